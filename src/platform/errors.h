@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvane::platform {
+
+// Operations report the 32-bit results of the Windows program they stand in
+// for: 0, a Win32 error number, or one of the program's own negative codes.
+using Status = std::int32_t;
+
+inline constexpr Status kSuccess = 0;
+inline constexpr Status kErrorFileNotFound = 2;
+inline constexpr Status kErrorPathNotFound = 3;
+inline constexpr Status kErrorTooManyOpenFiles = 4;
+inline constexpr Status kErrorAccessDenied = 5;
+inline constexpr Status kErrorInvalidHandle = 6;
+inline constexpr Status kErrorNotEnoughMemory = 8;
+inline constexpr Status kErrorNotReady = 21;
+inline constexpr Status kErrorWriteFault = 29;
+inline constexpr Status kErrorReadFault = 30;
+inline constexpr Status kErrorSharingViolation = 32;
+inline constexpr Status kErrorHandleEof = 38;
+inline constexpr Status kErrorNotSupported = 50;
+inline constexpr Status kErrorFileExists = 80;
+inline constexpr Status kErrorInvalidParameter = 87;
+inline constexpr Status kErrorBrokenPipe = 109;
+inline constexpr Status kErrorDiskFull = 112;
+inline constexpr Status kErrorInsufficientBuffer = 122;
+inline constexpr Status kErrorDirNotEmpty = 145;
+inline constexpr Status kErrorBusy = 170;
+inline constexpr Status kErrorAlreadyExists = 183;
+inline constexpr Status kErrorFilenameTooLong = 206;
+inline constexpr Status kErrorNoMoreItems = 259;
+inline constexpr Status kErrorUnrecognizedVolume = 1005;
+inline constexpr Status kErrorIoDevice = 1117;
+inline constexpr Status kErrorDeviceNotConnected = 1167;
+
+// The Win32 number matching an errno value; unknown values map to
+// kErrorIoDevice so that a failure is never reported as success.
+Status StatusFromErrno(int errnoValue);
+
+// StatusFromErrno(errno) of the calling thread.
+Status LastErrorStatus();
+
+// The system's text for a result, for the recovery details and the
+// command-line program: strerror of the errno the result came from.
+std::string StatusText(Status status);
+
+}  // namespace korvane::platform
