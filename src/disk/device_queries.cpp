@@ -1,0 +1,46 @@
+#include "disk/device_queries.h"
+
+#include <memory>
+
+#include "platform/file.h"
+#include "platform/raw_disk.h"
+#include "platform/volume_info.h"
+
+namespace korvane::disk {
+
+bool IsRemovableDisk(std::uint32_t diskNumber) {
+    std::unique_ptr<platform::RawDisk> disk;
+    if (platform::OpenRawDisk(diskNumber, disk) != platform::kSuccess) return false;
+    platform::DriveGeometry geometry;
+    if (disk->QueryGeometry(geometry) == platform::kSuccess &&
+        geometry.mediaType == platform::kMediaTypeRemovable) {
+        return true;
+    }
+    return disk->IsOnRemovableBus();
+}
+
+Status GetDiskLength(std::uint32_t diskNumber, std::uint64_t& lengthBytes) {
+    std::unique_ptr<platform::RawDisk> disk;
+    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != platform::kSuccess) {
+        return status;
+    }
+    return disk->QueryLength(lengthBytes);
+}
+
+Status GetVolumeFileSystemName(const std::string& volumeDevice, std::string& name) {
+    return platform::VolumeFileSystemName(volumeDevice, name);
+}
+
+Status GetVolumeFreeSpace(const std::string& volumeDevice, std::uint64_t& freeBytes) {
+    return platform::VolumeFreeSpace(volumeDevice, freeBytes);
+}
+
+Status GetImageFileSize(const std::string& path, std::uint64_t& sizeBytes) {
+    platform::File file;
+    if (const Status status = platform::File::OpenForReading(path, file); status != platform::kSuccess) {
+        return status;
+    }
+    return file.Size(sizeBytes);
+}
+
+}  // namespace korvane::disk

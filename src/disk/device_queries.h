@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace korvane::disk {
+
+using platform::Status;
+
+// Each query opens and closes its own handle.
+
+// True for media the drive reports as removable and for disks on a USB or SD
+// bus; false for a disk that cannot be opened.
+bool IsRemovableDisk(std::uint32_t diskNumber);
+Status GetDiskLength(std::uint32_t diskNumber, std::uint64_t& lengthBytes);
+
+// Volumes are named by their partition device (Linux has no drive letters).
+Status GetVolumeFileSystemName(const std::string& volumeDevice, std::string& name);
+Status GetVolumeFreeSpace(const std::string& volumeDevice, std::uint64_t& freeBytes);
+
+Status GetImageFileSize(const std::string& path, std::uint64_t& sizeBytes);
+
+}  // namespace korvane::disk
