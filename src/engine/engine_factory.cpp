@@ -1,0 +1,106 @@
+#include "engine/engine_factory.h"
+
+#include "disk/read_fully.h"
+#include "disk/sector_device.h"
+#include "engine/fast_ext_recovery.h"
+#include "platform/disk_table.h"
+#include "platform/raw_disk.h"
+#include "platform/volume_info.h"
+
+namespace korvane::engine {
+namespace {
+
+template <typename Engine>
+std::unique_ptr<IFileRecoveryParse> Construct() {
+    return std::make_unique<Engine>();
+}
+
+// Raw reads of the disk must see what the volume's caches still hold.
+void FlushVolumeOfArea(std::uint32_t diskNumber, std::uint64_t firstSector, std::uint32_t sectorSize) {
+    const std::optional<platform::DiskTableEntry> disk = platform::DiskByNumber(diskNumber);
+    if (!disk) return;
+    for (const platform::PartitionTableEntry& partition : platform::ListPartitions(*disk)) {
+        if (partition.start512 * 512 == firstSector * sectorSize) {
+            platform::FlushVolume(partition.devicePath);
+            return;
+        }
+    }
+}
+
+Status ReadProbeFrom(platform::BlockReader& reader, std::uint64_t offset, AreaProbe& probe) {
+    if (const Status status = reader.Size(probe.sourceBytes); status != platform::kSuccess) {
+        return status;
+    }
+    const Status status =
+        disk::ReadChunked(reader, offset, probe.bytes.data(), kProbeBytes, probe.bytesRead);
+    if (probe.bytesRead == kProbeBytes) return platform::kSuccess;
+    return offset + probe.bytesRead >= probe.sourceBytes ? platform::kErrorHandleEof : status;
+}
+
+std::unique_ptr<IFileRecoveryParse> MakeEngine(const AreaProbe& probe, ScanMode mode) {
+    const EngineChoice choice = ChooseEngine(RecognizeFileSystem(probe.bytes), mode);
+    return choice.construct != nullptr ? choice.construct() : nullptr;
+}
+
+}  // namespace
+
+// The one place that says which engine serves which file system and mode.
+EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode) {
+    if (mode == ScanMode::kDeep) {
+        return {};  // the combined deep-scan engine is not built yet
+    }
+    switch (kind) {
+        case FileSystemKind::kNtfs:
+            return {};  // the quick NTFS engine is not built yet
+        case FileSystemKind::kFat:
+            return {};  // the quick FAT engine is not built yet
+        case FileSystemKind::kExt:
+            return {"CFastExtRecovery", &Construct<CFastExtRecovery>};
+        case FileSystemKind::kNone:
+            break;
+    }
+    return {};
+}
+
+Status ReadVolumeProbe(std::uint32_t diskNumber, std::uint64_t firstSector, AreaProbe& probe) {
+    std::unique_ptr<platform::RawDisk> disk;
+    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != platform::kSuccess) {
+        return status;
+    }
+    probe.deviceSectorSize = disk::DiskSectorSize(*disk);
+    FlushVolumeOfArea(diskNumber, firstSector, probe.deviceSectorSize);
+    return ReadProbeFrom(*disk, firstSector * probe.deviceSectorSize, probe);
+}
+
+Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe) {
+    platform::File file;
+    if (const Status status = platform::File::OpenForReading(imagePath, file);
+        status != platform::kSuccess) {
+        return status;
+    }
+    platform::FileBlockReader reader(std::move(file));
+    probe.deviceSectorSize = disk::kImageSectorSize;
+    return ReadProbeFrom(reader, 0, probe);
+}
+
+std::unique_ptr<IFileRecoveryParse> CreateVolumeEngine(std::uint32_t diskNumber,
+                                                       std::uint64_t firstSector,
+                                                       std::uint64_t sectorCount,
+                                                       std::uint16_t volumeTag, ScanMode mode) {
+    AreaProbe probe;
+    if (ReadVolumeProbe(diskNumber, firstSector, probe) != platform::kSuccess) return nullptr;
+    std::unique_ptr<IFileRecoveryParse> engine = MakeEngine(probe, mode);
+    if (engine) engine->OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
+    return engine;
+}
+
+std::unique_ptr<IFileRecoveryParse> CreateImageEngine(const std::string& imagePath,
+                                                      std::uint16_t volumeTag, ScanMode mode) {
+    AreaProbe probe;
+    if (ReadImageProbe(imagePath, probe) != platform::kSuccess) return nullptr;
+    std::unique_ptr<IFileRecoveryParse> engine = MakeEngine(probe, mode);
+    if (engine) engine->OpenImage(imagePath, volumeTag);
+    return engine;
+}
+
+}  // namespace korvane::engine

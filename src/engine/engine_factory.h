@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file_recovery_parse.h"
+#include "engine/file_system_recognition.h"
+
+namespace korvane::engine {
+
+// The user's choice between the deleted-file scan and the deep scan.
+enum class ScanMode : int { kQuick = 0, kDeep = 1 };
+
+// The engine class the factory makes for a recognised file system and mode;
+// a null name when it makes none.
+struct EngineChoice {
+    const char* className = nullptr;
+    std::unique_ptr<IFileRecoveryParse> (*construct)() = nullptr;
+};
+EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode);
+
+// The first 16 KiB of an area, as the factory reads them to recognise it.
+struct AreaProbe {
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kProbeBytes);
+    std::uint64_t bytesRead = 0;
+    // Bytes per sector of the disk (512 for an image).
+    std::uint32_t deviceSectorSize = 512;
+    // Length of the image file or the whole disk.
+    std::uint64_t sourceBytes = 0;
+};
+// 0 when all 16 KiB were read; kErrorHandleEof when the source ends before;
+// otherwise the error of the open or the read.
+Status ReadVolumeProbe(std::uint32_t diskNumber, std::uint64_t firstSector, AreaProbe& probe);
+Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe);
+
+// Recognise the area and make the engine for it, opened on the area.
+// Null when the source cannot be opened, its first 16 KiB cannot be read in
+// full, or no engine exists for what was recognised in this mode. An engine
+// whose own open failed is still returned; its operations then report the
+// error or find nothing.
+std::unique_ptr<IFileRecoveryParse> CreateVolumeEngine(std::uint32_t diskNumber,
+                                                       std::uint64_t firstSector,
+                                                       std::uint64_t sectorCount,
+                                                       std::uint16_t volumeTag, ScanMode mode);
+std::unique_ptr<IFileRecoveryParse> CreateImageEngine(const std::string& imagePath,
+                                                      std::uint16_t volumeTag, ScanMode mode);
+
+}  // namespace korvane::engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "results/callbacks.h"
+#include "results/scan_item.h"
+
+namespace korvane::engine {
+
+using platform::Status;
+using results::FileProgressCallback;
+using results::ListProgressCallback;
+using results::PreviewProgressCallback;
+using results::ScanItem;
+using results::ScanProgressCallback;
+
+// Capacity of the path buffer ExtractPreview fills, in UTF-16 units.
+inline constexpr std::size_t kPreviewPathCapacity = 260;
+
+// A recovery engine: opened on one area (a sector range of a disk, or an
+// image file), it runs one scan, keeps what it found in its result store
+// and afterwards answers questions about the found items and copies their
+// data out. Engines have no locks: one thread uses an engine at a time.
+//
+// An operation an engine does not support ("not live") keeps the default
+// here: it returns 0 and leaves its outputs untouched.
+class IFileRecoveryParse {
+public:
+    virtual ~IFileRecoveryParse() = default;
+
+    virtual Status OpenImage(const std::string& imagePath, std::uint16_t volumeTag);
+    virtual Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
+                              std::uint64_t sectorCount, std::uint16_t volumeTag);
+    // Always 0. The weight is the percentage of the whole progress bar that
+    // this engine's steps 0-100 cover.
+    virtual Status SetCallbacks(ScanProgressCallback scanCallback, FileProgressCallback fileCallback,
+                                void* context, int weight);
+    // With an empty name a fresh store is made and the area scanned; with a
+    // name, a quick engine reopens that earlier scan's store instead.
+    virtual Status Scan(const std::string& resumeStoreName);
+    // A null folder lists the root with level 0 and is refused (87) with any
+    // other level.
+    virtual Status ListChildren(const ScanItem* folder, std::uint32_t level,
+                                std::vector<ScanItem>& children);
+    virtual Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count);
+    virtual std::uint64_t GetItemCount();
+    // The folder path inside the volume, each folder followed by "\"; the
+    // capacity counts UTF-16 units, as the windows' buffers do.
+    virtual Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity);
+    virtual Status RecoverItem(const ScanItem* item, const std::string& destination, int levelBase);
+    // Position is relative to the area; a length of 0 means no free sector
+    // follows.
+    virtual Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length);
+    virtual Status SetListCallback(ListProgressCallback callback, void* context);
+    // 1 when the records were read (also when the callback stopped the
+    // reading), 0 when they could not be.
+    virtual Status ListByType(const std::string& filter, std::vector<ScanItem>& items);
+    // 0 when an allocation map of the area is now available.
+    virtual Status BuildUsageMap();
+    // Into a file whose path the engine chooses and writes into path, or,
+    // with memory given, into memory up to byteCount bytes (byteCount is
+    // then set to the bytes delivered).
+    virtual Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
+                                  std::uint32_t& byteCount, PreviewProgressCallback callback,
+                                  void* context);
+};
+
+}  // namespace korvane::engine

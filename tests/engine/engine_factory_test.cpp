@@ -1,0 +1,105 @@
+#include "engine/engine_factory.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/fast_ext_recovery.h"
+#include "support/fake_disk_tree.h"
+#include "support/fixtures.h"
+
+namespace korvane::engine {
+namespace {
+
+TEST(EngineFactory, ChoosesByFileSystemAndMode) {
+    // Engines that are not part of the program yet give no choice.
+    EXPECT_STREQ(ChooseEngine(FileSystemKind::kExt, ScanMode::kQuick).className, "CFastExtRecovery");
+    for (const FileSystemKind kind :
+         {FileSystemKind::kNtfs, FileSystemKind::kFat, FileSystemKind::kExt, FileSystemKind::kNone}) {
+        const EngineChoice quick = ChooseEngine(kind, ScanMode::kQuick);
+        const EngineChoice deep = ChooseEngine(kind, ScanMode::kDeep);
+        EXPECT_EQ(quick.className == nullptr, quick.construct == nullptr);
+        EXPECT_EQ(deep.className == nullptr, deep.construct == nullptr);
+    }
+    EXPECT_EQ(ChooseEngine(FileSystemKind::kNone, ScanMode::kQuick).className, nullptr);
+}
+
+TEST(EngineFactory, ImageEnginesForEachKindAndMode) {
+    const struct {
+        const char* fixture;
+        FileSystemKind kind;
+    } cases[] = {
+        {"ext4.img", FileSystemKind::kExt},   {"fat12.img", FileSystemKind::kFat},
+        {"fat32.img", FileSystemKind::kFat},  {"ntfs.img", FileSystemKind::kNtfs},
+        {"ntfs-4k.img", FileSystemKind::kNtfs},
+    };
+    for (const auto& c : cases) {
+        for (const ScanMode mode : {ScanMode::kQuick, ScanMode::kDeep}) {
+            const auto engine = CreateImageEngine(test::FixturePath(c.fixture), 1, mode);
+            EXPECT_EQ(engine != nullptr, ChooseEngine(c.kind, mode).construct != nullptr)
+                << c.fixture << " mode " << static_cast<int>(mode);
+        }
+    }
+    const auto ext = CreateImageEngine(test::FixturePath("ext4.img"), 1, ScanMode::kQuick);
+    ASSERT_NE(ext, nullptr);
+    EXPECT_NE(dynamic_cast<CFastExtRecovery*>(ext.get()), nullptr);
+}
+
+TEST(EngineFactory, NoEngineForMissingOrShortSources) {
+    EXPECT_EQ(CreateImageEngine("/nonexistent/disk.img", 1, ScanMode::kQuick), nullptr);
+    EXPECT_EQ(CreateImageEngine("/nonexistent/disk.img", 1, ScanMode::kDeep), nullptr);
+
+    // An ext image cut below 16 KiB is recognisable, but the probe falls
+    // short, so the factory refuses it.
+    test::TemporaryFolder folder;
+    std::vector<std::uint8_t> start = test::ReadWholeFile(test::FixturePath("ext4.img"));
+    start.resize(16383);
+    const std::string shortImage = folder.Join("short.img");
+    test::WriteWholeFile(shortImage, start);
+    EXPECT_EQ(CreateImageEngine(shortImage, 1, ScanMode::kQuick), nullptr);
+    AreaProbe probe;
+    EXPECT_EQ(ReadImageProbe(shortImage, probe), platform::kErrorHandleEof);
+    EXPECT_EQ(probe.bytesRead, 16383u);
+
+    start.resize(16384);
+    test::WriteWholeFile(shortImage, start);
+    EXPECT_NE(CreateImageEngine(shortImage, 1, ScanMode::kQuick), nullptr);
+}
+
+TEST(EngineFactory, VolumeEnginesReadTheAreaAtItsFirstSector) {
+    // A disk with 1 MiB of zeros and then the ext volume.
+    test::TemporaryFolder folder;
+    std::vector<std::uint8_t> disk(1 << 20);
+    const std::vector<std::uint8_t> volume = test::ReadWholeFile(test::FixturePath("ext4.img"));
+    disk.insert(disk.end(), volume.begin(), volume.end());
+    const std::string diskImage = folder.Join("disk.img");
+    test::WriteWholeFile(diskImage, disk);
+    test::FakeDiskTree tree;
+    tree.AddDisk("sda", diskImage);
+    tree.AddPartition("sda", "sda1", 1, 2048, volume.size() / 512);
+    test::ScopedDiskTree active(tree);
+
+    const auto engine = CreateVolumeEngine(0, 2048, volume.size() / 512, 1, ScanMode::kQuick);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_NE(dynamic_cast<CFastExtRecovery*>(engine.get()), nullptr);
+    // The placeholder scans to an empty result with no allocation map.
+    EXPECT_EQ(engine->Scan(""), 0);
+    EXPECT_EQ(engine->GetItemCount(), 0u);
+    EXPECT_NE(engine->BuildUsageMap(), 0);
+    std::uint64_t position = 5, length = 99;
+    engine->NextFreeExtent(position, length);
+    EXPECT_EQ(length, 0u);
+
+    EXPECT_EQ(CreateVolumeEngine(0, 0, 2048, 1, ScanMode::kQuick), nullptr);  // zeros
+    EXPECT_EQ(CreateVolumeEngine(1, 0, 2048, 1, ScanMode::kQuick), nullptr);  // no such disk
+    // A range whose first 16 KiB lie past the disk's end.
+    EXPECT_EQ(CreateVolumeEngine(0, disk.size() / 512 - 8, 8, 1, ScanMode::kQuick), nullptr);
+}
+
+TEST(EngineFactory, PlaceholderOpenFailsForAMissingDisk) {
+    CFastExtRecovery engine;
+    test::FakeDiskTree tree;
+    test::ScopedDiskTree active(tree);
+    EXPECT_EQ(engine.OpenVolume(0, 0, 100, 1), platform::kErrorFileNotFound);
+}
+
+}  // namespace
+}  // namespace korvane::engine
