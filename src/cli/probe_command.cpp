@@ -1,0 +1,117 @@
+#include "cli/probe_command.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
+#include "cli/source_spec.h"
+#include "engine/engine_factory.h"
+
+namespace korvane::cli {
+namespace {
+
+struct ProbeReport {
+    std::string filesystem;
+    std::uint32_t sectorSize = 0;
+    std::uint64_t sectorCount = 0;
+    const char* quickEngine = nullptr;
+    const char* deepEngine = nullptr;
+    std::string reason;  // why no engine can be made, when the probe fell short
+};
+
+nlohmann::ordered_json EngineName(const char* className) {
+    return className != nullptr ? nlohmann::ordered_json(className) : nlohmann::ordered_json();
+}
+
+void Print(const SourceSpec& source, const ProbeReport& report, bool json) {
+    if (json) {
+        nlohmann::ordered_json line = {
+            {"source", source.text},
+            {"filesystem", report.filesystem},
+            {"sectorSize", report.sectorSize},
+            {"sectorCount", report.sectorCount},
+            {"quickEngine", EngineName(report.quickEngine)},
+            {"deepEngine", EngineName(report.deepEngine)},
+        };
+        if (!report.reason.empty()) line["reason"] = report.reason;
+        std::cout << line.dump() << '\n';
+        return;
+    }
+    const auto name = [](const char* className) { return className ? className : "none"; };
+    std::printf("source:        %s\n", source.text.c_str());
+    std::printf("file system:   %s\n", report.filesystem.c_str());
+    std::printf("sector size:   %u\n", report.sectorSize);
+    std::printf("sector count:  %llu\n", static_cast<unsigned long long>(report.sectorCount));
+    std::printf("quick engine:  %s\n", name(report.quickEngine));
+    std::printf("deep engine:   %s\n", name(report.deepEngine));
+    if (!report.reason.empty()) std::printf("note:          %s\n", report.reason.c_str());
+}
+
+}  // namespace
+
+int RunProbe(const ProbeOptions& options) {
+    std::string error;
+    std::optional<SourceSpec> source = ParseSource(options.source, error);
+    if (!source) {
+        PrintError(error);
+        return kExitBadArguments;
+    }
+
+    engine::AreaProbe probe;
+    std::uint64_t areaBytes = 0;
+    platform::Status status;
+    if (source->kind == SourceSpec::Kind::kImage) {
+        status = engine::ReadImageProbe(source->imagePath, probe);
+        areaBytes = probe.sourceBytes;
+    } else {
+        std::uint32_t diskSectorSize = 512;
+        status = ResolveDiskSource(*source, diskSectorSize, error);
+        if (status == platform::kErrorInvalidParameter && !error.empty()) {
+            PrintError(error);
+            return kExitBadArguments;
+        }
+        if (status == platform::kSuccess) {
+            status = engine::ReadVolumeProbe(source->diskNumber, source->firstSector, probe);
+        }
+        areaBytes = source->sectorCount * diskSectorSize;
+    }
+    if (status != platform::kSuccess && status != platform::kErrorHandleEof) {
+        PrintError(SourceErrorMessage(source->text, status));
+        return kExitSourceUnreadable;
+    }
+
+    // Recognition looks at what arrived; the rest of a short probe is zeros.
+    ProbeReport report;
+    report.filesystem = engine::FileSystemName(probe.bytes);
+    const std::uint32_t declared = engine::BootSectorBytesPerSector(probe.bytes);
+    report.sectorSize = declared != 0 ? declared : probe.deviceSectorSize;
+    report.sectorCount = areaBytes / report.sectorSize;
+    if (status == platform::kErrorHandleEof) {
+        report.reason = "the source holds " + std::to_string(probe.bytesRead) +
+                        " bytes, fewer than the " + std::to_string(engine::kProbeBytes) +
+                        " needed to recognise it, so no engine can be made";
+        Print(*source, report, options.json);
+        PrintError("'" + source->text + "' is too short to scan: " + report.reason);
+        return kExitSourceUnreadable;
+    }
+    const engine::FileSystemKind kind = engine::RecognizeFileSystem(probe.bytes);
+    report.quickEngine = engine::ChooseEngine(kind, engine::ScanMode::kQuick).className;
+    report.deepEngine = engine::ChooseEngine(kind, engine::ScanMode::kDeep).className;
+    Print(*source, report, options.json);
+    return kExitSuccess;
+}
+
+Command AddProbeCommand(CLI::App& app) {
+    auto options = std::make_shared<ProbeOptions>();
+    CLI::App* command = app.add_subcommand(
+        "probe", "Recognise the file system of a source and name the engines that would scan it");
+    command->add_option("SOURCE", options->source, "An image file, disk:N or disk:N:FIRST:COUNT")
+        ->required();
+    command->add_flag("--json", options->json, "One JSON object on standard output");
+    return {command, [options] { return RunProbe(*options); }};
+}
+
+}  // namespace korvane::cli

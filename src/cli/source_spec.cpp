@@ -1,0 +1,74 @@
+#include "cli/source_spec.h"
+
+#include <charconv>
+#include <memory>
+#include <vector>
+
+#include "disk/sector_device.h"
+#include "platform/raw_disk.h"
+
+namespace korvane::cli {
+namespace {
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string_view> SplitAtColons(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string_view::npos) return parts;
+        start = colon + 1;
+    }
+}
+
+}  // namespace
+
+std::optional<SourceSpec> ParseSource(const std::string& text, std::string& error) {
+    SourceSpec source;
+    source.text = text;
+    if (!text.starts_with("disk:")) {
+        source.imagePath = text;
+        return source;
+    }
+    source.kind = SourceSpec::Kind::kDisk;
+    const std::vector<std::string_view> parts = SplitAtColons(text);
+    const bool shapeOk = parts.size() == 2 || parts.size() == 4;
+    if (!shapeOk || !ParseNumber(parts[1], source.diskNumber) ||
+        (parts.size() == 4 && (!ParseNumber(parts[2], source.firstSector) ||
+                               !ParseNumber(parts[3], source.sectorCount) ||
+                               source.sectorCount == 0))) {
+        error = "'" + text + "' is not a source: write disk:N or disk:N:FIRST:COUNT "
+                "(COUNT above 0), or the path of an image file";
+        return std::nullopt;
+    }
+    return source;
+}
+
+platform::Status ResolveDiskSource(SourceSpec& source, std::uint32_t& sectorSize,
+                                   std::string& error) {
+    std::unique_ptr<platform::RawDisk> disk;
+    if (const auto status = platform::OpenRawDisk(source.diskNumber, disk);
+        status != platform::kSuccess) {
+        return status;
+    }
+    sectorSize = disk::DiskSectorSize(*disk);
+    std::uint64_t length = 0;
+    if (const auto status = disk->QueryLength(length); status != platform::kSuccess) return status;
+    const std::uint64_t diskSectors = length / sectorSize;
+    if (source.sectorCount == 0) {
+        source.sectorCount = diskSectors;
+    } else if (source.firstSector > diskSectors || source.sectorCount > diskSectors - source.firstSector) {
+        error = "the range of '" + source.text + "' ends past the end of disk " +
+                std::to_string(source.diskNumber) + ", which has " + std::to_string(diskSectors) +
+                " sectors";
+        return platform::kErrorInvalidParameter;
+    }
+    return platform::kSuccess;
+}
+
+}  // namespace korvane::cli
