@@ -6,6 +6,7 @@
 
 #include "disk/sector_device.h"
 #include "platform/raw_disk.h"
+#include "platform/split_text.h"
 
 namespace korvane::cli {
 namespace {
@@ -14,16 +15,6 @@ template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-std::vector<std::string_view> SplitAtColons(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t colon = text.find(':', start);
-        parts.push_back(text.substr(start, colon - start));
-        if (colon == std::string_view::npos) return parts;
-        start = colon + 1;
-    }
 }
 
 }  // namespace
@@ -36,7 +27,7 @@ std::optional<SourceSpec> ParseSource(const std::string& text, std::string& erro
         return source;
     }
     source.kind = SourceSpec::Kind::kDisk;
-    const std::vector<std::string_view> parts = SplitAtColons(text);
+    const std::vector<std::string_view> parts = platform::SplitText(text, ':');
     const bool shapeOk = parts.size() == 2 || parts.size() == 4;
     if (!shapeOk || !ParseNumber(parts[1], source.diskNumber) ||
         (parts.size() == 4 && (!ParseNumber(parts[2], source.firstSector) ||

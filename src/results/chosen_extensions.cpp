@@ -1,21 +1,8 @@
 #include "results/chosen_extensions.h"
 
-#include <vector>
+#include "platform/split_text.h"
 
 namespace korvane::results {
-namespace {
-
-std::vector<std::string_view> SplitAtBars(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t bar = text.find('|', start);
-        parts.push_back(text.substr(start, bar - start));
-        if (bar == std::string_view::npos) return parts;
-        start = bar + 1;
-    }
-}
-
-}  // namespace
 
 ChosenExtensionMap& ChosenExtensions() {
     static ChosenExtensionMap chosen;
@@ -23,13 +10,13 @@ ChosenExtensionMap& ChosenExtensions() {
 }
 
 void ChooseExtensions(std::string_view text, void* control) {
-    for (const std::string_view part : SplitAtBars(text)) {
+    for (const std::string_view part : platform::SplitText(text, '|')) {
         ChosenExtensions().insert_or_assign(std::string(part), control);
     }
 }
 
 void UnchooseExtensions(std::string_view text) {
-    for (const std::string_view part : SplitAtBars(text)) {
+    for (const std::string_view part : platform::SplitText(text, '|')) {
         if (const auto found = ChosenExtensions().find(part); found != ChosenExtensions().end()) {
             ChosenExtensions().erase(found);
         }
