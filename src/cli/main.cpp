@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/disks_command.h"
 #include "cli/exit_codes.h"
+#include "cli/image_command.h"
 #include "cli/probe_command.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
 
     const std::vector<Command> commands = {
         AddProbeCommand(app),
+        AddDisksCommand(app),
+        AddImageCommand(app),
     };
 
     try {

@@ -108,7 +108,7 @@ Command AddProbeCommand(CLI::App& app) {
     auto options = std::make_shared<ProbeOptions>();
     CLI::App* command = app.add_subcommand(
         "probe", "Recognise the file system of a source and name the engines that would scan it");
-    command->add_option("SOURCE", options->source, "An image file, disk:N or disk:N:FIRST:COUNT")
+    command->add_option("SOURCE", options->source, kSourceHelp)
         ->required();
     command->add_flag("--json", options->json, "One JSON object on standard output");
     return {command, [options] { return RunProbe(*options); }};

@@ -23,8 +23,14 @@ bool Exists(const fs::path& path) {
     return fs::exists(path, error);
 }
 
+// SCSI peripheral type of CD, DVD and Blu-ray drives.
+constexpr const char* kOpticalDriveType = "5";
+
+// Optical drives are not numbered: the program's disk numbers count hard
+// disks, the kind of device a physical-drive number names.
 bool IsListedDisk(const fs::path& entry) {
     if (Exists(entry / "partition")) return false;
+    if (ReadSysfsAttribute(entry.string(), "device/type") == kOpticalDriveType) return false;
     const std::string name = entry.filename().string();
     if (name.starts_with("loop")) return !ReadSysfsAttribute(entry.string(), "loop/backing_file").empty();
     return true;
@@ -84,6 +90,7 @@ bool IsRemovableEntry(const DiskTableEntry& disk) {
 }
 
 std::vector<PartitionTableEntry> ListPartitions(const DiskTableEntry& disk) {
+    constexpr std::uint64_t kMaxUnits = UINT64_MAX / 512;
     std::vector<PartitionTableEntry> partitions;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(disk.sysfsPath, error)) {
@@ -91,7 +98,10 @@ std::vector<PartitionTableEntry> ListPartitions(const DiskTableEntry& disk) {
         const auto number = ReadSysfsNumber(sysfsPath, "partition");
         const auto start = ReadSysfsNumber(sysfsPath, "start");
         const auto size = ReadSysfsNumber(sysfsPath, "size");
-        if (!number || !start || !size) continue;
+        // Odd values are left out rather than wrapped when turned into bytes.
+        if (!number || !start || !size || *start > kMaxUnits || *size > kMaxUnits - *start) {
+            continue;
+        }
         const std::string name = entry.path().filename().string();
         partitions.push_back({name, (fs::path(DevRoot()) / name).string(), sysfsPath,
                               static_cast<std::uint32_t>(*number), *start, *size});

@@ -21,8 +21,9 @@ struct DiskTableEntry {
     std::string sysfsPath;   // SysfsRoot()/class/block/name
 };
 
-// Whole-disk entries of /sys/class/block (partitions left out, loop devices
-// only while they have a backing file), in natural name order.
+// Whole-disk entries of /sys/class/block (partitions and optical drives left
+// out, loop devices only while they have a backing file), in natural name
+// order.
 std::vector<DiskTableEntry> ListDisks();
 std::optional<DiskTableEntry> DiskByNumber(std::uint32_t diskNumber);
 
@@ -51,8 +52,8 @@ struct PartitionTableEntry {
     std::uint64_t size512 = 0;
 };
 
-// The partitions of a disk, in slot order; entries with unreadable values
-// are left out.
+// The partitions of a disk, in slot order; entries with unreadable values,
+// or an extent that does not fit in 64-bit byte offsets, are left out.
 std::vector<PartitionTableEntry> ListPartitions(const DiskTableEntry& disk);
 
 }  // namespace korvane::platform

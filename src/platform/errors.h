@@ -36,6 +36,10 @@ inline constexpr Status kErrorUnrecognizedVolume = 1005;
 inline constexpr Status kErrorIoDevice = 1117;
 inline constexpr Status kErrorDeviceNotConnected = 1167;
 
+// What a user-interface callback returns once the user confirmed a stop;
+// every operation stopped by it hands it back unchanged.
+inline constexpr Status RECOVERY_CANCELLED = -9527;
+
 // The Win32 number matching an errno value; unknown values map to
 // kErrorIoDevice so that a failure is never reported as success.
 Status StatusFromErrno(int errnoValue);

@@ -29,6 +29,8 @@ public:
         File& file = reader_.UnderlyingFile();
         std::uint64_t length = 0;
         if (const Status status = file.Size(length); status != kSuccess) return status;
+        // A drive without a medium (an empty card reader) has no geometry.
+        if (length == 0) return kErrorNotReady;
 
         geometry.bytesPerSector = SectorSize();
         geometry.mediaType =

@@ -22,26 +22,18 @@ struct ProbeDeleter {
 };
 using Probe = std::unique_ptr<blkid_struct_probe, ProbeDeleter>;
 
-// Probes the superblock; false when the device cannot be read or holds no
-// file system libblkid knows.
-bool ProbeSuperblock(const std::string& devicePath, std::string& type, std::string& version,
-                     std::string& label) {
-    Probe probe(blkid_new_probe_from_filename(devicePath.c_str()));
-    if (!probe) return false;
-    blkid_probe_enable_superblocks(probe.get(), 1);
-    blkid_probe_set_superblocks_flags(probe.get(),
-                                      BLKID_SUBLKS_TYPE | BLKID_SUBLKS_VERSION | BLKID_SUBLKS_LABEL);
-    if (blkid_do_safeprobe(probe.get()) != 0) return false;
-    const auto value = [&](const char* name) {
-        const char* data = nullptr;
-        return blkid_probe_lookup_value(probe.get(), name, &data, nullptr) == 0 && data != nullptr
-                   ? std::string(data)
-                   : std::string();
-    };
-    type = value("TYPE");
-    version = value("VERSION");
-    label = value("LABEL");
-    return !type.empty();
+std::string ProbeValue(blkid_probe probe, const char* name) {
+    const char* data = nullptr;
+    return blkid_probe_lookup_value(probe, name, &data, nullptr) == 0 && data != nullptr
+               ? std::string(data)
+               : std::string();
+}
+
+std::string DisplayName(const std::string& type, const std::string& version) {
+    if (type == "ntfs") return "NTFS";
+    if (type == "vfat") return version == "FAT32" ? "FAT32" : "FAT";
+    if (type == "exfat") return "exFAT";
+    return type;
 }
 
 // Mount points in mountinfo escape blanks and backslashes as octal.
@@ -63,25 +55,43 @@ std::string UnescapeMountField(const std::string& field) {
 
 }  // namespace
 
-Status VolumeFileSystemName(const std::string& devicePath, std::string& name) {
-    std::string type, version, label;
-    if (!ProbeSuperblock(devicePath, type, version, label)) return kErrorUnrecognizedVolume;
-    if (type == "ntfs") {
-        name = "NTFS";
-    } else if (type == "vfat") {
-        name = version == "FAT32" ? "FAT32" : "FAT";
-    } else if (type == "exfat") {
-        name = "exFAT";
-    } else {
-        name = type;
+Status IdentifyVolume(const File& device, std::uint64_t offset, std::uint64_t length,
+                      VolumeIdentity& identity) {
+    Probe probe(blkid_new_probe());
+    if (!probe || blkid_probe_set_device(probe.get(), device.Descriptor(),
+                                         static_cast<blkid_loff_t>(offset),
+                                         static_cast<blkid_loff_t>(length)) != 0) {
+        return kErrorUnrecognizedVolume;
     }
+    blkid_probe_enable_superblocks(probe.get(), 1);
+    blkid_probe_set_superblocks_flags(probe.get(),
+                                      BLKID_SUBLKS_TYPE | BLKID_SUBLKS_VERSION | BLKID_SUBLKS_LABEL);
+    if (blkid_do_safeprobe(probe.get()) != 0) return kErrorUnrecognizedVolume;
+    const std::string type = ProbeValue(probe.get(), "TYPE");
+    if (type.empty()) return kErrorUnrecognizedVolume;
+    identity.fileSystem = DisplayName(type, ProbeValue(probe.get(), "VERSION"));
+    identity.label = ProbeValue(probe.get(), "LABEL");
+    return kSuccess;
+}
+
+Status VolumeFileSystemName(const std::string& devicePath, std::string& name) {
+    File device;
+    VolumeIdentity identity;
+    if (File::OpenForReading(devicePath, device) != kSuccess ||
+        IdentifyVolume(device, 0, 0, identity) != kSuccess) {
+        return kErrorUnrecognizedVolume;
+    }
+    name = identity.fileSystem;
     return kSuccess;
 }
 
 std::string VolumeLabel(const std::string& devicePath) {
-    std::string type, version, label;
-    ProbeSuperblock(devicePath, type, version, label);
-    return label;
+    File device;
+    VolumeIdentity identity;
+    if (File::OpenForReading(devicePath, device) == kSuccess) {
+        IdentifyVolume(device, 0, 0, identity);
+    }
+    return identity.label;
 }
 
 std::optional<std::string> MountPointOf(const std::string& devicePath) {
@@ -102,20 +112,26 @@ std::optional<std::string> MountPointOf(const std::string& devicePath) {
     return std::nullopt;
 }
 
-Status VolumeFreeSpace(const std::string& devicePath, std::uint64_t& freeBytes) {
-    const std::optional<std::string> mountPoint = MountPointOf(devicePath);
-    if (!mountPoint) return kErrorNotReady;
-    std::uint64_t totalBytes = 0;
-    return FileSystemSpaceAt(*mountPoint, totalBytes, freeBytes);
+Status FileSystemSpaceAt(const std::string& path, FileSystemSpace& space) {
+    struct statvfs status {};
+    if (::statvfs(path.c_str(), &status) != 0) return LastErrorStatus();
+    space.totalBytes = std::uint64_t{status.f_blocks} * status.f_frsize;
+    space.freeBytes = std::uint64_t{status.f_bfree} * status.f_frsize;
+    space.availableBytes = std::uint64_t{status.f_bavail} * status.f_frsize;
+    return kSuccess;
 }
 
-Status FileSystemSpaceAt(const std::string& path, std::uint64_t& totalBytes,
-                         std::uint64_t& freeBytes) {
-    struct statvfs space {};
-    if (::statvfs(path.c_str(), &space) != 0) return LastErrorStatus();
-    totalBytes = std::uint64_t{space.f_blocks} * space.f_frsize;
-    freeBytes = std::uint64_t{space.f_bavail} * space.f_frsize;
-    return kSuccess;
+Status MountedVolumeSpace(const std::string& devicePath, FileSystemSpace& space) {
+    const std::optional<std::string> mountPoint = MountPointOf(devicePath);
+    if (!mountPoint) return kErrorNotReady;
+    return FileSystemSpaceAt(*mountPoint, space);
+}
+
+Status VolumeFreeSpace(const std::string& devicePath, std::uint64_t& freeBytes) {
+    FileSystemSpace space;
+    const Status status = MountedVolumeSpace(devicePath, space);
+    if (status == kSuccess) freeBytes = space.availableBytes;
+    return status;
 }
 
 void FlushVolume(const std::string& devicePath) {

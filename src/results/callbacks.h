@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "platform/errors.h"
+
 namespace korvane::results {
 
-// What a user-interface callback returns once the user confirmed a stop;
-// every operation stopped by it hands it back unchanged.
-inline constexpr std::int32_t RECOVERY_CANCELLED = -9527;
+// Defined with the other results, so that the disk layer's copy can answer
+// it too.
+using platform::RECOVERY_CANCELLED;
 
 // Progress callbacks answer 0 to go on and anything else to stop. The
 // context is whatever the caller registered with them.

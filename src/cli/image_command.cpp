@@ -1,0 +1,167 @@
+#include "cli/image_command.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cli/exit_codes.h"
+#include "cli/interrupt_watch.h"
+#include "cli/messages.h"
+#include "cli/progress_line.h"
+#include "cli/source_spec.h"
+#include "disk/image_destination.h"
+#include "disk/image_job.h"
+#include "ui/formatting/display_text.h"
+
+namespace korvane::cli {
+namespace {
+
+// The image window's part, played on standard error.
+class StatusLineWindow : public disk::ImageProgressWindow {
+public:
+    explicit StatusLineWindow(ProgressLine& line) : line_(line) {}
+
+protected:
+    void ShowProgress(const disk::ImageProgressReport& report) override {
+        if (!line_.Due()) return;
+        const std::string timeLeft =
+            report.secondsLeft < 0 ? "estimating" : ui::DurationText(report.secondsLeft);
+        line_.Show("imaging: " + std::to_string(report.percent) + "%, " +
+                   std::to_string(report.sectorsDone) + " / " +
+                   std::to_string(report.sectorsTotal) + " sectors, time left: " + timeLeft);
+    }
+
+private:
+    ProgressLine& line_;
+};
+
+std::string DestinationMessage(disk::DestinationProblem problem, const std::string& output,
+                               std::uint64_t imageBytes) {
+    const std::string size = std::to_string(imageBytes) + " bytes";
+    switch (problem) {
+        case disk::DestinationProblem::kOutputIsDevice:
+            return "'" + output + "' is a device; the image must be written to a file";
+        case disk::DestinationProblem::kOnImagedArea:
+            return "'" + output + "' lies on the area being imaged; choose a folder on another "
+                   "disk or partition";
+        case disk::DestinationProblem::kTooLargeForFat32:
+            return "'" + output + "' is on a FAT32 volume, which cannot hold a file of 4 GiB or "
+                   "more, and the image takes " + size;
+        case disk::DestinationProblem::kTooLargeForFat:
+            return "'" + output + "' is on a FAT volume, which cannot hold more than 2 GiB, and "
+                   "the image takes " + size;
+        case disk::DestinationProblem::kNotEnoughSpace:
+            return "the volume holding '" + output + "' has not enough free space for the "
+                   "image's " + size;
+        case disk::DestinationProblem::kNone:
+            break;
+    }
+    return {};
+}
+
+const char* ResultName(platform::Status status) {
+    if (status == platform::kSuccess) return "complete";
+    return status == platform::RECOVERY_CANCELLED ? "stopped" : "failed";
+}
+
+void PrintResult(const ImageOptions& options, const SourceSpec& source, std::uint32_t sectorSize,
+                 const disk::ImageJob& job, platform::Status status) {
+    if (options.json) {
+        const nlohmann::ordered_json line = {
+            {"source", source.text},
+            {"output", options.output},
+            {"disk", source.diskNumber},
+            {"firstSector", source.firstSector},
+            {"sectorCount", source.sectorCount},
+            {"sectorSize", sectorSize},
+            {"bytesWritten", job.bytesWritten},
+            {"result", ResultName(status)},
+            {"status", status},
+        };
+        std::cout << line.dump() << '\n';
+    } else if (status == platform::kSuccess) {
+        std::printf("copied %llu sectors of %u bytes from sector %llu of disk %u into %s (%llu "
+                    "bytes)\n",
+                    static_cast<unsigned long long>(source.sectorCount), sectorSize,
+                    static_cast<unsigned long long>(source.firstSector), source.diskNumber,
+                    options.output.c_str(), static_cast<unsigned long long>(job.bytesWritten));
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunImage(const ImageOptions& options) {
+    std::string error;
+    std::optional<SourceSpec> source = ParseSource(options.source, error);
+    if (source && source->kind == SourceSpec::Kind::kImage) {
+        error = "'" + options.source + "' is a file; image copies disk:N, disk:N:FIRST:COUNT or "
+                "part:K (copy a file with cp)";
+        source.reset();
+    }
+    if (!source) {
+        PrintError(error);
+        return kExitBadArguments;
+    }
+    std::uint32_t sectorSize = 512;
+    if (const auto status = ResolveDiskSource(*source, sectorSize, error);
+        status != platform::kSuccess) {
+        const bool badArgument = status == platform::kErrorInvalidParameter && !error.empty();
+        PrintError(badArgument ? error : SourceErrorMessage(source->text, status));
+        return badArgument ? kExitBadArguments : kExitSourceUnreadable;
+    }
+
+    const std::uint64_t imageBytes = source->sectorCount * sectorSize;
+    const disk::DestinationFacts facts =
+        disk::GatherDestinationFacts(source->diskNumber, source->firstSector, source->sectorCount,
+                                     sectorSize, options.output);
+    if (const auto problem = disk::JudgeImageDestination(facts, imageBytes);
+        problem != disk::DestinationProblem::kNone) {
+        PrintError(DestinationMessage(problem, options.output, imageBytes));
+        return kExitBadArguments;
+    }
+
+    ProgressLine line(!options.quiet);
+    StatusLineWindow window(line);
+    disk::ImageJob job;
+    platform::Status status = platform::kSuccess;
+    RunWatchingInterrupts(
+        [&] {
+            status = disk::CopyToImage(job, source->diskNumber, source->firstSector,
+                                       source->sectorCount, options.output, &window);
+            window.MarkDone();
+        },
+        [&] { window.ConfirmStop([] { return true; }); });
+    line.Finish();
+
+    PrintResult(options, *source, sectorSize, job, status);
+    const std::string kept = "; '" + options.output + "' keeps the first " +
+                             std::to_string(job.bytesWritten) + " bytes";
+    if (status == platform::kSuccess) return kExitSuccess;
+    if (status == platform::RECOVERY_CANCELLED) {
+        PrintError("stopped" + kept);
+        return kExitStopped;
+    }
+    if (job.failedSide == disk::ImageSide::kOutput) {
+        PrintError("cannot write '" + options.output + "': " + platform::StatusText(status) + kept);
+        return kExitSomeFilesFailed;
+    }
+    PrintError(SourceErrorMessage(source->text, status) + kept);
+    return kExitSourceUnreadable;
+}
+
+Command AddImageCommand(CLI::App& app) {
+    auto options = std::make_shared<ImageOptions>();
+    CLI::App* command = app.add_subcommand(
+        "image", "Copy the sectors of a disk, a range or a row of 'disks' into an image file");
+    command->add_option("SOURCE", options->source, "disk:N, disk:N:FIRST:COUNT or part:K")
+        ->required();
+    command->add_option("OUTPUT", options->output, "The image file, created or replaced")
+        ->required();
+    command->add_flag("--json", options->json, "One JSON object on standard output at the end");
+    command->add_flag("--quiet", options->quiet, "No progress on standard error");
+    return {command, [options] { return RunImage(*options); }};
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,46 @@
+#include "cli/interrupt_watch.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+
+namespace korvane::cli {
+
+bool RunWatchingInterrupts(const std::function<void()>& work,
+                           const std::function<void()>& onInterrupt) {
+    sigset_t interrupt, previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    // Blocked before the worker starts, so that it inherits the mask and
+    // Ctrl-C waits here for this thread to take it.
+    pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
+
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        work();
+        finished.store(true);
+    });
+    bool interrupted = false;
+    const timespec step{0, 50'000'000};
+    while (!finished.load()) {
+        if (sigtimedwait(&interrupt, nullptr, &step) == SIGINT) {
+            interrupted = true;
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            onInterrupt();
+            break;
+        }
+    }
+    worker.join();
+    if (!interrupted) {
+        // A Ctrl-C that came as the work ended has nothing left to stop.
+        const timespec none{0, 0};
+        sigtimedwait(&interrupt, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return interrupted;
+}
+
+}  // namespace korvane::cli
