@@ -132,7 +132,14 @@ int RunImage(const ImageOptions& options) {
                                        source->sectorCount, options.output, &window);
             window.MarkDone();
         },
-        [&] { window.ConfirmStop([] { return true; }); });
+        [&] {
+            window.ConfirmStop([&] {
+                // Under the image lock: the copy stops at its next report.
+                line.Finish();
+                PrintError("stopping; Ctrl-C again ends the program at once");
+                return true;
+            });
+        });
     line.Finish();
 
     PrintResult(options, *source, sectorSize, job, status);

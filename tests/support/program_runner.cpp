@@ -1,6 +1,7 @@
 #include "support/program_runner.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,8 +35,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment) {
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments,
+                               const std::map<std::string, std::string>& environment) {
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -44,45 +45,85 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    // Whatever the test runner ignores, Ctrl-C reaches the program.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &interrupt);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     std::vector<std::string> argumentTexts = arguments;
     std::vector<std::string> environmentTexts = MergedEnvironment(environment);
     std::vector<char*> argv = Pointers(argumentTexts);
     std::vector<char*> envp = Pointers(environmentTexts);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        ::posix_spawn(&child_, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
+    output_ = outPipe[0];
+    error_ = errPipe[0];
     if (spawned != 0) {
-        ::close(outPipe[0]);
-        ::close(errPipe[0]);
+        ::close(output_);
+        ::close(error_);
         throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(spawned));
     }
+}
 
-    ProgramResult result;
-    std::array<pollfd, 2> streams{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
-    std::array<std::string*, 2> sinks{&result.standardOutput, &result.standardError};
-    int open = 2;
-    while (open > 0) {
-        if (::poll(streams.data(), streams.size(), -1) < 0) break;
-        for (std::size_t i = 0; i < streams.size(); ++i) {
-            if (streams[i].fd < 0 || streams[i].revents == 0) continue;
-            char buffer[4096];
-            const ssize_t count = ::read(streams[i].fd, buffer, sizeof buffer);
-            if (count > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(count));
-            } else {
-                ::close(streams[i].fd);
-                streams[i].fd = -1;
-                --open;
-            }
+RunningProgram::~RunningProgram() {
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    if (output_ >= 0) ::close(output_);
+    if (error_ >= 0) ::close(error_);
+}
+
+void RunningProgram::Signal(int signal) { ::kill(child_, signal); }
+
+bool RunningProgram::Pump() {
+    std::array<pollfd, 2> streams{{{output_, POLLIN, 0}, {error_, POLLIN, 0}}};
+    std::array<int*, 2> descriptors{&output_, &error_};
+    std::array<std::string*, 2> sinks{&result_.standardOutput, &result_.standardError};
+    if (output_ < 0 && error_ < 0) return false;
+    if (::poll(streams.data(), streams.size(), -1) < 0) return false;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t count = ::read(streams[i].fd, buffer, sizeof buffer);
+        if (count > 0) {
+            sinks[i]->append(buffer, static_cast<std::size_t>(count));
+        } else {
+            ::close(*descriptors[i]);
+            *descriptors[i] = -1;
         }
     }
+    return true;
+}
+
+bool RunningProgram::WaitForError(const std::string& text) {
+    while (result_.standardError.find(text) == std::string::npos) {
+        if (!Pump()) return false;
+    }
+    return true;
+}
+
+ProgramResult RunningProgram::Finish() {
+    while (Pump()) {
+    }
     int status = 0;
-    ::waitpid(child, &status, 0);
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
+    ::waitpid(child_, &status, 0);
+    child_ = -1;
+    result_.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result_;
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment) {
+    return RunningProgram(arguments, environment).Finish();
 }
 
 std::string CliPath() { return KORVANE_CLI_PATH; }
