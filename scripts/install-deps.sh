@@ -11,7 +11,8 @@ packages=(
     qt6-base-dev libblkid-dev libudev-dev libzip-dev libpugixml-dev
     libcli11-dev nlohmann-json3-dev
     # fixture builders and reference tools used by tests and benchmarks
-    gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk sleuthkit testdisk
+    gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs util-linux
+    sleuthkit testdisk bc
 )
 
 if [ "$(id -u)" -ne 0 ]; then

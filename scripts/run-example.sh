@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
 
+build/src/cli/korvane-cli disks
+
 for image in build/fixtures/*.img; do
     echo "== $(basename "$image")"
     build/src/cli/korvane-cli probe "$image"

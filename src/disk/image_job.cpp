@@ -12,6 +12,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kEstimateInterval = std::chrono::milliseconds(5000);
+// How much of the image is handed to the medium at a time.
+constexpr std::uint64_t kWriteBackBytes = 8 << 20;
 
 int ReportToWindow(void* window, int percent, std::uint64_t sectorsDone,
                    std::uint64_t sectorsTotal, int secondsLeft) {
@@ -101,6 +103,7 @@ Status RunImageJob(ImageJob& job, const std::string& outputPath) {
     const std::uint64_t chunkLimit = kImageChunkBytes / job.sectorSize * job.sectorSize;
     const std::uint64_t total = job.sectorCount * job.sectorSize;
     const std::uint64_t offset = job.firstSector * job.sectorSize;
+    std::uint64_t writtenBack = 0;
     for (std::uint64_t done = 0; total - done > 0;) {
         const std::uint64_t chunk = std::min(chunkLimit, total - done);
         std::uint64_t bytesRead = 0;
@@ -117,6 +120,12 @@ Status RunImageJob(ImageJob& job, const std::string& outputPath) {
         }
         done += chunk;
         job.bytesWritten = done;
+        if (done - writtenBack >= kWriteBackBytes) {
+            // The medium takes the image while the copy goes on; what it
+            // cannot take is found by the final flush.
+            job.output.StartWriteBack(writtenBack, done - writtenBack);
+            writtenBack = done;
+        }
 
         const Clock::time_point now = job.clock();
         if (now - lastEstimate >= kEstimateInterval) {

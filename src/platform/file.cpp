@@ -125,6 +125,14 @@ Status File::Sync() {
     return kSuccess;
 }
 
+Status File::StartWriteBack(std::uint64_t offset, std::uint64_t length) {
+    if (::sync_file_range(descriptor_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                          SYNC_FILE_RANGE_WRITE) != 0) {
+        return LastErrorStatus();
+    }
+    return kSuccess;
+}
+
 Status File::Size(std::uint64_t& size) const {
     struct stat status {};
     if (::fstat(descriptor_, &status) != 0) return LastErrorStatus();

@@ -52,6 +52,10 @@ public:
     Status SeekToEnd(std::uint64_t& newPosition);
     Status Truncate(std::uint64_t length);
     Status Sync();
+    // Starts writing a range out to the medium without waiting, so that a
+    // long stream of writes leaves few dirty pages and little for the final
+    // flush. Pipes and other special files answer an error and need nothing.
+    Status StartWriteBack(std::uint64_t offset, std::uint64_t length);
     // The size of a regular file, or of a block device.
     Status Size(std::uint64_t& size) const;
     bool IsBlockDevice() const;

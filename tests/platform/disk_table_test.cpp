@@ -27,6 +27,8 @@ TEST_F(DiskTableTest, ListsWholeDisksInNaturalOrder) {
     tree_.AddDisk("loop10", image_, {.isLoop = true, .loopBackingFile = image_});
     tree_.AddDisk("loop2", image_, {.isLoop = true, .loopBackingFile = image_});
     tree_.AddDisk("loop3", image_, {.isLoop = true});  // no backing file: unused
+    tree_.AddDisk("sr0", image_);
+    tree_.SetAttribute("sr0", "device/type", "5");  // an optical drive is no hard disk
     test::ScopedDiskTree active(tree_);
 
     std::vector<std::string> names;
@@ -80,6 +82,17 @@ TEST_F(DiskTableTest, GeometryOfAFakeDiskComesFromSysfsAndItsLength) {
     EXPECT_EQ(geometry.mediaType, kMediaTypeFixed);
 
     EXPECT_EQ(OpenRawDisk(2, disk), kErrorFileNotFound);
+}
+
+TEST_F(DiskTableTest, ADriveWithoutMediumHasNoGeometry) {
+    const std::string empty = folder_.Join("empty.img");
+    test::WriteWholeFile(empty, {});
+    tree_.AddDisk("sda", empty);
+    test::ScopedDiskTree active(tree_);
+    std::unique_ptr<RawDisk> disk;
+    ASSERT_EQ(OpenRawDisk(0, disk), kSuccess);
+    DriveGeometry geometry;
+    EXPECT_EQ(disk->QueryGeometry(geometry), kErrorNotReady);
 }
 
 }  // namespace
