@@ -154,7 +154,14 @@ int RunImage(const ImageOptions& options) {
         PrintError("cannot write '" + options.output + "': " + platform::StatusText(status) + kept);
         return kExitSomeFilesFailed;
     }
-    PrintError(SourceErrorMessage(source->text, status) + kept);
+    if (status == platform::kErrorReadFault) {
+        // A bad sector or a vanished disk: say where the copy ended.
+        const std::uint64_t sector = source->firstSector + job.bytesWritten / sectorSize;
+        PrintError("cannot read '" + source->text + "' in the 64 KiB from sector " +
+                   std::to_string(sector) + ": " + platform::StatusText(status) + kept);
+    } else {
+        PrintError(SourceErrorMessage(source->text, status) + kept);
+    }
     return kExitSourceUnreadable;
 }
 

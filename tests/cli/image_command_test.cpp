@@ -168,6 +168,34 @@ TEST_F(ImageCommandTest, RefusesAnOutputOnAMappedDeviceBuiltFromTheImagedPartiti
     EXPECT_EQ(Image("disk:1:2048:32768", outputs_.Join("out.img")).exitStatus, 0);
 }
 
+TEST(ImageCommand, AReadFailureExitsWith3AndSaysWhere) {
+    // A disk node that leads to a folder opens, has a size, and fails every
+    // read.
+    TemporaryFolder folder;
+    const std::string unreadable = folder.Join("unreadable");
+    fs::create_directory(unreadable);
+    struct stat status {};
+    ASSERT_EQ(::stat(unreadable.c_str(), &status), 0);
+    if (status.st_size < 512) GTEST_SKIP() << "folders here are smaller than a sector";
+    const std::string image = folder.Join("disk.img");
+    WriteWholeFile(image, std::vector<std::uint8_t>(8192));
+    FakeDiskTree tree;
+    tree.AddDisk("sda", image);
+    const std::string node = tree.Environment().at("KORVANE_DEV_ROOT") + "/sda";
+    fs::remove(node);
+    fs::create_directory_symlink(unreadable, node);
+
+    const std::string output = folder.Join("out.img");
+    const ProgramResult result =
+        RunProgram({CliPath(), "image", "--quiet", "disk:0:1:2", output}, tree.Environment());
+    EXPECT_EQ(result.exitStatus, 3);
+    EXPECT_NE(result.standardError.find("cannot read 'disk:0:1:2' in the 64 KiB from sector 1"),
+              std::string::npos)
+        << result.standardError;
+    EXPECT_NE(result.standardError.find("keeps the first 0 bytes"), std::string::npos);
+    EXPECT_EQ(fs::file_size(output), 0u);
+}
+
 TEST(ImageCommand, RefusesImagesTooLargeForAFatDestination) {
     // A 5 GiB disk (sparse), and a destination whose device holds FAT32 or
     // FAT16.
