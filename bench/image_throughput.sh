@@ -2,8 +2,10 @@
 # Imaging throughput: `korvane-cli image` of a sector range of a file-backed
 # disk against `dd bs=64k` of the same range, alternating in one run, the
 # source in the page cache. korvane-cli flushes a finished image to the
-# medium, so dd is timed both as it is and with conv=fsync.
-#   bench/image_throughput.sh [MiB, default 512] [rounds, default 5]
+# medium, so dd is timed both as it is and with conv=fsync. An output folder
+# on tmpfs (/dev/shm), where flushing costs nothing, compares the copy loops
+# alone.
+#   bench/image_throughput.sh [MiB, default 512] [rounds, default 5] [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +13,8 @@ mib=${1:-512}
 rounds=${2:-5}
 cli=$PWD/$(scripts/build.sh | tail -n 1)/src/cli/korvane-cli
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+out=$(mktemp -d "${3:-$work}/korvane-bench-XXXXXX")
+trap 'rm -rf "$work" "$out"' EXIT
 
 # A fake disk table whose disk 0 is the source file.
 head -c "${mib}M" /dev/urandom >"$work/source.img"
@@ -34,23 +37,23 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 dd_plain=() dd_sync=() ours=()
 for _ in $(seq "$rounds"); do
-    rm -f "$work/dd.out"
-    dd_plain+=("$(seconds dd if="$work/source.img" of="$work/dd.out" bs=64k \
+    rm -f "$out/dd.out"
+    dd_plain+=("$(seconds dd if="$work/source.img" of="$out/dd.out" bs=64k \
         iflag=skip_bytes,count_bytes skip=$((first * 512)) count=$((count * 512)))")
-    rm -f "$work/dd.out"
-    dd_sync+=("$(seconds dd if="$work/source.img" of="$work/dd.out" bs=64k conv=fsync \
+    rm -f "$out/dd.out"
+    dd_sync+=("$(seconds dd if="$work/source.img" of="$out/dd.out" bs=64k conv=fsync \
         iflag=skip_bytes,count_bytes skip=$((first * 512)) count=$((count * 512)))")
-    rm -f "$work/korvane.out"
+    rm -f "$out/korvane.out"
     ours+=("$(seconds env KORVANE_SYSFS_ROOT="$work/sys" KORVANE_DEV_ROOT="$work/dev" \
-        "$cli" image --quiet "disk:0:$first:$count" "$work/korvane.out")")
+        "$cli" image --quiet "disk:0:$first:$count" "$out/korvane.out")")
 done
-cmp "$work/dd.out" "$work/korvane.out"
+cmp "$out/dd.out" "$out/korvane.out"
 
 plain=$(printf '%s\n' "${dd_plain[@]}" | median)
 synced=$(printf '%s\n' "${dd_sync[@]}" | median)
 mine=$(printf '%s\n' "${ours[@]}" | median)
 mb=$((count / 2048))
-echo "range: $mb MiB, $rounds rounds, medians"
+echo "range: $mb MiB into $(df --output=fstype "$out" | tail -n 1), $rounds rounds, medians"
 printf 'dd bs=64k              %6.3f s  %7.1f MiB/s\n' "$plain" "$(echo "$mb / $plain" | bc -l)"
 printf 'dd bs=64k conv=fsync   %6.3f s  %7.1f MiB/s\n' "$synced" "$(echo "$mb / $synced" | bc -l)"
 printf 'korvane-cli image      %6.3f s  %7.1f MiB/s\n' "$mine" "$(echo "$mb / $mine" | bc -l)"
