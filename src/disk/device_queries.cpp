@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "disk/sector_device.h"
+#include "platform/disk_table.h"
 #include "platform/file.h"
 #include "platform/raw_disk.h"
 #include "platform/volume_info.h"
@@ -41,6 +43,16 @@ Status GetImageFileSize(const std::string& path, std::uint64_t& sizeBytes) {
         return status;
     }
     return file.Size(sizeBytes);
+}
+
+std::uint64_t VolumeStampOfArea(std::uint32_t diskNumber, std::uint64_t firstSector) {
+    std::unique_ptr<platform::RawDisk> disk;
+    if (platform::OpenRawDisk(diskNumber, disk) != platform::kSuccess) return 0;
+    const std::optional<std::string> device =
+        platform::PartitionDeviceOfArea(diskNumber, firstSector, DiskSectorSize(*disk));
+    std::uint64_t freeBytes = 0;
+    if (!device || platform::VolumeFreeSpace(*device, freeBytes) != platform::kSuccess) return 0;
+    return freeBytes;
 }
 
 }  // namespace korvane::disk

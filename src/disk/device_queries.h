@@ -22,4 +22,10 @@ Status GetVolumeFreeSpace(const std::string& volumeDevice, std::uint64_t& freeBy
 
 Status GetImageFileSize(const std::string& path, std::uint64_t& sizeBytes);
 
+// The stamp a resumable scan keeps of its volume, so that a volume written to
+// since no longer matches: the free bytes of the partition of disk N that
+// starts at the area's first sector. 0 when there is no such partition or it
+// is not mounted.
+std::uint64_t VolumeStampOfArea(std::uint32_t diskNumber, std::uint64_t firstSector);
+
 }  // namespace korvane::disk

@@ -17,13 +17,9 @@ std::unique_ptr<IFileRecoveryParse> Construct() {
 
 // Raw reads of the disk must see what the volume's caches still hold.
 void FlushVolumeOfArea(std::uint32_t diskNumber, std::uint64_t firstSector, std::uint32_t sectorSize) {
-    const std::optional<platform::DiskTableEntry> disk = platform::DiskByNumber(diskNumber);
-    if (!disk) return;
-    for (const platform::PartitionTableEntry& partition : platform::ListPartitions(*disk)) {
-        if (partition.start512 * 512 == firstSector * sectorSize) {
-            platform::FlushVolume(partition.devicePath);
-            return;
-        }
+    if (const std::optional<std::string> device =
+            platform::PartitionDeviceOfArea(diskNumber, firstSector, sectorSize)) {
+        platform::FlushVolume(*device);
     }
 }
 

@@ -111,4 +111,14 @@ std::vector<PartitionTableEntry> ListPartitions(const DiskTableEntry& disk) {
     return partitions;
 }
 
+std::optional<std::string> PartitionDeviceOfArea(std::uint32_t diskNumber, std::uint64_t firstSector,
+                                                 std::uint32_t sectorSize) {
+    const std::optional<DiskTableEntry> disk = DiskByNumber(diskNumber);
+    if (!disk) return std::nullopt;
+    for (const PartitionTableEntry& partition : ListPartitions(*disk)) {
+        if (partition.start512 * 512 == firstSector * sectorSize) return partition.devicePath;
+    }
+    return std::nullopt;
+}
+
 }  // namespace korvane::platform

@@ -56,4 +56,11 @@ struct PartitionTableEntry {
 // or an extent that does not fit in 64-bit byte offsets, are left out.
 std::vector<PartitionTableEntry> ListPartitions(const DiskTableEntry& disk);
 
+// The partition device of disk N whose start is the area's first sector
+// (in the disk's sectors of sectorSize bytes): how the program finds the
+// volume of an area, since Linux gives volumes no drive letters. Nothing
+// when no partition starts there.
+std::optional<std::string> PartitionDeviceOfArea(std::uint32_t diskNumber, std::uint64_t firstSector,
+                                                 std::uint32_t sectorSize);
+
 }  // namespace korvane::platform

@@ -1,6 +1,11 @@
 #include "disk/device_queries.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/volume_info.h"
 
 #include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
@@ -48,6 +53,60 @@ TEST(DeviceQueries, ImageSizeAndVolumeFileSystems) {
     std::uint64_t freeBytes = 0;
     EXPECT_EQ(GetVolumeFreeSpace(test::FixturePath("fat16.img"), freeBytes),
               platform::kErrorNotReady);  // not mounted
+}
+
+// The block device holding the root file system, found in /dev by its
+// device number; empty where /dev does not show it.
+std::string RootFileSystemDevice() {
+    struct stat root {};
+    if (::stat("/", &root) != 0) return {};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev", error)) {
+        struct stat device {};
+        if (::stat(entry.path().c_str(), &device) == 0 && S_ISBLK(device.st_mode) &&
+            device.st_rdev == root.st_dev) {
+            return entry.path().string();
+        }
+    }
+    return {};
+}
+
+TEST(DeviceQueries, VolumeStampIsTheFreeSpaceOfThePartitionStartingAtTheArea) {
+    const std::string mounted = RootFileSystemDevice();
+    if (mounted.empty()) GTEST_SKIP() << "the root file system is on no block device of /dev";
+    test::TemporaryFolder folder;
+    const std::string image = folder.Join("disk.img");
+    test::WriteWholeFile(image, std::vector<std::uint8_t>(64 * 1024));
+    test::FakeDiskTree tree;
+    tree.AddDisk("sda", image);
+    tree.AddPartition("sda", "sda1", 1, 2048, 100);
+    tree.AddPartition("sda", "sda2", 2, 4096, 100);
+    tree.AddDisk("sdb", image, {.logicalBlockSize = 4096});
+    tree.AddPartition("sdb", "sdb1", 1, 2048, 100);
+    const std::string devRoot = tree.Environment().at("KORVANE_DEV_ROOT");
+    // sda1 and sdb1 stand for the mounted root file system; sda2 is not
+    // mounted anywhere.
+    std::filesystem::create_symlink(mounted, devRoot + "/sda1");
+    std::filesystem::create_symlink(mounted, devRoot + "/sdb1");
+    std::filesystem::create_symlink(image, devRoot + "/sda2");
+    test::ScopedDiskTree active(tree);
+
+    std::uint64_t total = 0, freeBefore = 0, freeAfter = 0;
+    ASSERT_EQ(platform::FileSystemSpaceAt("/", total, freeBefore), platform::kSuccess);
+    const std::uint64_t stamp512 = VolumeStampOfArea(0, 2048);
+    const std::uint64_t stamp4k = VolumeStampOfArea(1, 256);
+    ASSERT_EQ(platform::FileSystemSpaceAt("/", total, freeAfter), platform::kSuccess);
+    // Others may write to the root file system meanwhile.
+    const std::uint64_t slack = 256 << 20;
+    for (const std::uint64_t stamp : {stamp512, stamp4k}) {
+        EXPECT_GT(stamp, 0u);
+        EXPECT_LE(stamp, std::max(freeBefore, freeAfter) + slack);
+        EXPECT_GE(stamp + slack, std::min(freeBefore, freeAfter));
+    }
+    EXPECT_EQ(VolumeStampOfArea(0, 4096), 0u);  // not mounted
+    EXPECT_EQ(VolumeStampOfArea(0, 100), 0u);   // no partition starts there
+    EXPECT_EQ(VolumeStampOfArea(1, 2048), 0u);  // 2048 4K sectors is not where sdb1 starts
+    EXPECT_EQ(VolumeStampOfArea(7, 2048), 0u);  // no such disk
 }
 
 }  // namespace

@@ -95,5 +95,30 @@ TEST_F(DiskTableTest, ADriveWithoutMediumHasNoGeometry) {
     EXPECT_EQ(disk->QueryGeometry(geometry), kErrorNotReady);
 }
 
+TEST_F(DiskTableTest, PartitionOfAnAreaIsTheOneStartingAtItsFirstSector) {
+    tree_.AddDisk("sda", image_);
+    tree_.AddPartition("sda", "sda1", 1, 2048, 1000);
+    tree_.AddPartition("sda", "sda2", 2, 4096, 1000);
+    test::ScopedDiskTree active(tree_);
+    const std::string devRoot = tree_.Environment().at("KORVANE_DEV_ROOT");
+    const struct {
+        std::uint32_t disk;
+        std::uint64_t firstSector;
+        std::uint32_t sectorSize;
+        std::optional<std::string> device;
+    } cases[] = {
+        {0, 2048, 512, devRoot + "/sda1"},
+        {0, 4096, 512, devRoot + "/sda2"},
+        {0, 512, 4096, devRoot + "/sda2"},  // the kernel counts in 512-byte units
+        {0, 2049, 512, std::nullopt},
+        {0, 0, 512, std::nullopt},
+        {1, 2048, 512, std::nullopt},  // no such disk
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PartitionDeviceOfArea(c.disk, c.firstSector, c.sectorSize), c.device)
+            << c.disk << ":" << c.firstSector << "/" << c.sectorSize;
+    }
+}
+
 }  // namespace
 }  // namespace korvane::platform
