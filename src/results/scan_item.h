@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace korvane::results {
 
@@ -61,5 +63,14 @@ static_assert(offsetof(ScanItem, dataOffset) == 62);
 static_assert(offsetof(ScanItem, entrySector) == 70);
 static_assert(offsetof(ScanItem, volumeBase) == 78);
 static_assert(offsetof(ScanItem, name) == 86);
+
+// The text of a stored name up to its NUL, never past the 260 bytes: a record
+// read from a damaged file may have no NUL at all.
+inline std::string_view NameText(const char (&name)[kScanItemNameBytes]) {
+    return {name, ::strnlen(name, kScanItemNameBytes)};
+}
+
+// Stores the text NUL-terminated, cut at a character boundary to fit.
+void StoreNameText(char (&name)[kScanItemNameBytes], std::string_view text);
 
 }  // namespace korvane::results
