@@ -7,6 +7,7 @@
 #include "cli/exit_codes.h"
 #include "cli/image_command.h"
 #include "cli/probe_command.h"
+#include "cli/sessions_command.h"
 
 int main(int argc, char** argv) {
     using namespace korvane::cli;
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         AddProbeCommand(app),
         AddDisksCommand(app),
         AddImageCommand(app),
+        AddSessionsCommand(app),
     };
 
     try {
