@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace korvane::results {
 namespace {
@@ -34,52 +35,54 @@ int CompareWithoutCase(std::string_view a, std::string_view b) {
 }
 
 struct SortKey {
-    bool isDirectory;
     std::uint64_t prefix;
     std::uint32_t position;
+    std::uint16_t nameLength;
+    bool isDirectory;
 };
-
-// Moves every item to its place, following the cycles of the permutation,
-// so that no second copy of the records is made.
-void Permute(std::vector<ScanItem>& items, const std::vector<SortKey>& order) {
-    std::vector<bool> placed(items.size(), false);
-    for (std::size_t start = 0; start < items.size(); ++start) {
-        if (placed[start]) continue;
-        const ScanItem first = items[start];
-        std::size_t target = start;
-        for (;;) {
-            placed[target] = true;
-            const std::size_t source = order[target].position;
-            if (source == start) break;
-            items[target] = items[source];
-            target = source;
-        }
-        items[target] = first;
-    }
-}
 
 }  // namespace
 
-void SortForListing(std::vector<ScanItem>& items) {
-    if (items.size() < 2) return;
-    std::vector<SortKey> order(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        order[i] = {items[i].isDirectory != 0, PrefixKey(NameText(items[i].name)),
-                    static_cast<std::uint32_t>(i)};
+void ListingCollector::Add(const ScanItem& item) {
+    if (count_ % kBlockItems == 0) {
+        blocks_.push_back(std::make_unique_for_overwrite<ScanItem[]>(kBlockItems));
+    }
+    blocks_.back()[count_ % kBlockItems] = item;
+    ++count_;
+}
+
+void ListingCollector::MergeInto(std::vector<ScanItem>& items) {
+    const std::vector<ScanItem> earlier = std::move(items);
+    const std::size_t total = earlier.size() + count_;
+    const auto at = [&](std::size_t position) -> const ScanItem& {
+        if (position < earlier.size()) return earlier[position];
+        const std::size_t added = position - earlier.size();
+        return blocks_[added / kBlockItems][added % kBlockItems];
+    };
+
+    std::vector<SortKey> order(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        const ScanItem& item = at(i);
+        const std::string_view name = NameText(item.name);
+        order[i] = {PrefixKey(name), static_cast<std::uint32_t>(i),
+                    static_cast<std::uint16_t>(name.size()), item.isDirectory != 0};
     }
     std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.isDirectory != b.isDirectory) return b.isDirectory;
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const std::string_view nameA = NameText(items[a.position].name);
-        const std::string_view nameB = NameText(items[b.position].name);
-        if (nameA.size() > kPrefixBytes || nameB.size() > kPrefixBytes) {
-            if (const int compared = CompareWithoutCase(nameA, nameB); compared != 0) {
-                return compared < 0;
-            }
+        if (a.nameLength > kPrefixBytes || b.nameLength > kPrefixBytes) {
+            const int compared = CompareWithoutCase({at(a.position).name, a.nameLength},
+                                                    {at(b.position).name, b.nameLength});
+            if (compared != 0) return compared < 0;
         }
         return a.position < b.position;
     });
-    Permute(items, order);
+
+    items = std::vector<ScanItem>();
+    items.reserve(total);
+    for (const SortKey& key : order) items.push_back(at(key.position));
+    blocks_.clear();
+    count_ = 0;
 }
 
 }  // namespace korvane::results

@@ -275,12 +275,13 @@ Status CScanResultStore::ReadRecords(const std::vector<std::uint32_t>& indexes, 
 Status CScanResultStore::ListChildren(RelationKey key, std::vector<ScanItem>& children) {
     Flush();
     Status result = platform::kSuccess;
+    ListingCollector listing;
     if (const std::vector<std::uint32_t>* indexes = ListOf(key)) {
         result = ReadRecords(*indexes, [&](const ScanItem& item) {
-            if (!IsHiddenPhoto(item)) children.push_back(item);
+            if (!IsHiddenPhoto(item)) listing.Add(item);
         });
     }
-    SortForListing(children);
+    listing.MergeInto(children);
     return result;
 }
 
@@ -370,9 +371,10 @@ int CScanResultStore::ListByType(const std::string& filter, std::vector<ScanItem
     constexpr std::size_t kFilterBytes = 4095;
     const std::string_view wanted = platform::TruncateUtf8(filter, kFilterBytes);
     Flush();
+    ListingCollector listing;
     std::uint64_t size = 0;
     if (!records_ || records_->Size(size) != platform::kSuccess) {
-        SortForListing(items);
+        listing.MergeInto(items);
         return 0;
     }
     TypeFilter typeFilter(wanted, size < kOtherListingLimitBytes);
@@ -385,7 +387,7 @@ int CScanResultStore::ListByType(const std::string& filter, std::vector<ScanItem
             disk::ReadChunked(*records_, offset, BytesOf(chunk.data()), want, bytesRead);
         for (std::uint64_t i = 0; i < bytesRead / kRecordBytes; ++i) {
             TerminateName(chunk[i]);
-            if (typeFilter.Takes(chunk[i])) items.push_back(chunk[i]);
+            if (typeFilter.Takes(chunk[i])) listing.Add(chunk[i]);
         }
         offset += want;
         if (status != platform::kSuccess) break;
@@ -394,7 +396,7 @@ int CScanResultStore::ListByType(const std::string& filter, std::vector<ScanItem
             break;
         }
     }
-    SortForListing(items);
+    listing.MergeInto(items);
     return 1;
 }
 

@@ -23,19 +23,40 @@ TEST(ListingOrder, FilesFirstThenNamesWithoutCaseKeepingEqualNamesInOrder) {
         {"alpha", true, 6},
         {"", false, 7},
         {"\xC3\xA9t\xC3\xA9.txt", false, 8},
+        {"Report-2024-FINAL.doc", false, 9},
     };
+    // The first records are already in the output; the rest are added.
     std::vector<ScanItem> items;
+    ListingCollector collector;
     for (const auto& entry : input) {
         ScanItem item{};
         StoreNameText(item.name, entry.name);
         item.isDirectory = entry.folder ? 1 : 0;
         item.fsId = static_cast<std::uint32_t>(entry.tag);
-        items.push_back(item);
+        if (entry.tag < 3) {
+            items.push_back(item);
+        } else {
+            collector.Add(item);
+        }
     }
-    SortForListing(items);
+    collector.MergeInto(items);
     std::vector<int> tags;
     for (const ScanItem& item : items) tags.push_back(static_cast<int>(item.fsId));
-    EXPECT_EQ(tags, (std::vector<int>{7, 3, 4, 5, 2, 1, 8, 6, 0}));
+    EXPECT_EQ(tags, (std::vector<int>{7, 3, 4, 5, 2, 1, 9, 8, 6, 0}));
+}
+
+TEST(ListingOrder, ManyRecordsComeOutSorted) {
+    ListingCollector collector;
+    for (int i = 2499; i >= 0; --i) {
+        ScanItem item{};
+        StoreNameText(item.name, "n" + std::to_string(10000 + i));
+        item.fsId = static_cast<std::uint32_t>(i);
+        collector.Add(item);
+    }
+    std::vector<ScanItem> items;
+    collector.MergeInto(items);
+    ASSERT_EQ(items.size(), 2500u);
+    for (std::uint32_t i = 0; i < items.size(); ++i) ASSERT_EQ(items[i].fsId, i);
 }
 
 }  // namespace
