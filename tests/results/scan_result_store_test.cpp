@@ -21,6 +21,13 @@ protected:
     std::string RecordsPath() const { return Folder() + kStoreName; }
     std::string RelationPath() const { return RecordsPath() + "_Relation"; }
     std::string FolderNamePath() const { return RecordsPath() + "_DirInfo"; }
+    std::string RelationText() const {
+        const std::vector<std::uint8_t> bytes = test::ReadWholeFile(RelationPath());
+        return {bytes.begin(), bytes.end()};
+    }
+    void WriteRelationText(const std::string& text) const {
+        test::WriteWholeFile(RelationPath(), {text.begin(), text.end()});
+    }
 
     void Open(CScanResultStore& store) {
         ASSERT_EQ(store.OpenStoreIn(Folder(), kStoreName), platform::kSuccess);
@@ -110,13 +117,11 @@ TEST_F(ScanResultStoreTest, FilesHoldTheRecordsTheRelationTextAndTheFolderNames)
         Open(store);
         Add(store, kNtfsRootKey, "report.doc", 64);
         EXPECT_EQ(store.Flush(), platform::kSuccess);
-        const std::vector<std::uint8_t> text = test::ReadWholeFile(RelationPath());
-        EXPECT_EQ(std::string(text.begin(), text.end()), " | 5 - [1]");
+        EXPECT_EQ(RelationText(), " | 5 - [1]");
         Add(store, kNtfsRootKey, "Docs", 38, true);
         Add(store, MakeRelationKey(38, 1), "inner.txt", 65);
     }
-    const std::vector<std::uint8_t> text = test::ReadWholeFile(RelationPath());
-    EXPECT_EQ(std::string(text.begin(), text.end()), " | 5 - [1,2] | 4294967334 - [3]");
+    EXPECT_EQ(RelationText(), " | 5 - [1,2] | 4294967334 - [3]");
 
     const std::vector<std::uint8_t> records = test::ReadWholeFile(RecordsPath());
     ASSERT_EQ(records.size(), 3 * sizeof(ScanItem));
@@ -187,9 +192,9 @@ TEST_F(ScanResultStoreTest, KeyZeroIsTheFirstKeyAndAnUnknownKeyListsNothing) {
     EXPECT_EQ(Children(store, 0), Children(store, kNtfsRootKey));
     EXPECT_EQ(Children(store, MakeRelationKey(30, 1)), (std::vector<std::string>{"a.jpg", "Old"}));
 
-    const std::vector<std::uint8_t> before = test::ReadWholeFile(RelationPath());
+    const std::string before = RelationText();
     EXPECT_TRUE(Children(store, MakeRelationKey(42, 2)).empty());
-    EXPECT_EQ(test::ReadWholeFile(RelationPath()), before);
+    EXPECT_EQ(RelationText(), before);
 }
 
 TEST_F(ScanResultStoreTest, ListingsAppendAndSortTheWholeOutput) {
@@ -392,7 +397,7 @@ TEST_F(ScanResultStoreTest, DamagedFilesOpenAndListWhatTheyCan) {
     records.resize(records.size() + sizeof(ScanItem) / 2, 0xEE);
     test::WriteWholeFile(RecordsPath(), records);
     const std::string text = " | 5 - [1,0,-1,99999,2] garbage | 4294967326 - [4,5";
-    test::WriteWholeFile(RelationPath(), std::vector<std::uint8_t>(text.begin(), text.end()));
+    WriteRelationText(text);
     std::vector<std::uint8_t> names = test::ReadWholeFile(FolderNamePath());
     names.resize(names.size() + 100, 'q');
     test::WriteWholeFile(FolderNamePath(), names);
@@ -414,13 +419,12 @@ TEST_F(ScanResultStoreTest, ARelationFileFarLargerThanItsRecordsNeedIsReadOnlyIn
     std::filesystem::create_directories(Folder());
     std::string text(3 << 20, ' ');
     text += " | 9 - [1]";
-    test::WriteWholeFile(RelationPath(), std::vector<std::uint8_t>(text.begin(), text.end()));
+    WriteRelationText(text);
     CScanResultStore store;
     Open(store);
     Add(store, kNtfsRootKey, "a.txt", 1);
     EXPECT_EQ(store.Flush(), platform::kSuccess);
-    const std::vector<std::uint8_t> written = test::ReadWholeFile(RelationPath());
-    EXPECT_EQ(std::string(written.begin(), written.end()), " | 5 - [1]");
+    EXPECT_EQ(RelationText(), " | 5 - [1]");
 }
 
 TEST_F(ScanResultStoreTest, CountFilesVisitsEachKeyOnce) {
