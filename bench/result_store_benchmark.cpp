@@ -67,7 +67,6 @@ void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 void AddItem(CScanResultStore& store, std::uint32_t n, RelationKey parent, bool folder,
              std::uint32_t fsId) {
     ScanItem* item = store.AppendItem();
-    item->itemIndex = store.ItemCount();
     item->fsId = fsId;
     item->isDirectory = folder ? 1 : 0;
     item->state = n % 97 == 0 ? 0 : 1;

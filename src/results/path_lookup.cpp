@@ -15,7 +15,8 @@ void PathLookup::Build(const RelationMap& relations, const std::vector<DirNameEn
     }
     firstFolderName_.clear();
     for (std::size_t position = 0; position < folderNames.size(); ++position) {
-        firstFolderName_.emplace(folderNames[position].fsId, position);
+        const std::uint32_t fsId = folderNames[position].fsId;  // a copy: the field is packed
+        firstFolderName_.emplace(fsId, position);
     }
     built_ = true;
 }

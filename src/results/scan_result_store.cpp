@@ -160,7 +160,7 @@ ScanItem* CScanResultStore::AppendItem() {
     if (bufferedRecords_ == kWriteBufferRecords) WriteBufferedRecords();
     ScanItem* slot = &buffer_[bufferedRecords_++];
     std::memset(static_cast<void*>(slot), 0, sizeof(ScanItem));
-    ++recordCount_;
+    slot->itemIndex = ++recordCount_;
     return slot;
 }
 
@@ -359,11 +359,12 @@ Status CScanResultStore::ComposePath(const ScanItem* item, std::vector<ScanItem>
                    status != platform::kSuccess) {
             return status;
         }
-        if (parent.itemIndex == item->itemIndex || !collected.insert(parent.itemIndex).second) {
+        const std::uint32_t parentIndex = parent.itemIndex;
+        if (parentIndex == item->itemIndex || !collected.insert(parentIndex).second) {
             return platform::kSuccess;
         }
         folders.push_back(parent);
-        current = parent.itemIndex;
+        current = parentIndex;
     }
 }
 

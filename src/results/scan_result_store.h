@@ -65,10 +65,11 @@ public:
     // added).
     Status OpenStoreIn(const std::string& scanFolder, const std::string& name);
 
-    // The next record slot, zero-filled; its itemIndex is the new record
-    // count (the caller writes it into the slot). Fill the slot completely
-    // before any other call on the store. Null when the store has no write
-    // buffer (not opened, or out of memory) or its numbering is exhausted.
+    // The next record slot, zero-filled but for its itemIndex, which is the
+    // new record count: record n lies at byte (n-1)*346 of the file. Fill
+    // the slot completely before any other call on the store. Null when the
+    // store has no write buffer (not opened, or out of memory) or its
+    // numbering is exhausted.
     ScanItem* AppendItem();
 
     // Registers an item under the parent folder's key (parent level << 32 |

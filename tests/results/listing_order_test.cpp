@@ -56,7 +56,8 @@ TEST(ListingOrder, ManyRecordsComeOutSorted) {
     std::vector<ScanItem> items;
     collector.MergeInto(items);
     ASSERT_EQ(items.size(), 2500u);
-    for (std::uint32_t i = 0; i < items.size(); ++i) ASSERT_EQ(items[i].fsId, i);
+    for (std::uint32_t i = 0; i < items.size(); ++i)
+        ASSERT_EQ(+items[i].fsId, i);  // by value: the field is packed
 }
 
 }  // namespace

@@ -267,6 +267,21 @@ TEST_F(ScanLogTest, FindStoreNameTakesTheStoreItselfBeforeItsCompanions) {
               platform::kErrorFileNotFound);
 }
 
+TEST(ProcessScanLog, LivesUnderTheDataFolderAndHoldsTheStoresOpenedByName) {
+    test::TemporaryFolder dataHome;
+    ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+    CScanLog& log = ScanLog();
+    EXPECT_EQ(log.Folder(), dataHome.Path() + "/Korvane/ScanLog");
+    log.NewScanFolder();
+    {
+        CScanResultStore store;
+        ASSERT_EQ(store.OpenStore("Pro_Fat_63_2026121416 5"), platform::kSuccess);
+    }
+    EXPECT_TRUE(fs::exists(log.CurrentScanFolder() + "Pro_Fat_63_2026121416 5"));
+    EXPECT_EQ(log.CurrentScanFolder(), dataHome.Path() + "/Korvane/ScanLog/1/");
+    ::unsetenv("XDG_DATA_HOME");
+}
+
 // The catalogue a writer saves as version n: last scan number n and n
 // entries, entry i having first sector and files found i.
 void ExpectConsistentVersion(const CScanLog& log) {

@@ -38,7 +38,9 @@ protected:
                              std::uint32_t fsId, bool folder = false, std::uint32_t state = 1) {
         ScanItem* item = store.AppendItem();
         EXPECT_NE(item, nullptr);
-        item->itemIndex = store.ItemCount();
+        // Packed fields are compared by value: gtest would bind a reference
+        // to a misaligned member.
+        EXPECT_EQ(+item->itemIndex, store.ItemCount());
         item->fsId = fsId;
         item->isDirectory = folder ? 1 : 0;
         item->state = state;
@@ -127,16 +129,16 @@ TEST_F(ScanResultStoreTest, FilesHoldTheRecordsTheRelationTextAndTheFolderNames)
     ASSERT_EQ(records.size(), 3 * sizeof(ScanItem));
     ScanItem second;
     std::memcpy(&second, records.data() + sizeof(ScanItem), sizeof second);
-    EXPECT_EQ(second.itemIndex, 2u);
-    EXPECT_EQ(second.fsId, 38u);
+    EXPECT_EQ(+second.itemIndex, 2u);
+    EXPECT_EQ(+second.fsId, 38u);
     EXPECT_EQ(NameText(second.name), "Docs");
 
     const std::vector<std::uint8_t> names = test::ReadWholeFile(FolderNamePath());
     ASSERT_EQ(names.size(), sizeof(DirNameEntry));
     DirNameEntry entry;
     std::memcpy(&entry, names.data(), sizeof entry);
-    EXPECT_EQ(entry.fsId, 38u);
-    EXPECT_EQ(entry.itemIndex, 2u);
+    EXPECT_EQ(+entry.fsId, 38u);
+    EXPECT_EQ(+entry.itemIndex, 2u);
     EXPECT_EQ(NameText(entry.name), "Docs");
 
     struct stat status {};
@@ -257,7 +259,6 @@ TEST_F(ScanResultStoreTest, ComposePathFindsFolderRecordsWithoutNameEntries) {
     Add(store, kNtfsRootKey, "x.txt", 60);
     // A folder registered without its name (a lost folder, say).
     ScanItem* folder = store.AppendItem();
-    folder->itemIndex = store.ItemCount();
     folder->fsId = 70;
     folder->isDirectory = 1;
     StoreNameText(folder->name, "Lost70");
@@ -294,7 +295,7 @@ TEST_F(ScanResultStoreTest, FindFolderRecordSkipsFilesWithTheSameId) {
     ScanItem found{};
     EXPECT_EQ(store.FindFolderRecord(77, found), platform::kSuccess);
     EXPECT_EQ(NameText(found.name), "Folder77");
-    EXPECT_EQ(found.itemIndex, 252u);
+    EXPECT_EQ(+found.itemIndex, 252u);
     EXPECT_EQ(store.FindFolderRecord(1003, found), platform::kErrorInvalidParameter);
     EXPECT_EQ(NameText(found.name), "n.txt");  // the last record with that id
     EXPECT_EQ(store.FindFolderRecord(5555, found), platform::kErrorInvalidParameter);
