@@ -63,10 +63,11 @@ void AppendRelationText(std::string& text, RelationKey key,
     text.push_back(']');
 }
 
-RelationMap ParseRelationText(std::string_view text) {
+RelationMap ParseRelationText(std::string_view text, std::size_t maxIndexes) {
     RelationMap relations;
     std::size_t position = 0;
-    for (;;) {
+    std::size_t kept = 0;
+    while (kept < maxIndexes) {
         const std::size_t entry = text.find(kEntryStart, position);
         if (entry == std::string_view::npos) break;
         const RelationKey key = ParseKey(text, entry + kEntryStart.size());
@@ -83,10 +84,11 @@ RelationMap ParseRelationText(std::string_view text) {
             std::uint32_t index = 0;
             if (ParseIndex(text.substr(numberStart, cursor - numberStart), index)) {
                 indexes.push_back(index);
+                ++kept;
             }
             numberStart = cursor + 1;
-            if (c == ']') {
-                closed = true;
+            if (c == ']' || kept == maxIndexes) {
+                closed = c == ']';
                 break;
             }
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,8 +47,11 @@ void AppendRelationText(std::string& text, RelationKey key,
 // - a key read a second time replaces the earlier list; an entry that keeps
 //   no number changes nothing;
 // - a text that ends before "]" keeps the numbers ended by ",", since the
-//   last one may have been cut.
-// What it allocates is bounded by the length of the text.
-RelationMap ParseRelationText(std::string_view text);
+//   last one may have been cut;
+// - reading stops once maxIndexes numbers were kept: a store registers each
+//   record once, so more than its records can only come from damage.
+// What it allocates is bounded by the length of the text and by maxIndexes.
+RelationMap ParseRelationText(std::string_view text,
+                              std::size_t maxIndexes = std::numeric_limits<std::size_t>::max());
 
 }  // namespace korvane::results

@@ -24,7 +24,9 @@ constexpr std::uint64_t kRecordBytes = sizeof(ScanItem);
 // a larger file is damaged, and only this much of it is read.
 constexpr std::uint64_t kRelationTextBytesPerRecord = 64;
 constexpr std::uint64_t kRelationTextSlackBytes = 1 << 20;
-// Every folder-name entry belongs to a folder record.
+// Every record is registered once, and every folder-name entry belongs to
+// a folder record: more of either comes from damage and is not loaded.
+constexpr std::uint64_t kRelationSlackIndexes = 1024;
 constexpr std::uint64_t kFolderNameSlackEntries = 1024;
 constexpr std::size_t kFolderNamesPerRead = 200;
 // The relation text is written in pieces of about this size.
@@ -129,7 +131,7 @@ void CScanResultStore::LoadRelationText() {
     disk::ReadChunked(*relationFile_, 0, reinterpret_cast<std::uint8_t*>(text.data()), text.size(),
                       bytesRead);
     text.resize(bytesRead);
-    relations_ = ParseRelationText(text);
+    relations_ = ParseRelationText(text, recordCount_ + kRelationSlackIndexes);
 }
 
 void CScanResultStore::LoadFolderNames() {

@@ -35,6 +35,12 @@ TEST(RelationText, ReadsWhatItWrote) {
     EXPECT_EQ(ParseRelationText(TextOf(relations)), relations);
 }
 
+TEST(RelationText, StopsAfterTheIndexesAStoreCanHold) {
+    const std::string text = " | 5 - [1,2] | 6 - [3,4] | 7 - [5]";
+    EXPECT_EQ(ParseRelationText(text, 3), (RelationMap{{5, {1, 2}}, {6, {3}}}));
+    EXPECT_EQ(ParseRelationText(text, 4), (RelationMap{{5, {1, 2}}, {6, {3, 4}}}));
+}
+
 TEST(RelationText, DamagedTexts) {
     const struct {
         const char* name;

@@ -428,6 +428,22 @@ TEST_F(ScanResultStoreTest, ARelationFileFarLargerThanItsRecordsNeedIsReadOnlyIn
     EXPECT_EQ(RelationText(), " | 5 - [1]");
 }
 
+TEST_F(ScanResultStoreTest, ARelationTextRepeatingARecordListsItBoundedTimes) {
+    {
+        CScanResultStore store;
+        Open(store);
+        Add(store, kNtfsRootKey, "a.txt", 1);
+    }
+    std::string text = " | 5 - [";
+    for (int i = 0; i < 20000; ++i) text += "1,";
+    WriteRelationText(text + "1]");
+    CScanResultStore store;
+    Open(store);
+    std::vector<ScanItem> children;
+    EXPECT_EQ(store.ListChildren(0, children), platform::kSuccess);
+    EXPECT_EQ(children.size(), 1u + 1024u);
+}
+
 TEST_F(ScanResultStoreTest, CountFilesVisitsEachKeyOnce) {
     CScanResultStore store;
     Open(store);
