@@ -60,7 +60,6 @@ CScanResultStore::~CScanResultStore() { Flush(); }
 
 void CScanResultStore::Reset() {
     Flush();
-    recordsPath_.clear();
     records_.reset();
     relationFile_.reset();
     folderNameFile_.reset();
@@ -101,7 +100,6 @@ Status CScanResultStore::OpenStoreIn(const std::string& scanFolder, const std::s
         relationFile_.reset();
         return status;
     }
-    recordsPath_ = recordsPath;
     // A partial record at the end (an interrupted write) is not counted; new
     // records are written at the places their numbers give, over it.
     recordCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(

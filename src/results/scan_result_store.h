@@ -137,7 +137,6 @@ private:
     Status ReadRecords(const std::vector<std::uint32_t>& indexes, Visit visit);
     const std::vector<std::uint32_t>* ListOf(RelationKey key) const;
 
-    std::string recordsPath_;
     std::optional<platform::FileBlockReader> records_;
     std::optional<platform::FileBlockReader> relationFile_;
     std::optional<platform::FileBlockReader> folderNameFile_;
