@@ -91,11 +91,12 @@ TEST(DeviceQueries, VolumeStampIsTheFreeSpaceOfThePartitionStartingAtTheArea) {
     std::filesystem::create_symlink(image, devRoot + "/sda2");
     test::ScopedDiskTree active(tree);
 
-    std::uint64_t total = 0, freeBefore = 0, freeAfter = 0;
-    ASSERT_EQ(platform::FileSystemSpaceAt("/", total, freeBefore), platform::kSuccess);
+    platform::FileSystemSpace before, after;
+    ASSERT_EQ(platform::FileSystemSpaceAt("/", before), platform::kSuccess);
     const std::uint64_t stamp512 = VolumeStampOfArea(0, 2048);
     const std::uint64_t stamp4k = VolumeStampOfArea(1, 256);
-    ASSERT_EQ(platform::FileSystemSpaceAt("/", total, freeAfter), platform::kSuccess);
+    ASSERT_EQ(platform::FileSystemSpaceAt("/", after), platform::kSuccess);
+    const std::uint64_t freeBefore = before.availableBytes, freeAfter = after.availableBytes;
     // Others may write to the root file system meanwhile.
     const std::uint64_t slack = 256 << 20;
     for (const std::uint64_t stamp : {stamp512, stamp4k}) {
