@@ -143,6 +143,19 @@ std::string_view TruncateUtf8(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, end);
 }
 
+std::string_view TruncateUtf16Units(std::string_view text, std::size_t maxUnits) {
+    std::size_t units = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t next = position;
+        const std::size_t needed = DecodeUtf8(text, next) >= 0x10000 ? 2 : 1;
+        if (units + needed > maxUnits) break;
+        units += needed;
+        position = next;
+    }
+    return text.substr(0, position);
+}
+
 std::string Cp437ToUtf8(std::string_view oemText) {
     std::string out;
     out.reserve(oemText.size());

@@ -25,6 +25,11 @@ std::size_t Utf16Length(std::string_view text);
 // boundary.
 std::string_view TruncateUtf8(std::string_view text, std::size_t maxBytes);
 
+// The longest prefix that needs at most maxUnits UTF-16 units, ending on a
+// character boundary: how a text is cut to a capacity counted in wide
+// characters.
+std::string_view TruncateUtf16Units(std::string_view text, std::size_t maxUnits);
+
 // FAT short names are OEM text: bytes of 0x80 and above are code page 437.
 std::string Cp437ToUtf8(std::string_view oemText);
 

@@ -33,6 +33,11 @@ TEST(TextEncoding, TruncatesOnCharacterBoundaries) {
     EXPECT_EQ(TruncateUtf8("ab写", 4), "ab");
     EXPECT_EQ(TruncateUtf8("ab写", 5), "ab写");
     EXPECT_EQ(TruncateUtf8("写", 0), "");
+    // Capacities counted in wide characters: the emoji needs two units.
+    EXPECT_EQ(TruncateUtf16Units("ab写", 2), "ab");
+    EXPECT_EQ(TruncateUtf16Units("a😀b", 2), "a");
+    EXPECT_EQ(TruncateUtf16Units("a😀b", 3), "a😀");
+    EXPECT_EQ(TruncateUtf16Units("abc", 10), "abc");
 }
 
 TEST(TextEncoding, DecodesCodePage437) {

@@ -1,0 +1,309 @@
+#include "ui/toolkit/markup_text.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <string>
+
+#include "ui/toolkit/attribute_values.h"
+#include "ui/toolkit/paint_manager.h"
+#include "ui/toolkit/qt_resources.h"
+
+namespace korvane::toolkit {
+namespace {
+
+struct RunStyle {
+    int font = -1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    Color color = 0;  // 0: the control's colour
+    int link = -1;
+};
+
+// One unit of layout: a word (with its trailing space), a picture, a gap or
+// a line break.
+struct Piece {
+    enum class Kind { Text, Image, Gap, Break } kind = Kind::Text;
+    QString text;
+    RunStyle style;
+    const QImage* image = nullptr;
+    int frames = 1;
+    int frame = 0;
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+};
+
+struct Line {
+    std::vector<Piece> pieces;
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+};
+
+QFont StyledFont(const CPaintManagerUI& manager, const RunStyle& style) {
+    QFont font = QtFont(manager, style.font);
+    if (style.bold) font.setBold(true);
+    if (style.italic) font.setItalic(true);
+    if (style.underline) font.setUnderline(true);
+    return font;
+}
+
+void Measure(const CPaintManagerUI& manager, Piece& piece) {
+    switch (piece.kind) {
+        case Piece::Kind::Text: {
+            const QFontMetrics metrics(StyledFont(manager, piece.style));
+            piece.width = metrics.horizontalAdvance(piece.text);
+            piece.height = metrics.height();
+            piece.ascent = metrics.ascent();
+            return;
+        }
+        case Piece::Kind::Image:
+            if (piece.image != nullptr && !piece.image->isNull()) {
+                piece.width = piece.image->width() / std::max(piece.frames, 1);
+                piece.height = piece.image->height();
+                piece.ascent = piece.height;
+            }
+            return;
+        case Piece::Kind::Gap:
+        case Piece::Kind::Break:
+            return;
+    }
+}
+
+// Splits text into words that keep their trailing blanks.
+void AddWords(std::vector<Piece>& pieces, const QString& text, const RunStyle& style) {
+    int start = 0;
+    for (int index = 0; index <= text.size(); ++index) {
+        const bool end = index == text.size();
+        if (!end && text[index] == '\n') {
+            if (index > start) pieces.push_back({Piece::Kind::Text, text.mid(start, index - start), style});
+            pieces.push_back({Piece::Kind::Break, {}, style});
+            start = index + 1;
+            continue;
+        }
+        const bool wordEnds = end || (text[index] == ' ' && (index + 1 == text.size() || text[index + 1] != ' '));
+        if (wordEnds && index >= start) {
+            const int length = end ? index - start : index - start + 1;
+            if (length > 0) pieces.push_back({Piece::Kind::Text, text.mid(start, length), style});
+            start = index + 1;
+        }
+    }
+}
+
+std::vector<Piece> Parse(const CPaintManagerUI& manager, std::string_view text, int font,
+                         bool markup, std::vector<std::string>& linkValues) {
+    std::vector<Piece> pieces;
+    std::vector<RunStyle> stack{RunStyle{font}};
+    std::string plain;
+    const auto flush = [&] {
+        if (!plain.empty()) AddWords(pieces, QString::fromUtf8(plain.data(), int(plain.size())), stack.back());
+        plain.clear();
+    };
+    for (std::size_t position = 0; position < text.size(); ++position) {
+        const char character = text[position];
+        const char close = character == '<' ? '>' : character == '{' ? '}' : 0;
+        const std::size_t end = (markup && close != 0) ? text.find(close, position + 1) : std::string_view::npos;
+        if (end == std::string_view::npos) {
+            plain += character;
+            continue;
+        }
+        const std::string_view tag = text.substr(position + 1, end - position - 1);
+        const std::string_view name = tag.substr(0, tag.find(' '));
+        const std::string_view argument = name.size() < tag.size() ? tag.substr(name.size() + 1) : std::string_view();
+        RunStyle style = stack.back();
+        bool known = true;
+        bool opens = true;
+        if (!name.empty() && name.front() == '/') {
+            opens = false;
+            if (stack.size() > 1) {
+                flush();
+                stack.pop_back();
+            }
+        } else if (name == "b") {
+            style.bold = true;
+        } else if (name == "i" && argument.empty()) {
+            style.italic = true;
+        } else if (name == "u") {
+            style.underline = true;
+        } else if (name == "c") {
+            style.color = ParseColor(argument);
+        } else if (name == "f") {
+            style.font = ParseInt(argument);
+        } else if (name == "a") {
+            style.link = static_cast<int>(linkValues.size());
+            linkValues.emplace_back(argument);
+            style.color = manager.GetDefaultLinkFontColor();
+        } else if (name == "x" || name == "i" || name == "n" || name == "p") {
+            flush();
+            opens = false;
+            Piece piece;
+            piece.style = stack.back();
+            if (name == "x") {
+                piece.kind = Piece::Kind::Gap;
+                piece.width = std::max(0, ParseInt(argument));
+            } else if (name == "i") {
+                // "<i file count index>"
+                std::vector<std::string> words;
+                for (std::size_t from = 0; from <= argument.size();) {
+                    const std::size_t space = argument.find(' ', from);
+                    const std::string_view word = argument.substr(from, space - from);
+                    if (!word.empty()) words.emplace_back(word);
+                    if (space == std::string_view::npos) break;
+                    from = space + 1;
+                }
+                piece.kind = Piece::Kind::Image;
+                piece.image = words.empty() ? nullptr : SkinImage(manager, words[0]);
+                piece.frames = words.size() > 1 ? std::max(1, ParseInt(words[1])) : 1;
+                piece.frame = words.size() > 2 ? std::clamp(ParseInt(words[2]), 0, piece.frames - 1) : 0;
+            } else {
+                piece.kind = Piece::Kind::Break;
+            }
+            pieces.push_back(piece);
+        } else {
+            known = false;
+        }
+        if (!known) {
+            plain += character;
+            continue;
+        }
+        if (opens) {
+            flush();
+            stack.push_back(style);
+        }
+        position = end;
+    }
+    flush();
+    for (Piece& piece : pieces) Measure(manager, piece);
+    return pieces;
+}
+
+std::vector<Line> BreakLines(std::vector<Piece> pieces, int width, int emptyLineHeight) {
+    std::vector<Line> lines(1);
+    for (Piece& piece : pieces) {
+        Line* line = &lines.back();
+        if (piece.kind == Piece::Kind::Break) {
+            if (line->height == 0) line->height = emptyLineHeight, line->ascent = emptyLineHeight;
+            lines.emplace_back();
+            continue;
+        }
+        if (width > 0 && line->width > 0 && line->width + piece.width > width) {
+            lines.emplace_back();
+            line = &lines.back();
+        }
+        line->width += piece.width;
+        line->ascent = std::max(line->ascent, piece.ascent);
+        line->height = std::max(line->height, piece.height);
+        line->pieces.push_back(std::move(piece));
+    }
+    if (lines.back().height == 0) lines.back().height = lines.back().ascent = emptyLineHeight;
+    return lines;
+}
+
+// The width a text piece takes without its trailing blanks: how far the
+// words of a line really reach.
+int InkWidth(const CPaintManagerUI& manager, const Line& line) {
+    if (line.pieces.empty()) return 0;
+    const Piece& last = line.pieces.back();
+    if (last.kind != Piece::Kind::Text) return line.width;
+    const QString trimmed = last.text.trimmed();
+    const int lastWidth = QFontMetrics(StyledFont(manager, last.style)).horizontalAdvance(trimmed);
+    return line.width - last.width + lastWidth;
+}
+
+std::vector<Line> Layout(const CPaintManagerUI& manager, std::string_view text, int font, int width,
+                         bool markup, std::vector<std::string>& linkValues) {
+    const int emptyHeight = QFontMetrics(QtFont(manager, font)).height();
+    return BreakLines(Parse(manager, text, font, markup, linkValues), width, emptyHeight);
+}
+
+}  // namespace
+
+Size MeasureMarkup(const CPaintManagerUI& manager, std::string_view text, int font, int width,
+                   bool markup) {
+    std::vector<std::string> links;
+    const auto lines = Layout(manager, text, font, width, markup, links);
+    Size size;
+    for (const Line& line : lines) {
+        size.cx = std::max(size.cx, InkWidth(manager, line));
+        size.cy += line.height;
+    }
+    return size;
+}
+
+std::vector<TextLink> PaintMarkup(QPainter& painter, const CPaintManagerUI& manager,
+                                  const Rect& area, std::string_view text, Color color, int font,
+                                  unsigned style, bool markup) {
+    std::vector<std::string> linkValues;
+    const bool wrap = (style & DT_WORDBREAK) != 0 && (style & DT_SINGLELINE) == 0;
+    std::vector<Line> lines = Layout(manager, text, font, wrap ? area.Width() : 0, markup, linkValues);
+    if ((style & DT_SINGLELINE) != 0 && lines.size() > 1) {
+        // One line: breaks become spaces.
+        Line joined;
+        for (Line& line : lines) {
+            for (Piece& piece : line.pieces) joined.pieces.push_back(std::move(piece));
+            joined.width += line.width;
+            joined.height = std::max(joined.height, line.height);
+            joined.ascent = std::max(joined.ascent, line.ascent);
+        }
+        lines = {std::move(joined)};
+    }
+    int total = 0;
+    for (const Line& line : lines) total += line.height;
+    int y = area.top;
+    if ((style & DT_VCENTER) != 0) y = area.top + (area.Height() - total) / 2;
+    if ((style & DT_BOTTOM) != 0) y = area.bottom - total;
+
+    std::vector<TextLink> links(linkValues.size());
+    for (std::size_t index = 0; index < links.size(); ++index) links[index].value = linkValues[index];
+    painter.save();
+    painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::IntersectClip);
+    for (const Line& line : lines) {
+        const int ink = InkWidth(manager, line);
+        int x = area.left;
+        if ((style & DT_CENTER) != 0) x = area.left + (area.Width() - ink) / 2;
+        if ((style & DT_RIGHT) != 0) x = area.right - ink;
+        const bool elide = (style & DT_END_ELLIPSIS) != 0 && ink > area.Width();
+        const int baseline = y + line.ascent;
+        for (const Piece& piece : line.pieces) {
+            int width = piece.width;
+            bool last = false;
+            if (elide && x + width > area.right) last = true;
+            const Color pieceColor = piece.style.color != 0 ? piece.style.color : color;
+            if (piece.kind == Piece::Kind::Text) {
+                painter.setFont(StyledFont(manager, piece.style));
+                painter.setPen(QColor::fromRgba(pieceColor));
+                QString shown = piece.text;
+                if (last) {
+                    shown = QFontMetrics(painter.font()).elidedText(piece.text.trimmed(), Qt::ElideRight,
+                                                                    std::max(0, area.right - x));
+                    if (shown.isEmpty()) shown = QStringLiteral("…");
+                    width = QFontMetrics(painter.font()).horizontalAdvance(shown);
+                }
+                painter.drawText(QPoint(x, baseline), shown);
+            } else if (piece.kind == Piece::Kind::Image && piece.image != nullptr) {
+                const int top = y + (line.height - piece.height) / 2;
+                painter.drawImage(QRect(x, top, piece.width, piece.height), *piece.image,
+                                  QRect(piece.frame * piece.width, 0, piece.width, piece.height));
+            }
+            if (piece.style.link >= 0) {
+                TextLink& link = links[static_cast<std::size_t>(piece.style.link)];
+                const Rect rect{x, y, x + width, y + line.height};
+                link.area = link.area.IsEmpty()
+                                ? rect
+                                : Rect{std::min(link.area.left, rect.left), std::min(link.area.top, rect.top),
+                                       std::max(link.area.right, rect.right), std::max(link.area.bottom, rect.bottom)};
+            }
+            x += width;
+            if (last) break;
+        }
+        y += line.height;
+    }
+    painter.restore();
+    return links;
+}
+
+}  // namespace korvane::toolkit

@@ -1,0 +1,698 @@
+#include "ui/toolkit/window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "ui/toolkit/attribute_values.h"
+#include "ui/toolkit/paint_context_impl.h"
+#include "ui/toolkit/skin_archive.h"
+#include "ui/toolkit/window_host.h"
+
+namespace korvane::toolkit {
+namespace {
+
+// A window message travelling through Qt's queue.
+class MessageEvent : public QEvent {
+public:
+    static QEvent::Type TypeId() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    MessageEvent(MessageId message, WParam wParam, LParam lParam)
+        : QEvent(TypeId()), message(message), wParam(wParam), lParam(lParam) {}
+    const MessageId message;
+    const WParam wParam;
+    const LParam lParam;
+};
+
+// Live windows by handle. Posting looks the window up and queues under the
+// same lock that a closing window takes to leave, so a worker never posts
+// to a widget that is gone.
+struct WindowRegistry {
+    std::mutex mutex;
+    std::map<WindowHandle, QWidget*> windows;
+    WindowHandle next = 1;
+};
+
+WindowRegistry& Registry() {
+    static WindowRegistry registry;
+    return registry;
+}
+
+std::span<const std::byte>& ResourceZip() {
+    static std::span<const std::byte> bytes;
+    return bytes;
+}
+
+std::vector<std::function<void(WindowImplBase&)>*>& ModalObservers() {
+    static std::vector<std::function<void(WindowImplBase&)>*> observers;
+    return observers;
+}
+
+WParam KeyCode(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Tab: return VK_TAB;
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_PageUp: return VK_PRIOR;
+        case Qt::Key_PageDown: return VK_NEXT;
+        case Qt::Key_End: return VK_END;
+        case Qt::Key_Home: return VK_HOME;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_F4: return VK_F4;
+        default:
+            if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+                return static_cast<WParam>(qtKey);
+            }
+            return 0;
+    }
+}
+
+}  // namespace
+
+struct WindowImplBase::ModalState {
+    QEventLoop loop;
+    int result = IDCANCEL;
+    bool done = false;
+};
+
+// The Qt widget of a window: draws the controls and turns Qt's input into
+// the toolkit's events and messages.
+class HostWidget : public QWidget {
+public:
+    HostWidget(WindowImplBase* window, QWidget* parent)
+        : QWidget(parent, parent != nullptr ? Qt::Dialog | Qt::FramelessWindowHint
+                                            : Qt::Window | Qt::FramelessWindowHint),
+          window_(window) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    // The window object is going away or has closed: handle nothing more.
+    void Detach() { window_ = nullptr; }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == MessageEvent::TypeId()) {
+            if (window_ != nullptr) {
+                const auto* message = static_cast<MessageEvent*>(event);
+                window_->Dispatch(message->message, message->wParam, message->lParam);
+            }
+            return true;
+        }
+        if (event->type() == QEvent::ToolTip && window_ != nullptr) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            CControlUI* control = window_->m_pm.FindControl(Point{help->pos().x(), help->pos().y()});
+            const std::string tip = control != nullptr ? control->GetToolTip() : std::string();
+            if (tip.empty()) QToolTip::hideText();
+            else QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
+            return true;
+        }
+        // Tab and Backtab must reach keyPressEvent instead of moving Qt's focus.
+        if (event->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        if (window_ == nullptr) return;
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        window_->m_pm.UpdateLayout({width(), height()});
+        PaintContext::Impl impl{painter, window_->m_pm};
+        PaintContext context(impl);
+        const QRect dirty = event->rect();
+        window_->m_pm.Paint(context, {dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1});
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        if (window_ == nullptr) return;
+        window_->m_pm.NeedUpdate();
+        const Size corner = window_->m_pm.GetRoundCorner();
+        if ((corner.cx > 0 || corner.cy > 0) && !window_->IsMaximized()) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), corner.cx, corner.cy);
+            setMask(QRegion(path.toFillPolygon().toPolygon()));
+        } else {
+            clearMask();
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (window_ == nullptr) return;
+        const Point point{event->position().toPoint().x(), event->position().toPoint().y()};
+        if (event->button() == Qt::RightButton) {
+            window_->m_pm.OnButtonDown(point, true);
+            return;
+        }
+        if (event->button() != Qt::LeftButton) return;
+        frameAction_ = window_->OnNcHitTest(point);
+        if (frameAction_ != WindowImplBase::HitTest::Client) {
+            pressGlobal_ = event->globalPosition().toPoint();
+            pressGeometry_ = geometry();
+            return;
+        }
+        window_->m_pm.OnButtonDown(point);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (window_ == nullptr || event->button() != Qt::LeftButton) return;
+        const Point point{event->position().toPoint().x(), event->position().toPoint().y()};
+        if (window_->OnNcHitTest(point) == WindowImplBase::HitTest::Caption) {
+            // A sizable window maximises and restores from its caption.
+            const Rect& box = window_->m_pm.GetSizeBox();
+            if (box.left > 0 || box.top > 0 || box.right > 0 || box.bottom > 0) {
+                window_->SendMessage(WM_SYSCOMMAND, window_->IsMaximized() ? SC_RESTORE : SC_MAXIMIZE);
+            }
+            return;
+        }
+        window_->m_pm.OnDoubleClick(point);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (window_ == nullptr) return;
+        const QPoint global = event->globalPosition().toPoint();
+        const QPoint delta = global - pressGlobal_;
+        using HitTest = WindowImplBase::HitTest;
+        if ((event->buttons() & Qt::LeftButton) != 0 && frameAction_ != HitTest::Client) {
+            if (frameAction_ == HitTest::Caption) {
+                move(pressGeometry_.topLeft() + delta);
+                return;
+            }
+            QRect geometry = pressGeometry_;
+            const QSize minimum = minimumSize();
+            if (frameAction_ == HitTest::Left || frameAction_ == HitTest::TopLeft || frameAction_ == HitTest::BottomLeft) {
+                geometry.setLeft(std::min(geometry.left() + delta.x(), geometry.right() - minimum.width()));
+            }
+            if (frameAction_ == HitTest::Right || frameAction_ == HitTest::TopRight || frameAction_ == HitTest::BottomRight) {
+                geometry.setRight(geometry.right() + delta.x());
+            }
+            if (frameAction_ == HitTest::Top || frameAction_ == HitTest::TopLeft || frameAction_ == HitTest::TopRight) {
+                geometry.setTop(std::min(geometry.top() + delta.y(), geometry.bottom() - minimum.height()));
+            }
+            if (frameAction_ == HitTest::Bottom || frameAction_ == HitTest::BottomLeft || frameAction_ == HitTest::BottomRight) {
+                geometry.setBottom(geometry.bottom() + delta.y());
+            }
+            setGeometry(geometry);
+            return;
+        }
+        const Point point{event->position().toPoint().x(), event->position().toPoint().y()};
+        UpdateCursor(window_->OnNcHitTest(point));
+        window_->m_pm.OnMouseMove(point, static_cast<std::uint16_t>(event->buttons()));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (window_ == nullptr || event->button() != Qt::LeftButton) return;
+        if (frameAction_ != WindowImplBase::HitTest::Client) {
+            frameAction_ = WindowImplBase::HitTest::Client;
+            return;
+        }
+        window_->m_pm.OnButtonUp({event->position().toPoint().x(), event->position().toPoint().y()});
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        if (window_ == nullptr || event->angleDelta().y() == 0) return;
+        const QPoint point = event->position().toPoint();
+        window_->m_pm.OnWheel({point.x(), point.y()}, event->angleDelta().y() > 0);
+    }
+
+    void leaveEvent(QEvent*) override {
+        if (window_ != nullptr) window_->m_pm.OnMouseLeave();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (window_ == nullptr) return;
+        WParam key = KeyCode(event->key());
+        if (event->key() == Qt::Key_Backtab) {
+            window_->m_pm.SetNextTabControl(false);
+            return;
+        }
+        if (key != 0) window_->SendMessage(WM_KEYDOWN, key, 0);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        // The system's close goes the way of the close command; the window
+        // decides.
+        event->ignore();
+        if (window_ != nullptr) window_->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    }
+
+private:
+    void UpdateCursor(WindowImplBase::HitTest hit) {
+        using HitTest = WindowImplBase::HitTest;
+        switch (hit) {
+            case HitTest::Left:
+            case HitTest::Right: setCursor(Qt::SizeHorCursor); break;
+            case HitTest::Top:
+            case HitTest::Bottom: setCursor(Qt::SizeVerCursor); break;
+            case HitTest::TopLeft:
+            case HitTest::BottomRight: setCursor(Qt::SizeFDiagCursor); break;
+            case HitTest::TopRight:
+            case HitTest::BottomLeft: setCursor(Qt::SizeBDiagCursor); break;
+            default: unsetCursor(); break;
+        }
+    }
+
+    WindowImplBase* window_;
+    WindowImplBase::HitTest frameAction_ = WindowImplBase::HitTest::Client;
+    QPoint pressGlobal_;
+    QRect pressGeometry_;
+};
+
+namespace {
+
+class WidgetHost : public CPaintManagerUI::Host {
+public:
+    explicit WidgetHost(HostWidget* widget) : widget_(widget) {}
+    QWidget* Widget() override { return widget_; }
+    void RequestRepaint() override {
+        if (widget_ == nullptr) return;
+        if (IsWindowThread()) {
+            widget_->update();
+        } else {
+            QMetaObject::invokeMethod(widget_, [widget = widget_] { widget->update(); }, Qt::QueuedConnection);
+        }
+    }
+    bool IsWindowThread() const override { return QThread::currentThread() == widget_->thread(); }
+
+private:
+    QPointer<HostWidget> widget_;
+};
+
+}  // namespace
+
+// ---- application -----------------------------------------------------------
+
+void EnsureApplication() {
+    if (QCoreApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "korvane";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    (void)application;
+}
+
+int RunMessageLoop() {
+    EnsureApplication();
+    return QApplication::exec();
+}
+
+void PostQuitMessage(int code) {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::exit(code);
+}
+
+bool PumpMessagesUntil(const std::function<bool()>& done, int timeoutMs) {
+    EnsureApplication();
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!done()) QThread::msleep(1);
+    }
+    return done();
+}
+
+bool PostMessage(WindowHandle window, MessageId message, WParam wParam, LParam lParam) {
+    WindowRegistry& registry = Registry();
+    const std::lock_guard lock(registry.mutex);
+    const auto found = registry.windows.find(window);
+    if (found == registry.windows.end()) return false;
+    QCoreApplication::postEvent(found->second, new MessageEvent(message, wParam, lParam));
+    return true;
+}
+
+WindowImplBase::ScopedModalObserver::ScopedModalObserver(std::function<void(WindowImplBase&)> observer) {
+    ModalObservers().push_back(new std::function<void(WindowImplBase&)>(std::move(observer)));
+}
+
+WindowImplBase::ScopedModalObserver::~ScopedModalObserver() {
+    delete ModalObservers().back();
+    ModalObservers().pop_back();
+}
+
+// ---- window ------------------------------------------------------------
+
+WindowImplBase::WindowImplBase() { EnsureApplication(); }
+
+WindowImplBase::~WindowImplBase() {
+    if (widget_ != nullptr) {
+        {
+            WindowRegistry& registry = Registry();
+            const std::lock_guard lock(registry.mutex);
+            registry.windows.erase(handle_);
+        }
+        widget_->Detach();
+        m_pm.SetHost(nullptr);
+        delete widget_;
+        widget_ = nullptr;
+    }
+}
+
+void WindowImplBase::SetResourceZip(std::span<const std::byte> bytes) { ResourceZip() = bytes; }
+
+std::shared_ptr<const SkinArchive> WindowImplBase::GetSkinArchive() {
+    static std::shared_ptr<const SkinArchive> archive;
+    static const std::byte* opened = nullptr;
+    if (ResourceZip().data() != opened) {
+        opened = ResourceZip().data();
+        archive = SkinArchive::Open(ResourceZip());
+    }
+    return archive;
+}
+
+bool WindowImplBase::Create(WindowImplBase* parent, const std::string& title, int x, int y, int cx, int cy) {
+    if (created_ || widget_ != nullptr) {
+        lastError_ = "the window exists already";
+        return false;
+    }
+    const std::shared_ptr<const SkinArchive> archive = GetSkinArchive();
+    if (archive == nullptr) {
+        lastError_ = "no skin archive";
+        return false;
+    }
+    parent_ = parent;
+    QWidget* parentWidget = parent != nullptr ? parent->widget_ : nullptr;
+    widget_ = new HostWidget(this, parentWidget);
+    widget_->setWindowTitle(QString::fromStdString(title));
+    widget_->setObjectName(QString::fromStdString(GetWindowClassName()));
+    m_pm.SetHost(std::make_unique<WidgetHost>(widget_));
+    m_pm.SetSkinArchive(archive);
+
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(GetSkinFolder() + GetSkinFile(), *archive, this, &m_pm);
+    if (root == nullptr) {
+        lastError_ = builder.GetLastError();
+        widget_->Detach();
+        delete widget_;
+        widget_ = nullptr;
+        m_pm.SetHost(nullptr);
+        return false;
+    }
+    m_pm.AttachDialog(root);
+    m_pm.AddNotifier(this);
+    m_pm.AddMessageFilter(this);
+
+    const Size size = (cx > 0 && cy > 0) ? Size{cx, cy} : m_pm.GetInitSize();
+    const Size minimum = m_pm.GetMinInfo();
+    if (minimum.cx > 0 || minimum.cy > 0) widget_->setMinimumSize(minimum.cx, minimum.cy);
+    const Size maximum = m_pm.GetMaxInfo();
+    if (maximum.cx > 0 && maximum.cy > 0) widget_->setMaximumSize(maximum.cx, maximum.cy);
+    widget_->setGeometry(x, y, std::max(size.cx, 1), std::max(size.cy, 1));
+
+    {
+        WindowRegistry& registry = Registry();
+        const std::lock_guard lock(registry.mutex);
+        handle_ = registry.next++;
+        registry.windows[handle_] = widget_;
+    }
+    created_ = true;
+    Layout();
+    InitWindow();
+    return true;
+}
+
+void WindowImplBase::ShowWindow(bool show, bool takeFocus) {
+    if (!created_) return;
+    if (!show) {
+        widget_->hide();
+        return;
+    }
+    widget_->show();
+    if (takeFocus) {
+        widget_->raise();
+        widget_->activateWindow();
+    }
+    if (!initSent_) {
+        initSent_ = true;
+        Layout();
+        m_pm.SendNotify(m_pm.GetRoot(), "windowinit");
+    }
+}
+
+bool WindowImplBase::IsWindowVisible() const { return created_ && widget_->isVisible(); }
+
+int WindowImplBase::ShowModal() {
+    if (!created_) return -1;
+    ModalState state;
+    modal_ = &state;
+    widget_->setWindowModality(Qt::ApplicationModal);
+    ShowWindow(true);
+    if (!state.done) {
+        QTimer::singleShot(0, widget_, [this] {
+            for (auto* observer : std::vector(ModalObservers())) (*observer)(*this);
+        });
+        state.loop.exec();
+    }
+    // The window may be gone: only the local state is read.
+    return state.result;
+}
+
+void WindowImplBase::Close(int result) {
+    PostMessage(WM_CLOSE, static_cast<WParam>(result), 0);
+}
+
+void WindowImplBase::DestroyWindow(int result) {
+    if (!created_) return;
+    created_ = false;
+    {
+        WindowRegistry& registry = Registry();
+        const std::lock_guard lock(registry.mutex);
+        registry.windows.erase(handle_);
+    }
+    m_pm.KillAllTimers();
+    widget_->hide();
+    widget_->Detach();
+    // The widget may be in the middle of handling the close.
+    widget_->deleteLater();
+    widget_ = nullptr;
+    m_pm.SetHost(nullptr);
+    if (ModalState* modal = modal_) {
+        modal_ = nullptr;
+        modal->result = result;
+        modal->done = true;
+        modal->loop.quit();
+    }
+    OnFinalMessage();
+}
+
+void WindowImplBase::CenterWindow() {
+    if (!created_) return;
+    QRect area;
+    if (parent_ != nullptr && parent_->widget_ != nullptr && parent_->widget_->isVisible()) {
+        area = parent_->widget_->frameGeometry();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    const QSize size = widget_->size();
+    widget_->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+Rect WindowImplBase::GetWindowRect() const {
+    if (widget_ == nullptr) return {};
+    const QRect geometry = widget_->geometry();
+    return {geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+}
+
+void WindowImplBase::MoveWindow(int x, int y) {
+    if (widget_ != nullptr) widget_->move(x, y);
+}
+
+void WindowImplBase::ResizeClient(int cx, int cy) {
+    if (widget_ != nullptr) widget_->resize(cx, cy);
+    Layout();
+}
+
+Size WindowImplBase::GetClientSize() const {
+    return widget_ != nullptr ? Size{widget_->width(), widget_->height()} : Size{};
+}
+
+bool WindowImplBase::IsMaximized() const { return widget_ != nullptr && widget_->isMaximized(); }
+
+void WindowImplBase::EnableWindow(bool enabled) {
+    if (widget_ != nullptr) widget_->setEnabled(enabled);
+}
+
+LResult WindowImplBase::SendMessage(MessageId message, WParam wParam, LParam lParam) {
+    return Dispatch(message, wParam, lParam);
+}
+
+LResult WindowImplBase::Dispatch(MessageId message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (m_pm.FilterMessage(message, wParam, lParam, result)) return result;
+    bool handled = false;
+    result = HandleMessage(message, wParam, lParam, handled);
+    if (handled) return result;
+    switch (message) {
+        case WM_CLOSE:
+            DestroyWindow(static_cast<int>(wParam));
+            return 0;
+        case WM_SYSCOMMAND:
+            return OnSysCommand(wParam, handled);
+        case WM_KEYDOWN:
+            return m_pm.OnKeyDown(wParam) ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+LResult WindowImplBase::MessageHandler(MessageId, WParam, LParam, bool& handled) {
+    handled = false;
+    return 0;
+}
+
+LResult WindowImplBase::HandleMessage(MessageId, WParam, LParam, bool& handled) {
+    handled = false;
+    return 0;
+}
+
+LResult WindowImplBase::OnSysCommand(WParam command, bool& handled) {
+    handled = true;
+    if (widget_ == nullptr) return 0;
+    switch (command) {
+        case SC_MINIMIZE: widget_->showMinimized(); break;
+        case SC_MAXIMIZE: widget_->showMaximized(); break;
+        case SC_RESTORE: widget_->showNormal(); break;
+        case SC_CLOSE: Close(IDCANCEL); break;
+        default: handled = false; break;
+    }
+    return 0;
+}
+
+void WindowImplBase::Notify(TNotifyUI& msg) {
+    if (msg.sType == "click") OnClick(msg);
+}
+
+void WindowImplBase::OnClick(TNotifyUI& msg) {
+    const std::string& name = msg.pSender->GetName();
+    if (name == "closebtn") {
+        Close(IDOK);
+    } else if (name == "minbtn") {
+        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    } else if (name == "maxbtn") {
+        SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    } else if (name == "restorebtn") {
+        SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    }
+}
+
+WindowImplBase::HitTest WindowImplBase::CaptionHitTest(Point client,
+                                                       std::initializer_list<std::string_view> clientClasses) {
+    const Size size = GetClientSize();
+    const Rect& caption = m_pm.GetCaptionRect();
+    if (client.x >= caption.left && client.x < size.cx - caption.right && client.y >= caption.top &&
+        client.y < caption.bottom) {
+        CControlUI* control = m_pm.FindControl(client);
+        if (control == nullptr) return HitTest::Client;
+        for (const std::string_view name : clientClasses) {
+            if (EqualsNoCase(control->GetClass(), name)) return HitTest::Client;
+        }
+        return HitTest::Caption;
+    }
+    return HitTest::Client;
+}
+
+WindowImplBase::HitTest WindowImplBase::OnNcHitTest(Point client) {
+    const Size size = GetClientSize();
+    const Rect& box = m_pm.GetSizeBox();
+    if (!IsMaximized() && (box.left > 0 || box.top > 0 || box.right > 0 || box.bottom > 0)) {
+        const bool left = client.x < box.left;
+        const bool right = client.x >= size.cx - box.right;
+        if (client.y < box.top) return left ? HitTest::TopLeft : right ? HitTest::TopRight : HitTest::Top;
+        if (client.y >= size.cy - box.bottom) {
+            return left ? HitTest::BottomLeft : right ? HitTest::BottomRight : HitTest::Bottom;
+        }
+        if (left) return HitTest::Left;
+        if (right) return HitTest::Right;
+    }
+    return CaptionHitTest(client, {"ButtonUI", "OptionUI", "TextUI", "EditUI", "CheckBoxUI"});
+}
+
+// ---- test and review support -------------------------------------------------
+
+void WindowImplBase::Layout() {
+    if (widget_ != nullptr) m_pm.UpdateLayout({widget_->width(), widget_->height()});
+}
+
+bool WindowImplBase::RenderToPng(const std::string& path) {
+    if (widget_ == nullptr) return false;
+    Layout();
+    return widget_->grab().save(QString::fromStdString(path), "PNG");
+}
+
+void WindowImplBase::SimulateMouseMove(Point point) {
+    if (widget_ == nullptr) return;
+    const QPointF local(point.x, point.y);
+    QMouseEvent move(QEvent::MouseMove, local, widget_->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_, &move);
+}
+
+void WindowImplBase::SimulateClick(Point point) {
+    if (widget_ == nullptr) return;
+    Layout();
+    SimulateMouseMove(point);
+    const QPointF local(point.x, point.y);
+    QMouseEvent press(QEvent::MouseButtonPress, local, widget_->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_, &press);
+    if (widget_ == nullptr) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, widget_->mapToGlobal(local), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_, &release);
+}
+
+void WindowImplBase::SimulateDoubleClick(Point point) {
+    if (widget_ == nullptr) return;
+    SimulateClick(point);
+    if (widget_ == nullptr) return;
+    const QPointF local(point.x, point.y);
+    QMouseEvent press(QEvent::MouseButtonDblClick, local, widget_->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_, &press);
+    if (widget_ == nullptr) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, widget_->mapToGlobal(local), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_, &release);
+}
+
+void WindowImplBase::SimulateKey(WParam key) { SendMessage(WM_KEYDOWN, key, 0); }
+
+bool WindowImplBase::ClickControl(std::string_view name) {
+    Layout();
+    CControlUI* control = m_pm.FindControl(name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    const Rect& pos = control->GetPos();
+    SimulateClick({(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2});
+    return true;
+}
+
+}  // namespace korvane::toolkit
