@@ -269,9 +269,9 @@ void CContainerUI::DoEvent(TEventUI& event) {
 
 void CContainerUI::DoPaint(PaintContext& context, const Rect& dirty) {
     if (!pos_.Intersects(dirty)) return;
-    CControlUI::DoPaint(context, dirty);
     const Rect area = ChildArea().Intersect(dirty);
     context.PushClip(pos_.Intersect(dirty));
+    PaintContent(context);
     for (auto& item : items_) {
         if (!item->IsVisible()) continue;
         if (item->IsFloat()) {
@@ -286,6 +286,7 @@ void CContainerUI::DoPaint(PaintContext& context, const Rect& dirty) {
         context.FillRoundRect(ScrollBarTrack().Deflate({3, 2, 3, 2}), 2, 2, 0x18000000);
         context.FillRoundRect(ScrollBarThumb(), 3, 3, draggingThumb_ ? 0xA0404040 : 0x70404040);
     }
+    PaintBorder(context);
     context.PopClip();
 }
 

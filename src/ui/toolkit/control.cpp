@@ -253,12 +253,16 @@ void CControlUI::DoEvent(TEventUI& event) {
 void CControlUI::DoPaint(PaintContext& context, const Rect& dirty) {
     if (!pos_.Intersects(dirty)) return;
     context.PushClip(pos_.Intersect(dirty));
+    PaintContent(context);
+    PaintBorder(context);
+    context.PopClip();
+}
+
+void CControlUI::PaintContent(PaintContext& context) {
     PaintBkColor(context);
     PaintBkImage(context);
     PaintStatusImage(context);
     PaintText(context);
-    PaintBorder(context);
-    context.PopClip();
 }
 
 void CControlUI::PaintBkColor(PaintContext& context) {

@@ -124,6 +124,8 @@ public:
     void Event(TEventUI& event);
     virtual void DoEvent(TEventUI& event);
     virtual void DoPaint(PaintContext& context, const Rect& dirty);
+    // Everything but the border, which a container draws over its children.
+    void PaintContent(PaintContext& context);
     // Called once the control has its window.
     virtual void DoInit() {}
 

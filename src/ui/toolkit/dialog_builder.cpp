@@ -58,8 +58,23 @@ struct Builder {
                 manager->AddDefaultAttributeList(child.attribute("name").as_string(), child.attribute("value").as_string());
             } else if (tag == "Style") {
                 manager->AddStyle(child.attribute("name").as_string(), child.attribute("value").as_string());
+            } else if (tag == "Include") {
+                IncludeResources(child.attribute("source").as_string());
             }
         }
+    }
+
+    // Fonts, defaults and styles shared by several layouts, in a file whose
+    // top element is <Resources>.
+    void IncludeResources(std::string_view source) {
+        if (archive == nullptr || includeDepth >= kMaxIncludeDepth) return;
+        const auto text = archive->ReadFile(source);
+        pugi::xml_document document;
+        if (!text || !document.load_buffer(text->data(), text->size())) return;
+        if (std::string_view(document.document_element().name()) != "Resources") return;
+        ++includeDepth;
+        ReadWindow(document.document_element());
+        --includeDepth;
     }
 
     // Builds the children of node under parent; returns the first control
@@ -69,7 +84,9 @@ struct Builder {
         for (const pugi::xml_node& child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             const std::string_view tag = child.name();
-            if (tag == "Font" || tag == "Default" || tag == "Style" || tag == "Window") continue;
+            if (tag == "Font" || tag == "Default" || tag == "Style" || tag == "Window" || tag == "Resources") {
+                continue;
+            }
             if (tag == "Include") {
                 CControlUI* included = Include(child.attribute("source").as_string(), parent);
                 if (first == nullptr) first = included;

@@ -159,6 +159,8 @@ protected:
         if (window_ == nullptr) return;
         window_->m_pm.NeedUpdate();
         const Size corner = window_->m_pm.GetRoundCorner();
+        // The offscreen platform (tests, renders) has no window shapes.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
         if ((corner.cx > 0 || corner.cy > 0) && !window_->IsMaximized()) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), corner.cx, corner.cy);
@@ -448,7 +450,7 @@ void WindowImplBase::ShowWindow(bool show, bool takeFocus) {
         return;
     }
     widget_->show();
-    if (takeFocus) {
+    if (takeFocus && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         widget_->raise();
         widget_->activateWindow();
     }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "ui/popups/pop_up_wnd.h"
+
+namespace korvane::ui {
+
+// The kinds of message box; any other value shows as Error.
+enum class MessageBoxKind : int { Error = 0, Confirm = 1, Information = 2, Warning = 3, Question = 4 };
+
+// The skinned message box of every question and report. Its title is the
+// kind's text of the current language; its buttons take their texts from
+// the language's "MessageBox" section.
+class CMessageBox : public CPopUpWnd {
+public:
+    // Shows the box modally over owner (or no window): 1 when okbtn was
+    // pressed or Escape, 2 for closebtn or cancelbtn; -1 when the box could
+    // not be made.
+    static int Show(MessageBoxKind kind, toolkit::WindowImplBase* owner, const std::string& text, int width,
+                    int height);
+
+    // The layout file and the title key of a kind.
+    static const char* LayoutFor(MessageBoxKind kind);
+    static const char* TitleKeyFor(MessageBoxKind kind);
+
+protected:
+    std::string GetWindowClassName() const override { return "UIMessageBox"; }
+    void OnWindowInit() override;
+    toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
+                                    toolkit::LParam lParam, bool& handled) override;
+};
+
+}  // namespace korvane::ui

@@ -1,0 +1,81 @@
+#include "ui/popups/pop_up_wnd.h"
+
+#include <stdexcept>
+
+#include "ui/languages/language_manager.h"
+#include "ui/skin/embedded_skin.h"
+#include "ui/toolkit/skin_archive.h"
+
+namespace korvane::ui {
+
+using toolkit::LResult;
+using toolkit::MessageId;
+using toolkit::WParam;
+
+void CPopUpWnd::SetSkin(const std::string& fileName) { skinFile_ = "xml/" + fileName; }
+
+std::string CPopUpWnd::GetSkinFile() {
+    try {
+        return skinFile_;
+    } catch (...) {
+        throw std::runtime_error("CPopUpWnd::GetSkinFile");
+    }
+}
+
+std::shared_ptr<const toolkit::SkinArchive> CPopUpWnd::GetSkinArchive() {
+    static const std::shared_ptr<const toolkit::SkinArchive> archive = toolkit::SkinArchive::Open(EmbeddedSkin());
+    return archive;
+}
+
+bool CPopUpWnd::Create(toolkit::WindowImplBase* parent, int width, int height) {
+    if (!WindowImplBase::Create(parent, GetWindowClassName(), 0, 0, width, height)) return false;
+    CenterWindow();
+    return true;
+}
+
+void CPopUpWnd::ApplySection(const std::string& sectionName) {
+    for (const auto& [key, value] : LanguageManager::Instance().GetSection(sectionName).Entries()) {
+        if (toolkit::CControlUI* control = m_pm.FindControl(key)) control->SetText(value);
+    }
+}
+
+void CPopUpWnd::Notify(toolkit::TNotifyUI& msg) {
+    if (msg.sType == "windowinit") {
+        OnWindowInit();
+    } else if (msg.sType == "click") {
+        OnClick(msg);
+    }
+}
+
+void CPopUpWnd::OnClick(toolkit::TNotifyUI& msg) {
+    const std::string& name = msg.pSender->GetName();
+    if (name == "closebtn" || name == "cancelbtn") {
+        Close(toolkit::IDCANCEL);
+    } else if (name == "okbtn") {
+        Close(toolkit::IDOK);
+    }
+}
+
+LResult CPopUpWnd::MessageHandler(MessageId message, WParam wParam, toolkit::LParam, bool& handled) {
+    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_RETURN) {
+        handled = true;
+    } else if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
+        Close(toolkit::IDCANCEL);
+        handled = true;
+    }
+    return 0;
+}
+
+CPopUpWnd::HitTest CPopUpWnd::OnNcHitTest(toolkit::Point client) {
+    return CaptionHitTest(client, {"ButtonUI", "OptionUI", "TextUI", "FadeButtonUI"});
+}
+
+void CPopUpWnd::OnFinalMessage() {
+    try {
+        delete this;
+    } catch (...) {
+        throw std::runtime_error("CPopUpWnd::OnFinalMessage");
+    }
+}
+
+}  // namespace korvane::ui
