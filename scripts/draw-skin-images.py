@@ -28,8 +28,8 @@ def canvas(width, height):
     return Image.new("RGBA", (width * SCALE, height * SCALE), (0, 0, 0, 0))
 
 
-def finish(image, name):
-    width, height = image.size[0] // SCALE, image.size[1] // SCALE
+def finish(image, name, size=None):
+    width, height = size or (image.size[0] // SCALE, image.size[1] // SCALE)
     image.resize((width, height), Image.LANCZOS).save(os.path.join(SKIN, name), optimize=True)
 
 
@@ -64,7 +64,7 @@ def circle_icon(name, color, glyph):
         draw.ellipse(s(18, 28, 22, 32), fill=white)
     elif glyph == "check":
         draw.line(s(11, 20, 17, 26, 29, 13), fill=white, width=w, joint="curve")
-    finish(image, name)
+    finish(image, name, (32, 32))
 
 
 def warning_icon(name):
@@ -76,7 +76,7 @@ def warning_icon(name):
     white = (255, 255, 255)
     draw.rounded_rectangle(s(18, 12, 22, 26), radius=SCALE, fill=white)
     draw.ellipse(s(18, 28, 22, 32), fill=white)
-    finish(image, name)
+    finish(image, name, (32, 32))
 
 
 def caption_close(name, background, cross):

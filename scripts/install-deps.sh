@@ -10,6 +10,9 @@ packages=(
     # libraries
     qt6-base-dev libblkid-dev libudev-dev libzip-dev libpugixml-dev
     libcli11-dev nlohmann-json3-dev
+    # the windows: their font, an X server for the window tests, and
+    # Pillow for scripts/draw-skin-images.py
+    fonts-dejavu-core xvfb xauth python3-pil
     # fixture builders and reference tools used by tests and benchmarks
     gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs util-linux
     sleuthkit testdisk bc

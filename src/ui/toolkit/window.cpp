@@ -688,6 +688,25 @@ void WindowImplBase::SimulateDoubleClick(Point point) {
 
 void WindowImplBase::SimulateKey(WParam key) { SendMessage(WM_KEYDOWN, key, 0); }
 
+void WindowImplBase::SimulateDrag(Point from, Point to) {
+    if (widget_ == nullptr) return;
+    Layout();
+    // Global positions are taken before the window moves, as the mouse
+    // itself does not move with the window.
+    const QPointF start(from.x, from.y);
+    const QPointF end(to.x, to.y);
+    const QPointF globalStart = widget_->mapToGlobal(start);
+    const QPointF globalEnd = globalStart + (end - start);
+    QMouseEvent press(QEvent::MouseButtonPress, start, globalStart, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_, &press);
+    if (widget_ == nullptr) return;
+    QMouseEvent move(QEvent::MouseMove, end, globalEnd, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_, &move);
+    if (widget_ == nullptr) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, end, globalEnd, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget_, &release);
+}
+
 bool WindowImplBase::ClickControl(std::string_view name) {
     Layout();
     CControlUI* control = m_pm.FindControl(name);

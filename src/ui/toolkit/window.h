@@ -83,6 +83,9 @@ public:
     // image inside the program.
     static void SetResourceZip(std::span<const std::byte> bytes);
 
+    // What a point of the client area is to the window frame.
+    enum class HitTest { Client, Caption, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
+
     // ---- test and review support ----
     // Lays out the controls for the current size now.
     void Layout();
@@ -93,6 +96,9 @@ public:
     void SimulateDoubleClick(Point point);
     void SimulateMouseMove(Point point);
     void SimulateKey(WParam key);
+    // Presses the left button at one point, moves to another and lets go.
+    void SimulateDrag(Point from, Point to);
+    HitTest HitTestAt(Point client) { return OnNcHitTest(client); }
     // Clicks a control through the mouse path; false when it is not shown.
     bool ClickControl(std::string_view name);
 
@@ -132,8 +138,6 @@ protected:
     // The last call on a closed window.
     virtual void OnFinalMessage() {}
 
-    // What a point of the client area is to the window frame.
-    enum class HitTest { Client, Caption, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
     // Default: sizing borders (when the layout has a "sizebox" and the window
     // is not maximised), then the caption band, except over buttons,
     // options, texts, edits and check boxes.

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Draws the toolkit's windows into PNG pictures for review: every message
+# box of the program in each language and the demo window (offscreen and,
+# when xvfb-run is installed, on an X server). The pictures land in
+# build/renders/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=$(scripts/build.sh | tail -n 1)
+mkdir -p "$build_dir/renders"
+QT_QPA_PLATFORM=offscreen "$build_dir/tests/ui/popups_tests" \
+    --gtest_filter='MessageBox.EveryBoxFitsItsTextsInBothLanguagesAndRenders' >/dev/null
+QT_QPA_PLATFORM=offscreen "$build_dir/src/ui/demo/korvane-toolkit-demo" --auto "$build_dir/renders/demo-offscreen.png"
+if command -v xvfb-run >/dev/null; then
+    QT_QPA_PLATFORM=xcb xvfb-run -a "$build_dir/src/ui/demo/korvane-toolkit-demo" --auto "$build_dir/renders/demo-xvfb.png"
+fi
+ls "$build_dir/renders"

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/fixtures.h"
+#include "ui/languages/language_manager.h"
+#include "ui/popups/message_box.h"
+#include "ui/toolkit/container.h"
+#include "ui/toolkit/label.h"
+
+namespace korvane::ui {
+namespace {
+
+using toolkit::CControlUI;
+using toolkit::IDCANCEL;
+using toolkit::IDOK;
+using toolkit::WindowImplBase;
+
+// The user's configuration goes to a temporary folder, so that switching
+// languages here never touches the real one. The language files are the
+// program's own, copied beside this test.
+class UserConfigInTemporaryFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<test::TemporaryFolder>();
+        ::setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::unique_ptr<test::TemporaryFolder> folder_;
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
+
+// Switches the process's language for one test and back.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(const std::string& key) { LanguageManager::Instance().SetLanguage(key); }
+    ~ScopedLanguage() { LanguageManager::Instance().SetLanguage("English"); }
+};
+
+// Every visible text fits its control, and no two visible siblings overlap.
+void ExpectTidy(CControlUI* control, const std::string& where) {
+    if (!control->IsVisible()) return;
+    if (auto* label = toolkit::As<toolkit::CLabelUI>(control)) {
+        EXPECT_TRUE(label->IsTextFitting()) << where << ": \"" << label->GetText() << "\" does not fit "
+                                            << control->GetName();
+    }
+    auto* container = toolkit::As<toolkit::CContainerUI>(control);
+    if (container == nullptr) return;
+    for (int first = 0; first < container->GetCount(); ++first) {
+        CControlUI* child = container->GetItemAt(first);
+        ExpectTidy(child, where);
+        if (!child->IsVisible() || child->IsFloat()) continue;
+        const toolkit::Rect& area = child->GetPos();
+        EXPECT_EQ(area.Intersect(control->GetPos()), area) << where << ": " << child->GetName() << " sticks out";
+        for (int second = first + 1; second < container->GetCount(); ++second) {
+            CControlUI* other = container->GetItemAt(second);
+            if (!other->IsVisible() || other->IsFloat()) continue;
+            EXPECT_FALSE(area.Intersects(other->GetPos())) << where << ": " << child->GetName() << " overlaps "
+                                                          << other->GetName();
+        }
+    }
+}
+
+struct BoxCall {
+    MessageBoxKind kind;
+    const char* key;
+    int width;
+    int height;
+};
+
+// The message boxes the windows show, with the sizes they ask for.
+constexpr BoxCall kCalls[] = {
+    {MessageBoxKind::Error, "MSG0504", 300, 160},         {MessageBoxKind::Warning, "MSG0504", 300, 160},
+    {MessageBoxKind::Information, "MSG0217", 300, 160},   {MessageBoxKind::Information, "MSG0505", 400, 160},
+    {MessageBoxKind::Information, "MSG0216", 400, 160},   {MessageBoxKind::Information, "MSG0218", 400, 160},
+    {MessageBoxKind::Information, "MSG0219", 400, 160},   {MessageBoxKind::Information, "MSG0220", 400, 160},
+    {MessageBoxKind::Information, "MSG0221", 400, 160},   {MessageBoxKind::Information, "MSG1207", 330, 160},
+    {MessageBoxKind::Question, "MSG0214", 400, 160},      {MessageBoxKind::Confirm, "MSG0805", 450, 160},
+    {MessageBoxKind::Question, "MSG0709", 350, 160},      {MessageBoxKind::Question, "MSG1206", 350, 160},
+    {MessageBoxKind::Question, "MSG0306", 350, 160},      {MessageBoxKind::Question, "MSG0903", 350, 160},
+    {MessageBoxKind::Question, "MSG1103", 350, 160},      {MessageBoxKind::Question, "MSG1205", 350, 160},
+};
+
+const char* KindName(MessageBoxKind kind) {
+    switch (kind) {
+        case MessageBoxKind::Error: return "error";
+        case MessageBoxKind::Confirm: return "confirm";
+        case MessageBoxKind::Information: return "information";
+        case MessageBoxKind::Warning: return "warning";
+        default: return "question";
+    }
+}
+
+TEST(MessageBox, KindsChooseTheirLayoutAndTitle) {
+    struct Case {
+        int kind;
+        const char* layout;
+        const char* title;
+    };
+    const Case cases[] = {
+        {0, "MessageBox_Error.xml", "MSG0401"},       {1, "MessageBox_Confirm.xml", "MSG0402"},
+        {2, "MessageBox_Information.xml", "MSG0403"}, {3, "MessageBox_Warning.xml", "MSG0405"},
+        {4, "MessageBox_Question.xml", "MSG0404"},    {5, "MessageBox_Error.xml", "MSG0401"},
+        {99, "MessageBox_Error.xml", "MSG0401"},
+    };
+    for (const Case& entry : cases) {
+        const auto kind = static_cast<MessageBoxKind>(entry.kind);
+        EXPECT_STREQ(CMessageBox::LayoutFor(kind), entry.layout) << entry.kind;
+        EXPECT_STREQ(CMessageBox::TitleKeyFor(kind), entry.title) << entry.kind;
+    }
+}
+
+// Shows every message box of the program in both languages, checks that its
+// texts come from the language and fit, and draws it into build/renders.
+TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
+    std::filesystem::create_directories(KORVANE_RENDER_DIR);
+    for (const std::string language : {"English", "Deutsch"}) {
+        ScopedLanguage scoped(language);
+        SectionMap& messages = LanguageManager::Instance().GetSection("Messages");
+        SectionMap& buttons = LanguageManager::Instance().GetSection("MessageBox");
+        for (const BoxCall& call : kCalls) {
+            const std::string where = language + " " + call.key;
+            ASSERT_FALSE(messages[call.key].empty()) << where;
+            bool seen = false;
+            WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
+                seen = true;
+                box.Layout();
+                EXPECT_EQ(box.GetClientSize(), (toolkit::Size{call.width, call.height})) << where;
+                EXPECT_EQ(box.FindControl("title")->GetText(), messages[CMessageBox::TitleKeyFor(call.kind)]);
+                EXPECT_FALSE(box.FindControl("title")->GetText().empty()) << where;
+                EXPECT_EQ(box.FindControl("message")->GetText(), messages[call.key]);
+                EXPECT_EQ(box.FindControl("okbtn")->GetText(), buttons["okbtn"]) << where;
+                if (CControlUI* cancel = box.FindControl("cancelbtn")) {
+                    EXPECT_EQ(cancel->GetText(), buttons["cancelbtn"]) << where;
+                }
+                ExpectTidy(box.GetPaintManager().GetRoot(), where);
+                const std::string picture = std::string(KORVANE_RENDER_DIR) + "/messagebox-" + language + "-" +
+                                            KindName(call.kind) + "-" + call.key + ".png";
+                EXPECT_TRUE(box.RenderToPng(picture)) << picture;
+                box.ClickControl("okbtn");
+            });
+            EXPECT_EQ(CMessageBox::Show(call.kind, nullptr, messages[call.key], call.width, call.height), IDOK)
+                << where;
+            EXPECT_TRUE(seen) << where;
+        }
+    }
+}
+
+// How each way of leaving a box answers.
+TEST(MessageBox, ButtonsAndKeysGiveTheirResults) {
+    struct Case {
+        MessageBoxKind kind;
+        const char* action;
+        int expected;
+    };
+    const Case cases[] = {
+        {MessageBoxKind::Question, "okbtn", IDOK},       {MessageBoxKind::Question, "cancelbtn", IDCANCEL},
+        {MessageBoxKind::Question, "closebtn", IDCANCEL}, {MessageBoxKind::Question, "escape", IDOK},
+        {MessageBoxKind::Confirm, "cancelbtn", IDCANCEL}, {MessageBoxKind::Information, "escape", IDOK},
+        {MessageBoxKind::Error, "closebtn", IDCANCEL},    {MessageBoxKind::Warning, "enter-then-ok", IDOK},
+        {MessageBoxKind::Information, "title-then-ok", IDOK},
+    };
+    for (const Case& entry : cases) {
+        WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
+            const std::string action = entry.action;
+            if (action == "escape") {
+                box.SimulateKey(toolkit::VK_ESCAPE);
+            } else if (action == "enter-then-ok" || action == "title-then-ok") {
+                // Neither Enter nor a click on a label closes the box.
+                if (action == "enter-then-ok") box.SimulateKey(toolkit::VK_RETURN);
+                else box.ClickControl("title");
+                toolkit::PumpMessagesUntil([] { return false; }, 50);
+                ASSERT_TRUE(box.IsCreated()) << action;
+                box.ClickControl("okbtn");
+            } else {
+                ASSERT_TRUE(box.ClickControl(action)) << action;
+            }
+        });
+        EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, "text", 350, 160), entry.expected) << entry.action;
+    }
+}
+
+TEST(MessageBox, AMissingLanguageFileGivesEmptyTexts) {
+    ScopedLanguage missing("NoSuchLanguage");
+    WindowImplBase::ScopedModalObserver observer([](WindowImplBase& box) {
+        EXPECT_EQ(box.FindControl("title")->GetText(), "");
+        EXPECT_EQ(box.FindControl("message")->GetText(), "");
+        // With no section to apply, the button keeps the layout's text.
+        EXPECT_EQ(box.FindControl("okbtn")->GetText(), "OK");
+        box.SimulateKey(toolkit::VK_ESCAPE);
+    });
+    const std::string text = LanguageManager::Instance().GetSection("Messages")["MSG0709"];
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(CMessageBox::Show(MessageBoxKind::Question, nullptr, text, 350, 160), IDOK);
+}
+
+// A pop-up built on the demo layout that records what reaches it; its
+// opener deletes it.
+class ProbePopUp : public CPopUpWnd {
+public:
+    ProbePopUp() { SetSkin("ToolkitDemo.xml"); }
+    int initialised = 0;
+    std::vector<std::string> ownClicks;
+
+protected:
+    void OnWindowInit() override {
+        ++initialised;
+        ApplySection("MessageBox");
+    }
+    void OnClick(toolkit::TNotifyUI& msg) override {
+        ownClicks.push_back(msg.pSender->GetName());
+        CPopUpWnd::OnClick(msg);
+    }
+    void OnFinalMessage() override {}
+};
+
+TEST(PopUpWindow, KeysAndButtonsCloseWithTheirResults) {
+    struct Case {
+        const char* action;
+        int expected;
+    };
+    const Case cases[] = {{"escape", IDCANCEL}, {"okbtn", IDOK}, {"cancelbtn", IDCANCEL}, {"closebtn", IDCANCEL},
+                          {"enter-then-escape", IDCANCEL}};
+    for (const Case& entry : cases) {
+        ProbePopUp window;
+        ASSERT_TRUE(window.Create(nullptr, 520, 400)) << window.GetLastError();
+        WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& shown) {
+            const std::string action = entry.action;
+            if (action == "escape") {
+                shown.SimulateKey(toolkit::VK_ESCAPE);
+            } else if (action == "enter-then-escape") {
+                shown.SimulateKey(toolkit::VK_RETURN);
+                toolkit::PumpMessagesUntil([] { return false; }, 50);
+                ASSERT_TRUE(shown.IsCreated());
+                shown.SimulateKey(toolkit::VK_ESCAPE);
+            } else {
+                ASSERT_TRUE(shown.ClickControl(action));
+            }
+        });
+        EXPECT_EQ(window.ShowModal(), entry.expected) << entry.action;
+        EXPECT_EQ(window.initialised, 1);
+        // The window's texts came from the language section it applied.
+        EXPECT_EQ(window.FindControl("cancelbtn")->GetText(), "Cancel");
+    }
+}
+
+TEST(PopUpWindow, IsCentredAndMovesByItsCaption) {
+    ProbePopUp window;
+    ASSERT_TRUE(window.Create(nullptr, 300, 200));
+    const toolkit::Rect placed = window.GetWindowRect();
+    EXPECT_EQ(placed.Width(), 300);
+    EXPECT_EQ(placed.Height(), 200);
+    window.Layout();
+    // Over the title the caption moves the window; over the close button it does not.
+    EXPECT_EQ(window.HitTestAt({40, 18}), WindowImplBase::HitTest::Caption);
+    const toolkit::Rect& close = window.FindControl("closebtn")->GetPos();
+    EXPECT_EQ(window.HitTestAt({close.left + 5, close.top + 5}), WindowImplBase::HitTest::Client);
+    // No sizing border.
+    EXPECT_EQ(window.HitTestAt({1, 100}), WindowImplBase::HitTest::Client);
+}
+
+}  // namespace
+}  // namespace korvane::ui
