@@ -321,8 +321,6 @@ void CPaintManagerUI::UpdateLayout(Size clientSize) {
     clientSize_ = clientSize;
     needLayout_ = false;
     root_->SetPos({0, 0, clientSize.cx, clientSize.cy});
-    // Setting positions may ask for another pass (a scroll bar appearing).
-    needLayout_ = false;
 }
 
 void CPaintManagerUI::Paint(PaintContext& context, const Rect& dirty) {

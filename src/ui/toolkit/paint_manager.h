@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -165,7 +166,8 @@ private:
     Size minInfo_;
     Size maxInfo_;
     Size clientSize_;
-    bool needLayout_ = true;
+    // Set by workers too (a control shown or hidden).
+    std::atomic<bool> needLayout_ = true;
     Color defaultFontColor_ = 0xFF000000;
     Color disabledFontColor_ = 0xFFA7A6AA;
     Color linkFontColor_ = 0xFF0000FF;
