@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/fixtures.h"
 #include "toolkit_test_window.h"
 #include "ui/toolkit/attribute_values.h"
 #include "ui/toolkit/button.h"
@@ -7,6 +8,7 @@
 #include "ui/toolkit/image_descriptor.h"
 #include "ui/toolkit/label.h"
 #include "ui/toolkit/list.h"
+#include "ui/toolkit/markup_text.h"
 #include "ui/toolkit/option.h"
 #include "ui/toolkit/progress.h"
 #include "ui/toolkit/rich_edit.h"
@@ -208,6 +210,44 @@ TEST(ToolkitLayoutErrors, BadLayoutsFailClearly) {
                                                                          "VerticalLayoutUI");
     EXPECT_GT(loops.size(), 2u);
     EXPECT_LT(loops.size(), 12u);
+}
+
+}  // namespace
+}  // namespace korvane::toolkit
+
+namespace korvane::toolkit {
+namespace {
+
+using test::TestWindow;
+
+TEST(ToolkitMarkup, GapsPicturesAndTagsTakeTheirRoom) {
+    const auto png = korvane::test::ReadWholeFile(std::string(KORVANE_SOURCE_DIR) + "/skin/expand_flag.png");
+    TestWindow window("<Window size='200,100'><Label name='x'/></Window>",
+                      {{"expand_flag.png", std::string(png.begin(), png.end())}});
+    ASSERT_TRUE(window.CreateAndLayOut());
+    const CPaintManagerUI& manager = window.GetPaintManager();
+    const int word = MeasureMarkup(manager, "abc", -1, 0, true).cx;
+    struct Case {
+        const char* text;
+        int extra;  // pixels beyond "abc"
+    };
+    const Case cases[] = {
+        {"<x 18>abc", 18},
+        {"{x 6}{x 18}abc", 24},
+        {"<b></b>abc", 0},
+        {"<a><i expand_flag.png 2 1></a>abc", 16},  // one of two 16-pixel frames
+        {"<i missing.png>abc", 0},
+    };
+    for (const Case& entry : cases) {
+        EXPECT_EQ(MeasureMarkup(manager, entry.text, -1, 0, true).cx, word + entry.extra) << entry.text;
+    }
+    // Without markup the tags are text; an unknown tag stays text too.
+    EXPECT_GT(MeasureMarkup(manager, "<x 18>abc", -1, 0, false).cx, word + 18);
+    EXPECT_GT(MeasureMarkup(manager, "<zz>abc", -1, 0, true).cx, word);
+    // Wrapping makes lines, a break makes another.
+    const Size oneLine = MeasureMarkup(manager, "abc", -1, 0, true);
+    EXPECT_EQ(MeasureMarkup(manager, "abc<n>abc", -1, 0, true).cy, 2 * oneLine.cy);
+    EXPECT_EQ(MeasureMarkup(manager, "abc abc abc", -1, word + 5, true).cy, 3 * oneLine.cy);
 }
 
 }  // namespace

@@ -4,15 +4,7 @@
 #include "ui/toolkit/paint_manager.h"
 
 namespace korvane::toolkit {
-namespace {
-
-// Locks the window's lock when the control has a window.
-std::unique_lock<std::recursive_mutex> LockFor(const CPaintManagerUI* manager) {
-    return manager != nullptr ? std::unique_lock(manager->UiLock())
-                              : std::unique_lock<std::recursive_mutex>();
-}
-
-}  // namespace
+std::recursive_mutex& ManagerLock(const CPaintManagerUI& manager) { return manager.UiLock(); }
 
 CControlUI::CControlUI() = default;
 
@@ -29,43 +21,30 @@ void* CControlUI::GetInterface(std::string_view name) {
 std::string CControlUI::GetText() const { return LockedText(); }
 
 std::string CControlUI::LockedText() const {
-    const auto lock = LockFor(manager_);
-    return text_;
+    return Locked([this] { return text_; });
 }
 
 void CControlUI::SetText(const std::string& text) {
-    {
-        const auto lock = LockFor(manager_);
-        if (text_ == text) return;
-        text_ = text;
-    }
-    Invalidate();
+    const bool changed = Locked([&] { return text_ != text ? (text_ = text, true) : false; });
+    if (changed) Invalidate();
 }
 
 std::string CControlUI::GetToolTip() const {
-    const auto lock = LockFor(manager_);
-    return toolTip_;
+    return Locked([this] { return toolTip_; });
 }
 
 void CControlUI::SetToolTip(const std::string& text) {
-    const auto lock = LockFor(manager_);
-    toolTip_ = text;
+    Locked([&] { toolTip_ = text; });
 }
 
 bool CControlUI::IsVisible() const {
-    const auto lock = LockFor(manager_);
-    return visible_ && internVisible_;
+    return Locked([this] { return visible_ && internVisible_; });
 }
 
 void CControlUI::SetVisible(bool visible) {
-    {
-        const auto lock = LockFor(manager_);
-        if (visible_ == visible) return;
-        visible_ = visible;
-        if (!visible && focused_ && manager_ != nullptr && manager_->IsWindowThread()) {
-            manager_->SetFocus(nullptr);
-        }
-    }
+    const bool changed = Locked([&] { return visible_ != visible ? (visible_ = visible, true) : false; });
+    if (!changed) return;
+    if (!visible && focused_ && manager_ != nullptr && manager_->IsWindowThread()) manager_->SetFocus(nullptr);
     NeedParentUpdate();
 }
 
@@ -75,17 +54,12 @@ void CControlUI::SetInternVisible(bool visible) {
 }
 
 bool CControlUI::IsEnabled() const {
-    const auto lock = LockFor(manager_);
-    return enabled_;
+    return Locked([this] { return enabled_; });
 }
 
 void CControlUI::SetEnabled(bool enabled) {
-    {
-        const auto lock = LockFor(manager_);
-        if (enabled_ == enabled) return;
-        enabled_ = enabled;
-    }
-    Invalidate();
+    const bool changed = Locked([&] { return enabled_ != enabled ? (enabled_ = enabled, true) : false; });
+    if (changed) Invalidate();
 }
 
 void CControlUI::SetFocus() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 namespace korvane::toolkit {
 
 class CPaintManagerUI;
+std::recursive_mutex& ManagerLock(const CPaintManagerUI& manager);
 
 // How FindControl walks the tree.
 inline constexpr unsigned UIFIND_ALL = 0;
@@ -149,6 +151,10 @@ protected:
     // Worker threads may change these while the window paints; the window's
     // lock guards them (see the thread rule above).
     std::string LockedText() const;
+    // Runs the access under the window's lock (no lock before the control
+    // has a window).
+    template <typename Access>
+    auto Locked(Access access) const;
 
     CPaintManagerUI* manager_ = nullptr;
     CControlUI* parent_ = nullptr;
@@ -178,6 +184,13 @@ protected:
     std::string bkImage_;
     std::string foreImage_;
 };
+
+template <typename Access>
+auto CControlUI::Locked(Access access) const {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (manager_ != nullptr) lock = std::unique_lock(ManagerLock(*manager_));
+    return access();
+}
 
 // The control as a kind, or nullptr: As<CButtonUI>(control).
 template <typename T>

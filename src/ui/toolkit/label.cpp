@@ -17,12 +17,7 @@ void* CLabelUI::GetInterface(std::string_view name) {
 void CLabelUI::SetTextStyle(unsigned style) { textStyle_ = style, Invalidate(); }
 
 void CLabelUI::SetTextColor(Color color) {
-    if (manager_ != nullptr) {
-        const std::lock_guard lock(manager_->UiLock());
-        textColor_ = color;
-    } else {
-        textColor_ = color;
-    }
+    Locked([&] { textColor_ = color; });
     Invalidate();
 }
 
@@ -111,11 +106,7 @@ void CLabelUI::DoEvent(TEventUI& event) {
 
 void CLabelUI::PaintText(PaintContext& context) {
     const std::string text = LockedText();
-    Color color;
-    {
-        const std::lock_guard lock(manager_->UiLock());
-        color = CurrentTextColor();
-    }
+    const Color color = Locked([this] { return CurrentTextColor(); });
     if (text.empty()) {
         links_.clear();
         return;

@@ -17,18 +17,11 @@ void CProgressUI::SetMinValue(int value) { min_ = value, Invalidate(); }
 void CProgressUI::SetMaxValue(int value) { max_ = value, Invalidate(); }
 
 int CProgressUI::GetValue() const {
-    if (manager_ == nullptr) return value_;
-    const std::lock_guard lock(manager_->UiLock());
-    return value_;
+    return Locked([this] { return value_; });
 }
 
 void CProgressUI::SetValue(int value) {
-    if (manager_ != nullptr) {
-        const std::lock_guard lock(manager_->UiLock());
-        value_ = value;
-    } else {
-        value_ = value;
-    }
+    Locked([&] { value_ = value; });
     Invalidate();
 }
 

@@ -651,39 +651,41 @@ bool WindowImplBase::RenderToPng(const std::string& path) {
     return widget_->grab().save(QString::fromStdString(path), "PNG");
 }
 
+namespace {
+
+// Sends one mouse event as Qt would deliver it.
+void SendMouse(QWidget* widget, QEvent::Type type, QPointF local, QPointF global, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
 void WindowImplBase::SimulateMouseMove(Point point) {
     if (widget_ == nullptr) return;
     const QPointF local(point.x, point.y);
-    QMouseEvent move(QEvent::MouseMove, local, widget_->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget_, &move);
+    SendMouse(widget_, QEvent::MouseMove, local, widget_->mapToGlobal(local), Qt::NoButton, Qt::NoButton);
 }
 
 void WindowImplBase::SimulateClick(Point point) {
     if (widget_ == nullptr) return;
     Layout();
     SimulateMouseMove(point);
+    // Each step may close the window.
     const QPointF local(point.x, point.y);
-    QMouseEvent press(QEvent::MouseButtonPress, local, widget_->mapToGlobal(local), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget_, &press);
-    if (widget_ == nullptr) return;
-    QMouseEvent release(QEvent::MouseButtonRelease, local, widget_->mapToGlobal(local), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget_, &release);
+    const QPointF global = widget_->mapToGlobal(local);
+    SendMouse(widget_, QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton);
+    if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton);
 }
 
 void WindowImplBase::SimulateDoubleClick(Point point) {
-    if (widget_ == nullptr) return;
     SimulateClick(point);
     if (widget_ == nullptr) return;
     const QPointF local(point.x, point.y);
-    QMouseEvent press(QEvent::MouseButtonDblClick, local, widget_->mapToGlobal(local), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget_, &press);
-    if (widget_ == nullptr) return;
-    QMouseEvent release(QEvent::MouseButtonRelease, local, widget_->mapToGlobal(local), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget_, &release);
+    const QPointF global = widget_->mapToGlobal(local);
+    SendMouse(widget_, QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton);
+    if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton);
 }
 
 void WindowImplBase::SimulateKey(WParam key) { SendMessage(WM_KEYDOWN, key, 0); }
@@ -697,14 +699,9 @@ void WindowImplBase::SimulateDrag(Point from, Point to) {
     const QPointF end(to.x, to.y);
     const QPointF globalStart = widget_->mapToGlobal(start);
     const QPointF globalEnd = globalStart + (end - start);
-    QMouseEvent press(QEvent::MouseButtonPress, start, globalStart, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget_, &press);
-    if (widget_ == nullptr) return;
-    QMouseEvent move(QEvent::MouseMove, end, globalEnd, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget_, &move);
-    if (widget_ == nullptr) return;
-    QMouseEvent release(QEvent::MouseButtonRelease, end, globalEnd, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget_, &release);
+    SendMouse(widget_, QEvent::MouseButtonPress, start, globalStart, Qt::LeftButton, Qt::LeftButton);
+    if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseMove, end, globalEnd, Qt::NoButton, Qt::LeftButton);
+    if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseButtonRelease, end, globalEnd, Qt::LeftButton, Qt::NoButton);
 }
 
 bool WindowImplBase::ClickControl(std::string_view name) {
