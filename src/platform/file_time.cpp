@@ -33,6 +33,12 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
 }
 
 constexpr std::int64_t kDaysFrom1601To1970 = 134774;
+
+int DaysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 }  // namespace
@@ -56,14 +62,15 @@ bool FileTimeToSystemTime(FileTime time, SystemTime& out) {
 }
 
 bool SystemTimeToFileTime(const SystemTime& time, FileTime& out) {
-    if (time.year < 1601 || time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31 ||
-        time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 ||
-        time.second < 0 || time.second > 59 || time.milliseconds < 0 || time.milliseconds > 999) {
+    if (time.year < 1601 || time.month < 1 || time.month > 12 || time.day < 1 ||
+        time.day > DaysInMonth(time.year, time.month) || time.hour < 0 || time.hour > 23 ||
+        time.minute < 0 || time.minute > 59 || time.second < 0 || time.second > 59 ||
+        time.milliseconds < 0 || time.milliseconds > 999) {
         return false;
     }
-    const std::int64_t days =
-        DaysFromCivil(time.year, static_cast<unsigned>(time.month), static_cast<unsigned>(time.day)) +
-        kDaysFrom1601To1970;
+    const std::int64_t days = DaysFromCivil(time.year, static_cast<unsigned>(time.month),
+                                            static_cast<unsigned>(time.day)) +
+                              kDaysFrom1601To1970;
     const std::int64_t seconds =
         days * kSecondsPerDay + time.hour * 3600 + time.minute * 60 + time.second;
     out = static_cast<FileTime>(seconds) * kFileTimeTicksPerSecond +
@@ -75,8 +82,13 @@ SystemTime LocalTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     0};
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            0};
 }
 
 std::uint64_t TickCount() {
@@ -88,7 +100,8 @@ std::uint64_t TickCount() {
 Status FileModificationTime(const std::string& path, FileTime& time) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return LastErrorStatus();
-    time = FileTimeFromUnix(status.st_mtim.tv_sec, static_cast<std::uint32_t>(status.st_mtim.tv_nsec));
+    time =
+        FileTimeFromUnix(status.st_mtim.tv_sec, static_cast<std::uint32_t>(status.st_mtim.tv_nsec));
     return kSuccess;
 }
 

@@ -30,8 +30,9 @@ TEST(FileTime, RefusesValuesWithTheTopBitSet) {
 }
 
 TEST(FileTime, RoundTripsThroughCalendarTime) {
-    for (const FileTime original : {FileTime{0}, FileTimeFromUnix(951782400), FileTimeFromUnix(4102444799),
-                                    FileTime{125911584000000000ULL + 1230000}}) {
+    for (const FileTime original :
+         {FileTime{0}, FileTimeFromUnix(951782400), FileTimeFromUnix(4102444799),
+          FileTime{125911584000000000ULL + 1230000}}) {
         SystemTime calendar;
         FileTime back = 0;
         ASSERT_TRUE(FileTimeToSystemTime(original, calendar));
@@ -41,6 +42,15 @@ TEST(FileTime, RoundTripsThroughCalendarTime) {
     FileTime out;
     EXPECT_FALSE(SystemTimeToFileTime({1600, 12, 31, 0, 0, 0, 0}, out));
     EXPECT_FALSE(SystemTimeToFileTime({2020, 13, 1, 0, 0, 0, 0}, out));
+}
+
+TEST(FileTime, RefusesDaysTheMonthDoesNotHave) {
+    FileTime out;
+    EXPECT_TRUE(SystemTimeToFileTime({2020, 2, 29, 0, 0, 0, 0}, out));
+    EXPECT_FALSE(SystemTimeToFileTime({2021, 2, 29, 0, 0, 0, 0}, out));
+    EXPECT_FALSE(SystemTimeToFileTime({1900, 2, 29, 0, 0, 0, 0}, out));
+    EXPECT_TRUE(SystemTimeToFileTime({2000, 2, 29, 0, 0, 0, 0}, out));
+    EXPECT_FALSE(SystemTimeToFileTime({2021, 4, 31, 0, 0, 0, 0}, out));
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "fat/fat_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/little_endian.h"
+
+namespace korvane::fat {
+namespace {
+
+constexpr std::uint32_t kFat32EntryMask = 0x0FFFFFFF;
+constexpr std::uint32_t kFat32EndOfChain = 0x0FFFFFF8;
+constexpr std::uint32_t kFat16EndOfChain = 0xFFF8;
+constexpr std::uint32_t kFat12EndOfChain = 0xFF8;
+
+// Where a cluster's entry lies within the FAT, and how many bytes hold it.
+// FAT12 packs two entries into three bytes.
+struct EntryPlace {
+    std::uint64_t offset;
+    std::uint32_t width;
+};
+
+EntryPlace PlaceOf(FatType type, std::uint32_t cluster) {
+    switch (type) {
+        case FatType::kFat12:
+            return {std::uint64_t{cluster} + cluster / 2, 2};
+        case FatType::kFat16:
+            return {std::uint64_t{cluster} * 2, 2};
+        case FatType::kFat32:
+            break;
+    }
+    return {std::uint64_t{cluster} * 4, 4};
+}
+
+}  // namespace
+
+Status FatWindow::Open(disk::SectorDevice& device, const FatGeometry& geometry) {
+    device_ = &device;
+    geometry_ = geometry;
+    loaded_ = false;
+    if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kWindowBytes);
+    return Load(0);
+}
+
+Status FatWindow::Load(std::uint32_t firstWindowSector) {
+    loaded_ = false;
+    firstWindowSector_ = firstWindowSector;
+    const std::uint32_t sectorSize = geometry_.bytesPerSector;
+    const std::uint64_t first = geometry_.firstFatSector + firstWindowSector;
+    const std::uint64_t available = device_->sectorCount > first ? device_->sectorCount - first : 0;
+    const auto count =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(kWindowBytes / sectorSize, available));
+    std::uint32_t sectorsRead = 0;
+    const Status status = count == 0 ? platform::kErrorReadFault
+                                     : disk::ReadSectors(count, *device_, buffer_.get(), first,
+                                                         sectorSize, sectorsRead);
+    // What the device holds before its end is used even when a later request
+    // failed; the rest of the window reads as free entries.
+    std::memset(buffer_.get() + std::size_t{sectorsRead} * sectorSize, 0,
+                kWindowBytes - std::size_t{sectorsRead} * sectorSize);
+    if (sectorsRead == 0) return status != platform::kSuccess ? status : platform::kErrorReadFault;
+    loaded_ = true;
+    return platform::kSuccess;
+}
+
+Status FatWindow::ReadFatEntry(std::uint32_t cluster, std::uint32_t& value) {
+    value = 0;
+    if (!IsOpen()) {
+        value = cluster + 1;
+        return platform::kSuccess;
+    }
+    const EntryPlace place = PlaceOf(geometry_.type, cluster);
+    const std::uint64_t windowStart = std::uint64_t{firstWindowSector_} * geometry_.bytesPerSector;
+    if (!loaded_ || place.offset < windowStart ||
+        place.offset + place.width > windowStart + kWindowBytes) {
+        const std::uint64_t sector = place.offset / geometry_.bytesPerSector;
+        if (sector > UINT32_MAX) return platform::kErrorInvalidParameter;
+        if (const Status status = Load(static_cast<std::uint32_t>(sector));
+            status != platform::kSuccess) {
+            return status;
+        }
+    }
+    const std::uint8_t* entry = buffer_.get() + (place.offset - std::uint64_t{firstWindowSector_} *
+                                                                    geometry_.bytesPerSector);
+    switch (geometry_.type) {
+        case FatType::kFat12: {
+            const std::uint16_t pair = platform::LoadLe16(entry);
+            value = cluster % 2 == 0 ? pair & 0x0FFFu : pair >> 4;
+            break;
+        }
+        case FatType::kFat16:
+            value = platform::LoadLe16(entry);
+            break;
+        case FatType::kFat32:
+            value = platform::LoadLe32(entry);
+            break;
+    }
+    return platform::kSuccess;
+}
+
+Status FatWindow::NextCluster(std::uint32_t cluster, std::uint32_t& next) {
+    if (!IsOpen()) {
+        next = cluster + 1;
+        return platform::kSuccess;
+    }
+    std::uint32_t value = 0;
+    const Status status = ReadFatEntry(cluster, value);
+    if (value != 0) {
+        switch (geometry_.type) {
+            case FatType::kFat32:
+                // The top four bits are reserved; they are no part of the
+                // cluster number.
+                value &= kFat32EntryMask;
+                next = value >= kFat32EndOfChain ? 0 : value;
+                break;
+            case FatType::kFat16:
+                next = value >= kFat16EndOfChain ? 0 : value;
+                break;
+            case FatType::kFat12:
+                next = value >= kFat12EndOfChain ? 0 : value;
+                break;
+        }
+        return status;
+    }
+    std::uint32_t following = 0;
+    const Status followingStatus = ReadFatEntry(cluster + 1, following);
+    next = followingStatus != platform::kSuccess || following == 0 ? cluster + 1 : 0;
+    return status;
+}
+
+}  // namespace korvane::fat
