@@ -1,0 +1,136 @@
+#include "carving/measuring_walk.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "carving/recognizer_table.h"
+#include "engine/walk_buffer.h"
+#include "fat/directory_sector.h"
+
+namespace korvane::carving {
+namespace {
+
+constexpr std::uint32_t kChunkBytes = engine::kWalkBufferBytes;
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
+    return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
+}
+
+bool IsVolumeBootSector(std::span<const std::uint8_t> sector) {
+    static constexpr std::array<std::string_view, 5> kOemNames = {
+        "MSDOS5.0", "MSWIN4.0", "MSWIN4.1", "NTFS    ", "EXFAT   "};
+    if (sector[0] != 0xEB || sector[2] != 0x90) return false;
+    const std::span<const std::uint8_t> oemName = sector.subspan(3);
+    return std::any_of(kOemNames.begin(), kOemNames.end(),
+                       [&](std::string_view name) { return StartsWith(oemName, name); });
+}
+
+int ProgressStep(const CarveContext& context, std::uint64_t sectorsRead) {
+    // An area of unknown size reports no percentage of its own.
+    if (context.sectorsTotal == 0) return 10;
+    return static_cast<int>((context.sectorsDone + sectorsRead) * 100 / context.sectorsTotal + 10);
+}
+
+}  // namespace
+
+bool IsStructureSector(std::span<const std::uint8_t> sector, const CarveContext& context) {
+    if (context.sectorSize < 32 || sector.size() < 32) return false;
+    sector = sector.first(std::min<std::size_t>(sector.size(), context.SectorBytes()));
+    if (StartsWith(sector, "FILE") || StartsWith(sector, "INDX")) return true;
+    if (StartsWith(sector, "RSTR") &&
+        FindFirst(sector, std::string_view("N\0T\0F\0S\0", 8)).has_value()) {
+        return true;
+    }
+    if (StartsWith(sector, std::string_view("$\0S\0T\0A\0", 8))) return true;
+    return IsVolumeBootSector(sector) || fat::IsDirectorySector(sector);
+}
+
+bool IsBoundarySector(std::span<const std::uint8_t> sector, CarveContext& context,
+                      FileTypeId ignoredType) {
+    ++context.currentSector;
+    return LookupFileType(sector, context, ignoredType) != FT_NONE ||
+           IsStructureSector(sector, context);
+}
+
+std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const ChunkSearch& search,
+                            FileTypeId ignoredType) {
+    const std::uint32_t sectorSize = context.SectorBytes();
+    std::uint64_t length = sectorSize;
+    std::uint8_t* const buffer = context.walkBuffer.Data();
+    const std::uint32_t chunkSectors = kChunkBytes / sectorSize;
+    if (buffer == nullptr || chunkSectors == 0) return length;
+    std::uint64_t budget = cap / sectorSize;
+    std::uint64_t sectorsRead = 0;
+    while (budget > 0) {
+        const auto wanted =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSectors, budget));
+        std::uint32_t count = 0;
+        if (context.ReadDeviceSectors(context.fileStartSector + 1 + sectorsRead, wanted, buffer,
+                                      count) != platform::kSuccess ||
+            count == 0) {
+            break;
+        }
+        if (context.progressCallback != nullptr) {
+            context.cancelStatus = context.progressCallback(
+                context.progressContext, ProgressStep(context, sectorsRead), context.progressWeight,
+                context.secondsLeft, context.sectorsDone + sectorsRead, context.sectorsTotal,
+                context.filesFound, 0);
+            if (context.cancelStatus != 0) break;
+        }
+        WalkChunk chunk{std::span<const std::uint8_t>(buffer, std::size_t{count} * sectorSize),
+                        length, std::nullopt};
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (IsBoundarySector(chunk.bytes.subspan(std::size_t{i} * sectorSize, sectorSize),
+                                 context, ignoredType)) {
+                chunk.boundarySector = i;
+                break;
+            }
+        }
+        if (search) {
+            if (const std::optional<std::uint64_t> end = search(chunk)) return *end;
+        }
+        if (chunk.boundarySector) return length + std::uint64_t{*chunk.boundarySector} * sectorSize;
+        length += chunk.bytes.size();
+        sectorsRead += count;
+        budget -= count;
+    }
+    return length;
+}
+
+std::optional<std::size_t> FindFirst(std::span<const std::uint8_t> bytes, std::string_view footer,
+                                     std::size_t from) {
+    if (from >= bytes.size() || footer.empty()) return std::nullopt;
+    const void* hit =
+        ::memmem(bytes.data() + from, bytes.size() - from, footer.data(), footer.size());
+    if (hit == nullptr) return std::nullopt;
+    return static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes.data());
+}
+
+std::optional<std::size_t> FindLast(std::span<const std::uint8_t> bytes, std::string_view footer) {
+    const auto* begin = reinterpret_cast<const char*>(bytes.data());
+    const std::string_view haystack(begin, bytes.size());
+    const std::size_t position = haystack.rfind(footer);
+    if (position == std::string_view::npos || footer.empty()) return std::nullopt;
+    return position;
+}
+
+std::optional<std::size_t> FindFooterEndingSector(std::span<const std::uint8_t> bytes,
+                                                  std::string_view footer, std::uint32_t sectorSize,
+                                                  Occurrences which) {
+    std::optional<std::size_t> position = FindFirst(bytes, footer);
+    while (position) {
+        const std::size_t end = *position + footer.size();
+        const std::size_t sectorEnd =
+            std::min(bytes.size(), (end + sectorSize - 1) / sectorSize * sectorSize);
+        if (std::all_of(bytes.begin() + end, bytes.begin() + sectorEnd,
+                        [](std::uint8_t byte) { return byte == 0; })) {
+            return end;
+        }
+        if (which == Occurrences::kFirstOccurrence) break;
+        position = FindFirst(bytes, footer, *position + 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace korvane::carving

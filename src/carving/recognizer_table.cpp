@@ -1,0 +1,214 @@
+#include "carving/recognizer_table.h"
+
+#include <array>
+#include <vector>
+
+#include "carving/audio_formats.h"
+#include "carving/format_bytes.h"
+#include "carving/image_formats.h"
+#include "carving/measuring_walk.h"
+#include "carving/transport_stream.h"
+#include "carving/video_formats.h"
+#include "platform/text_encoding.h"
+
+namespace korvane::carving {
+namespace {
+
+// ---------------------------------------------------------------------
+// Documents, archives, databases, executables and fonts: their recognisers
+// and length rules are not built yet. Until they are, their rows stand in
+// the table in their places and recognise nothing, so the order of the
+// table and the extensions it knows are already final.
+FileTypeId NotYetRecognized(std::span<const std::uint8_t>, CarveContext&) { return FT_NONE; }
+const Recognizer kNotYetRecognized{&NotYetRecognized, {{}, 0, false}};
+constexpr const Recognizer* kCompoundDocument = &kNotYetRecognized;
+constexpr const Recognizer* kOfficeOpenXml = &kNotYetRecognized;
+constexpr const Recognizer* kPdf = &kNotYetRecognized;
+constexpr const Recognizer* kGzip = &kNotYetRecognized;
+constexpr const Recognizer* kSevenZip = &kNotYetRecognized;
+constexpr const Recognizer* kZip = &kNotYetRecognized;
+constexpr const Recognizer* kRar = &kNotYetRecognized;
+constexpr const Recognizer* kCabinet = &kNotYetRecognized;
+constexpr const Recognizer* kExecutable = &kNotYetRecognized;
+constexpr const Recognizer* kGhostImage = &kNotYetRecognized;
+constexpr const Recognizer* kSqlite = &kNotYetRecognized;
+constexpr const Recognizer* kOutlookExpress = &kNotYetRecognized;
+constexpr const Recognizer* kOutlookData = &kNotYetRecognized;
+constexpr const Recognizer* kTrueType = &kNotYetRecognized;
+constexpr LengthRule kNotYetMeasured = nullptr;
+// ---------------------------------------------------------------------
+
+constexpr std::uint64_t k6GiB = 6 * kGiB;
+constexpr std::uint64_t k64GiB = 64 * kGiB;
+constexpr std::uint64_t k512MiB = 512 * kMiB;
+constexpr std::uint64_t k128MiB = 128 * kMiB;
+
+const std::array kTable = {
+    FileTypeEntry{"mpeg", FT_MPEG, &kMpegRecognizer, &MpegLength},
+    FileTypeEntry{"mpg", FT_MPEG, &kMpegRecognizer, &MpegLength},
+    FileTypeEntry{"vob", FT_MPEG, &kMpegRecognizer, &MpegLength},
+    FileTypeEntry{"mp4", FT_MP4, &kMp4Recognizer, &Mp4Length},
+    FileTypeEntry{"rmvb", FT_RMVB, &kRealMediaRecognizer, &RealMediaLength},
+    FileTypeEntry{"rm", FT_RMVB, &kRealMediaRecognizer, &RealMediaLength},
+    FileTypeEntry{"wmv", FT_WMV, &kAsfRecognizer, &AsfLength},
+    FileTypeEntry{"asf", FT_WMV, &kAsfRecognizer, &AsfLength},
+    FileTypeEntry{"wma", FT_WMV, &kAsfRecognizer, &AsfLength},
+    FileTypeEntry{"swf", FT_SWF, &kSwfRecognizer, &SwfLength},
+    FileTypeEntry{"avi", FT_AVI, &kAviRecognizer, &RiffLength},
+    FileTypeEntry{"flv", FT_FLV, &kFlvRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"3gp", FT_3GP, &k3gpRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"mkv", FT_MKV, &kMatroskaRecognizer, &PlainWalkLength<k64GiB>},
+    FileTypeEntry{"ts", FT_TS, &kTransportStreamRecognizer, &TransportStreamLength},
+    FileTypeEntry{"mts", FT_MTS, &kTimeCodedStreamRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"mxf", FT_MXF, &kMxfRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"mp3", FT_MP3, &kMp3Recognizer, &Mp3Length},
+    FileTypeEntry{"mid", FT_MID, &kMidiRecognizer, &MidiLength},
+    FileTypeEntry{"ape", FT_APE, &kApeRecognizer, &ApeLength},
+    FileTypeEntry{"wav", FT_WAV, &kWaveRecognizer, &RiffLength},
+    FileTypeEntry{"mov", FT_MOV, &kQuickTimeRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"mp2", FT_MP2, &kMp2Recognizer, &PlainWalkLength<k512MiB>},
+    FileTypeEntry{"mmf", FT_MMF, &kMmfRecognizer, &PlainWalkLength<k512MiB>},
+    FileTypeEntry{"gif", FT_GIF, &kGifRecognizer, &GifLength},
+    FileTypeEntry{"bmp", FT_BMP, &kBmpRecognizer, &BmpLength},
+    FileTypeEntry{"dib", FT_BMP, &kBmpRecognizer, &BmpLength},
+    FileTypeEntry{"jpg", FT_JPG, &kJpegRecognizer, &JpegLength},
+    FileTypeEntry{"jpeg", FT_JPG, &kJpegRecognizer, &JpegLength},
+    FileTypeEntry{"jpe", FT_JPG, &kJpegRecognizer, &JpegLength},
+    FileTypeEntry{"jfif", FT_JPG, &kJpegRecognizer, &JpegLength},
+    FileTypeEntry{"png", FT_PNG, &kPngRecognizer, &PngLength},
+    FileTypeEntry{"psd", FT_PSD, &kPsdRecognizer, &PlainWalkLength<k128MiB>},
+    FileTypeEntry{"tif", FT_TIF, &kTiffRecognizer, &PlainWalkLength<k128MiB>},
+    FileTypeEntry{"tiff", FT_TIF, &kTiffRecognizer, &PlainWalkLength<k128MiB>},
+    FileTypeEntry{"ico", FT_ICO, &kIconRecognizer, &IconLength},
+    FileTypeEntry{"doc", FT_DOC, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"dot", FT_DOC, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"wps", FT_DOC, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"wpt", FT_DOC, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"xls", FT_XLS, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"xlt", FT_XLS, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"xla", FT_XLS, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"et", FT_XLS, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"ett", FT_XLS, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"ppt", FT_PPT, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"pot", FT_PPT, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"pps", FT_PPT, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"dps", FT_PPT, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"dpt", FT_PPT, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"ole", FT_OLE, kCompoundDocument, kNotYetMeasured},
+    FileTypeEntry{"docx", FT_DOCX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"docm", FT_DOCX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"dotm", FT_DOCX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"dotx", FT_DOCX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"xlsx", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"xlsb", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"xlsm", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"xlam", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"xltx", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"xltm", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"pptx", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"pptm", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"potx", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"potm", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"ppsx", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"ppsm", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"mso07", FT_MSO07, kOfficeOpenXml, kNotYetMeasured},
+    FileTypeEntry{"pdf", FT_PDF, kPdf, kNotYetMeasured},
+    FileTypeEntry{"gz", FT_GZ, kGzip, kNotYetMeasured},
+    FileTypeEntry{"gzip", FT_GZ, kGzip, kNotYetMeasured},
+    FileTypeEntry{"7z", FT_7Z, kSevenZip, kNotYetMeasured},
+    FileTypeEntry{"zip", FT_ZIP, kZip, kNotYetMeasured},
+    FileTypeEntry{"rar", FT_RAR, kRar, kNotYetMeasured},
+    FileTypeEntry{"cab", FT_CAB, kCabinet, kNotYetMeasured},
+    FileTypeEntry{"exe", FT_EXE, kExecutable, nullptr},
+    FileTypeEntry{"dll", FT_DLL, kExecutable, nullptr},
+    FileTypeEntry{"sys", FT_SYS, kExecutable, nullptr},
+    FileTypeEntry{"gho", FT_GHO, kGhostImage, nullptr},
+    FileTypeEntry{"db", FT_DB, kSqlite, kNotYetMeasured},
+    FileTypeEntry{"dbx", FT_DBX, kOutlookExpress, kNotYetMeasured},
+    FileTypeEntry{"pst", FT_PST, kOutlookData, kNotYetMeasured},
+    FileTypeEntry{"fla", FT_FLA, &kFlashAuthoringRecognizer, &PlainWalkLength<k512MiB>},
+    FileTypeEntry{"ttf", FT_TTF, kTrueType, kNotYetMeasured},
+};
+
+// For every first byte, the recognisers that can accept a sector beginning
+// with it, in table order, each once.
+class FirstByteDispatch {
+public:
+    FirstByteDispatch() {
+        std::vector<const Recognizer*> distinct;
+        for (const FileTypeEntry& row : kTable) {
+            if (std::find(distinct.begin(), distinct.end(), row.recognizer) == distinct.end()) {
+                distinct.push_back(row.recognizer);
+            }
+        }
+        for (const Recognizer* recognizer : distinct) {
+            const FirstBytes& first = recognizer->firstBytes;
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                const bool accepts =
+                    first.any || std::find(first.values.begin(), first.values.begin() + first.count,
+                                           byte) != first.values.begin() + first.count;
+                if (accepts) candidates_[byte].push_back(recognizer->recognize);
+            }
+        }
+    }
+    const std::vector<RecognizeFunction>& For(std::uint8_t firstByte) const {
+        return candidates_[firstByte];
+    }
+
+private:
+    std::array<std::vector<RecognizeFunction>, 256> candidates_;
+};
+
+const FirstByteDispatch& Dispatch() {
+    static const FirstByteDispatch dispatch;
+    return dispatch;
+}
+
+bool Counts(FileTypeId answer, FileTypeId ignoredType) {
+    return answer != FT_NONE && answer != ignoredType;
+}
+
+}  // namespace
+
+std::span<const FileTypeEntry> FileTypeTable() { return kTable; }
+
+FileTypeId LookupFileType(std::span<const std::uint8_t> sector, CarveContext& context,
+                          FileTypeId ignoredType) {
+    // Every recogniser needs at least four bytes.
+    if (sector.size() < 4) return FT_NONE;
+    for (const RecognizeFunction recognize : Dispatch().For(sector[0])) {
+        const FileTypeId answer = recognize(sector, context);
+        if (Counts(answer, ignoredType)) return answer;
+    }
+    return FT_NONE;
+}
+
+FileTypeId LookupFileTypeInTableOrder(std::span<const std::uint8_t> sector, CarveContext& context,
+                                      FileTypeId ignoredType) {
+    const Recognizer* asked = nullptr;
+    for (const FileTypeEntry& row : kTable) {
+        // Rows that share a recogniser give the same answer: ask it once.
+        if (row.recognizer == asked) continue;
+        asked = row.recognizer;
+        const FileTypeId answer = row.recognizer->recognize(sector, context);
+        if (Counts(answer, ignoredType)) return answer;
+    }
+    return FT_NONE;
+}
+
+const FileTypeEntry* FirstRowOfType(FileTypeId type) {
+    for (const FileTypeEntry& row : kTable) {
+        if (row.typeId == type) return &row;
+    }
+    return nullptr;
+}
+
+const FileTypeEntry* FindRowByExtension(std::string_view extension) {
+    const std::string lower = platform::AsciiLower(extension);
+    for (const FileTypeEntry& row : kTable) {
+        if (lower == row.extension) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace korvane::carving

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "carving/recognizer_table.h"
+#include "carving/transport_stream.h"
+#include "carving_test_support.h"
+#include "support/fixtures.h"
+
+namespace korvane::carving {
+namespace {
+
+using test::CarveSetup;
+using test::DiskBytes;
+using test::kSectorBytes;
+
+TEST(Recognizers, KnowEveryHeaderAndNeedItsBytes) {
+    DiskBytes disk(16);
+    CarveSetup setup(disk);
+    for (const test::Sample& sample : test::HeaderSamples()) {
+        const std::span<const std::uint8_t> sector(sample.sector);
+        EXPECT_EQ(LookupFileType(sector, setup.context), sample.expected) << sample.name;
+        EXPECT_EQ(LookupFileType(sector.first(sample.needs), setup.context), sample.expected)
+            << sample.name << " with exactly the bytes it needs";
+        EXPECT_EQ(LookupFileType(sector.first(sample.needs - 1), setup.context), FT_NONE)
+            << sample.name << " one byte short";
+    }
+}
+
+TEST(Recognizers, RejectNearMisses) {
+    using namespace std::string_view_literals;
+    const struct {
+        const char* what;
+        std::string_view header;
+        std::size_t offset;
+    } misses[] = {
+        {"pack start without system header", "\0\0\1\xBA"sv, 0},
+        {"mp4 with another brand",
+         "\0\0\0\x20"
+         "ftypM4V "sv,
+         0},
+        {"compressed swf of version 5", "CWS\x05"sv, 0},
+        {"uncompressed swf of version 6", "FWS\x06"sv, 0},
+        {"riff of another kind", "RIFF\0\0\0\0WEBPVP8 "sv, 0},
+        {"flv with a longer header", "FLV\x01\x05\0\0\0\x0A"sv, 0},
+        {"mp3 tag with 0xFF version", "ID3\xFF\0\0\0\0\0\0"sv, 0},
+        {"mp3 tag with unknown flags", "ID3\x03\0\x1F\0\0\0\0"sv, 0},
+        {"mp3 tag with an 8-bit size byte", "ID3\x03\0\0\x80\0\0\0"sv, 0},
+        {"midi with a longer header", "MThd\0\0\0\7\0\1\0\2\1\xE0MTrk"sv, 0},
+        {"gif with a letter for a digit", "GIF8Xa"sv, 0},
+        {"gif with a capital", "GIF89A"sv, 0},
+        {"bmp with another info header", "BM\0\0\0\0\0\0\0\0\0\0\0\0\x0C\0\0\0"sv, 0},
+        {"bmp with reserved bytes", "BM\0\0\0\0\1\0\0\0\0\0\0\0\x28\0\0\0"sv, 0},
+        {"jpeg marker E0 without JFIF",
+         "\xFF\xD8\xFF\xE0\0\x10"
+         "Exif"sv,
+         0},
+        {"jpeg marker E1 without Exif", "\xFF\xD8\xFF\xE1\0\x10JFIF"sv, 0},
+        {"jpeg with a quantisation table first", "\xFF\xD8\xFF\xDB\0\x43"sv, 0},
+        {"png with a damaged signature", "\x89PNG\r\n\x1A\r"sv, 0},
+        {"icon with no images", "\0\0\1\0\0\0"sv, 0},
+        {"cursor", "\0\0\2\0\1\0\x10\x10\0\0\1\0\x20\0\x68\x04\0\0\x16\0\0\0"sv, 0},
+    };
+    DiskBytes disk(16);
+    CarveSetup setup(disk);
+    for (const auto& miss : misses) {
+        std::vector<std::uint8_t> sector(kSectorBytes);
+        std::copy(miss.header.begin(), miss.header.end(), sector.begin() + miss.offset);
+        EXPECT_EQ(LookupFileType(sector, setup.context), FT_NONE) << miss.what;
+    }
+}
+
+TEST(Recognizers, IconImagesMustFollowTheDirectoryBackToBack) {
+    DiskBytes disk(16);
+    CarveSetup setup(disk);
+    std::vector<std::uint8_t> icon = test::SampleNamed("ico").sector;
+    ASSERT_EQ(LookupFileType(icon, setup.context), FT_ICO);
+    auto gap = icon;
+    gap[22 + 12] += 1;  // the second image starts one byte late
+    EXPECT_EQ(LookupFileType(gap, setup.context), FT_NONE);
+    auto reserved = icon;
+    reserved[6 + 3] = 1;
+    EXPECT_EQ(LookupFileType(reserved, setup.context), FT_NONE);
+    auto tooMany = icon;
+    tooMany[4] = 40;  // a directory of 646 bytes cannot fit in the sector
+    EXPECT_EQ(LookupFileType(tooMany, setup.context), FT_NONE);
+}
+
+TEST(Recognizers, TimeCodedStreamsWithATimeCodeAreRefusedWhileOneIsWalked) {
+    DiskBytes disk(16);
+    CarveSetup setup(disk);
+    std::vector<std::uint8_t> recordingStart(kSectorBytes);
+    const std::string_view pat("\x47\x40\x00\x10\x00\x00\xB0\x11\x00\x00\xC1\x00", 12);
+    std::copy(pat.begin(), pat.end(), recordingStart.begin() + 4);
+    std::vector<std::uint8_t> continued = recordingStart;
+    continued[1] = 0x3A;  // a time code
+    setup.context.mtsWalkActive = true;
+    EXPECT_EQ(LookupFileType(recordingStart, setup.context), FT_MTS);
+    EXPECT_EQ(LookupFileType(continued, setup.context), FT_NONE);
+    setup.context.mtsWalkActive = false;
+    EXPECT_EQ(LookupFileType(continued, setup.context), FT_MTS);
+}
+
+// A transport stream of whole packets from sector `first` on, for `packets`
+// packets; the bytes after it stay as they were.
+void PutStream(DiskBytes& disk, std::uint64_t first, std::size_t packets) {
+    std::vector<std::uint8_t> stream(packets * kTsPacketBytes, 0x5A);
+    for (std::size_t packet = 0; packet < packets; ++packet) {
+        stream[packet * kTsPacketBytes] = kTsSyncByte;
+        stream[packet * kTsPacketBytes + 1] = 0x01;
+    }
+    disk.Put(first, stream);
+}
+
+TEST(Recognizers, TransportStreamsNeedTwentyTwoPacketsInARow) {
+    DiskBytes disk(64);
+    PutStream(disk, 4, 22);
+    PutStream(disk, 20, 21);
+    CarveSetup setup(disk);
+    setup.StartFileAt(4);
+    EXPECT_EQ(LookupFileType(disk.Sector(4), setup.context), FT_TS);
+    setup.StartFileAt(20);
+    EXPECT_EQ(LookupFileType(disk.Sector(20), setup.context), FT_NONE) << "21 packets";
+    setup.StartFileAt(63);
+    EXPECT_EQ(LookupFileType(disk.Sector(4), setup.context), FT_NONE) << "4 KiB past the end";
+    std::vector<std::uint8_t> nullPacket(disk.Sector(4).begin(), disk.Sector(4).end());
+    nullPacket[1] = nullPacket[2] = nullPacket[3] = 0;
+    setup.StartFileAt(4);
+    EXPECT_EQ(LookupFileType(nullPacket, setup.context), FT_NONE) << "bytes 1-3 all zero";
+}
+
+TEST(Recognizers, WhileStreamsAreWalkedContinuationsAndKnownRangesAreNoNewStream) {
+    DiskBytes disk(128);
+    // Sector 47 of a stream begins with a packet (47 * 512 = 128 * 188).
+    PutStream(disk, 0, 200);
+    PutStream(disk, 100, 22);
+    CarveSetup setup(disk);
+    setup.context.tsWalkActive = true;
+    setup.StartFileAt(47);
+    EXPECT_EQ(LookupFileType(disk.Sector(47), setup.context), FT_NONE)
+        << "the sector before holds packet starts at its end";
+    setup.context.tsWalkActive = false;
+    EXPECT_EQ(LookupFileType(disk.Sector(47), setup.context), FT_TS);
+
+    setup.context.tsWalkActive = true;
+    setup.StartFileAt(100);
+    EXPECT_EQ(LookupFileType(disk.Sector(100), setup.context), FT_TS);
+    setup.context.tsRanges.Append(90, 110);
+    EXPECT_EQ(LookupFileType(disk.Sector(100), setup.context), FT_NONE) << "inside a known stream";
+}
+
+TEST(Recognizers, RandomSectorsAreRarelyAnything) {
+    DiskBytes disk(16);
+    CarveSetup setup(disk);
+    int hits = 0;
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+        if (LookupFileType(korvane::test::RandomBytes(kSectorBytes, seed), setup.context) !=
+            FT_NONE) {
+            ++hits;
+        }
+    }
+    EXPECT_EQ(hits, 0);
+}
+
+}  // namespace
+}  // namespace korvane::carving
