@@ -80,15 +80,21 @@ std::uint64_t Mp3Length(std::span<const std::uint8_t>, CarveContext& context) {
 // The header announces the tracks; the walk counts the "MTrk" chunks that
 // begin after the first sector and adds up their lengths. Tracks that begin
 // in the first sector are not counted, so in most files the count never
-// runs out and the walk alone measures the file.
+// runs out and the walk alone measures the file. Tags at or after a
+// boundary belong to the file that begins there: counted, the tracks of a
+// MIDI file right behind this one would cut this one short.
 std::uint64_t MidiLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
     std::int32_t tracksExpected = LoadBe16(firstSector, 10);
     std::uint64_t total = kMidiHeaderChunkBytes;
     const std::uint32_t sectorSize = context.SectorBytes();
     return MeasuringWalk(
         context, kMidiCap, [&](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
+            const std::span<const std::uint8_t> ownBytes =
+                chunk.boundarySector
+                    ? chunk.bytes.first(std::size_t{*chunk.boundarySector} * sectorSize)
+                    : chunk.bytes;
             std::size_t from = 0;
-            while (const auto tag = FindFirst(chunk.bytes, "MTrk", from)) {
+            while (const auto tag = FindFirst(ownBytes, "MTrk", from)) {
                 --tracksExpected;
                 const std::size_t lengthField = *tag + 4;
                 if (chunk.bytes.size() - lengthField < 4) break;

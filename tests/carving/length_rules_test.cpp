@@ -117,6 +117,14 @@ TEST(MidiLength, ASingleTrackInTheFirstSectorLeavesTheWalkToMeasure) {
     EXPECT_EQ(LengthAt(disk, 0), 7u * kSectorBytes);
 }
 
+TEST(MidiLength, TheTracksOfTheNextFileDoNotCutThisOneShort) {
+    DiskBytes disk(40, 0x00);
+    disk.Put(0, "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\xA0"sv);
+    disk.Put(2, "MThd\0\0\0\6\0\1\0\2\1\xE0MTrk\0\0\0\x10"sv);
+    disk.Put(2, "MTrk\0\0\0\x10"sv, 38);
+    EXPECT_EQ(LengthAt(disk, 0), 2u * kSectorBytes);
+}
+
 TEST(MidiLength, TracksCountedAfterTheFirstSectorEndTheFileByTheirTotal) {
     // The header announces one track; the one counted is the "MTrk" at
     // sector 2: 14 + 8 + 100 bytes.
