@@ -16,6 +16,8 @@ packages=(
     # fixture builders and reference tools used by tests and benchmarks
     gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs util-linux
     sleuthkit testdisk bc
+    # makers of the real media files of the carving fixture
+    imagemagick libimage-exiftool-perl sox ffmpeg abcmidi
 )
 
 if [ "$(id -u)" -ne 0 ]; then
