@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text_encoding.h"
+
 namespace korvane::platform {
 namespace {
 
@@ -42,6 +44,21 @@ Status NarrowExtension(std::string_view name, std::string& extension) {
     if (dot == std::string_view::npos) return kErrorInvalidParameter;
     extension.assign(name.substr(dot + 1));
     return kSuccess;
+}
+
+std::string SafeFileName(std::string_view name) {
+    constexpr std::size_t kMaximumBytes = 255;
+    std::string safe(name);
+    for (char& character : safe) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F || character == '/' || character == '\\') character = '_';
+    }
+    if (safe.empty() || safe == "." || safe == "..") return "_";
+    if (safe.size() <= kMaximumBytes) return safe;
+    const std::size_t dot = safe.rfind('.');
+    const std::string extension =
+        dot != std::string::npos && safe.size() - dot <= 16 ? safe.substr(dot) : std::string();
+    return std::string(TruncateUtf8(safe, kMaximumBytes - extension.size())) + extension;
 }
 
 }  // namespace korvane::platform

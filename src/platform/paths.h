@@ -17,4 +17,11 @@ std::string Append(std::string_view text, std::string_view suffix);
 // The extension of a found item's name: 87 when the name has no ".".
 Status NarrowExtension(std::string_view name, std::string& extension);
 
+// A found item's name made safe to use as one file name inside a chosen
+// folder: names come from the scanned media and are untrusted. "/", "\\",
+// NUL and control characters become "_"; an empty name, "." and ".." become
+// "_"; a name longer than 255 bytes is cut at a character boundary, keeping
+// its extension where that is short enough.
+std::string SafeFileName(std::string_view name);
+
 }  // namespace korvane::platform

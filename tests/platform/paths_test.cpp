@@ -42,5 +42,29 @@ TEST(AppFolders, CreatesNestedFoldersAndAcceptsExistingOnes) {
     EXPECT_NE(CreateDirectoryTree(folder.Join("file/below")), kSuccess);
 }
 
+TEST(SafeFileName, KeepsFoundNamesInsideTheChosenFolder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"2048.jpg", "2048.jpg"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"a\\b.txt", "a_b.txt"},
+        {std::string("nul\0byte", 8), "nul_byte"},
+        {"tab\there", "tab_here"},
+        {"", "_"},
+        {".", "_"},
+        {"..", "_"},
+        {"r\xC3\xA9sum\xC3\xA9.doc", "r\xC3\xA9sum\xC3\xA9.doc"},
+    };
+    for (const auto& [name, safe] : cases) EXPECT_EQ(SafeFileName(name), safe) << name;
+}
+
+TEST(SafeFileName, CutsLongNamesAtACharacterKeepingTheExtension) {
+    std::string name;
+    for (int i = 0; i < 200; ++i) name += "\xC3\xA9";  // 400 bytes
+    const std::string safe = SafeFileName(name + ".jpeg");
+    EXPECT_LE(safe.size(), 255u);
+    EXPECT_EQ(safe.substr(safe.size() - 5), ".jpeg");
+    EXPECT_EQ(safe.size() % 2, 1u) << "no half character before the extension";
+}
+
 }  // namespace
 }  // namespace korvane::platform

@@ -1,0 +1,118 @@
+#include "engine/preview_extraction.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/walk_buffer.h"
+#include "platform/app_folders.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/text_encoding.h"
+#include "results/categories.h"
+
+namespace korvane::engine {
+namespace {
+
+constexpr std::size_t kPreviewPathLimit = 260;
+constexpr std::string_view kPhotoPreviewName = "tmp.jpg";
+constexpr std::string_view kMediaPreviewName = "tmp.avi";
+
+bool Listed(std::string_view dottedExtension, std::string_view list) {
+    return list.find(dottedExtension) != std::string_view::npos;
+}
+
+int Percent(std::uint64_t done, std::uint64_t size) {
+    return size == 0 ? 100 : static_cast<int>(done * 100 / size);
+}
+
+// Copies the contents chunk by chunk into a sink, reporting progress.
+template <typename Sink>
+Status CopyContents(std::uint64_t size, results::PreviewProgressCallback callback, void* context,
+                    const ContentReader& read, Sink sink) {
+    std::vector<std::uint8_t> chunk(kWalkBufferBytes);
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done));
+        std::size_t delivered = 0;
+        Status status = read(done, std::span(chunk.data(), wanted), delivered);
+        if (delivered == 0)
+            return status != platform::kSuccess ? status : platform::kErrorReadFault;
+        if (status = sink(std::span<const std::uint8_t>(chunk.data(), delivered));
+            status != platform::kSuccess) {
+            return status;
+        }
+        done += delivered;
+        if (callback != nullptr) {
+            if (const int answer = callback(context, Percent(done, size), 0); answer != 0)
+                return answer;
+        }
+    }
+    return platform::kSuccess;
+}
+
+}  // namespace
+
+std::optional<std::string> PreviewFileName(std::string_view itemName, std::string_view folder) {
+    const std::size_t dot = itemName.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string dotted = platform::AsciiLower(itemName.substr(dot));
+    if (Listed(dotted, results::kAudioExtensions) || Listed(dotted, results::kVideoExtensions)) {
+        return std::string(kMediaPreviewName);
+    }
+    if (Listed(dotted, results::kPhotoExtensions)) return std::string(kPhotoPreviewName);
+    if (Listed(dotted, results::kPreviewDocumentExtensions)) {
+        std::string name = platform::SafeFileName(itemName);
+        if (platform::Utf16Length(std::string(folder) + name) >= kPreviewPathLimit)
+            return std::nullopt;
+        return name;
+    }
+    return std::nullopt;
+}
+
+Status ExtractPreviewContents(const results::ScanItem& item, const std::string& folder,
+                              std::string& path, std::uint8_t* memory, std::uint32_t& byteCount,
+                              results::PreviewProgressCallback callback, void* context,
+                              const ContentReader& read) {
+    const std::string directory = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    const std::optional<std::string> fileName = PreviewFileName(item.name, directory);
+    path.clear();
+    Status status = platform::kSuccess;
+    if (fileName) {
+        const std::string target = directory + *fileName;
+        platform::File file;
+        status = platform::CreateDirectoryTree(directory, 0700);
+        if (status == platform::kSuccess) {
+            // A fresh file: never write through whatever had that name.
+            ::unlink(target.c_str());
+            status = platform::File::CreateForWriting(target, file, 0600);
+        }
+        if (status == platform::kSuccess) {
+            status = CopyContents(
+                item.fileSize, callback, context, read,
+                [&](std::span<const std::uint8_t> bytes) { return file.WriteAll(bytes); });
+            file.Close();
+            if (status == platform::kSuccess) {
+                path = target;
+            } else {
+                ::unlink(target.c_str());
+            }
+        }
+    } else {
+        const std::uint64_t capacity = memory == nullptr ? 0 : byteCount;
+        std::uint32_t placed = 0;
+        status = CopyContents(std::min<std::uint64_t>(item.fileSize, capacity), callback, context,
+                              read, [&](std::span<const std::uint8_t> bytes) {
+                                  std::memcpy(memory + placed, bytes.data(), bytes.size());
+                                  placed += static_cast<std::uint32_t>(bytes.size());
+                                  return platform::kSuccess;
+                              });
+        byteCount = placed;
+    }
+    if (status > 0 && callback != nullptr) callback(context, 100, status);
+    return status;
+}
+
+}  // namespace korvane::engine
