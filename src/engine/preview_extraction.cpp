@@ -24,17 +24,18 @@ bool Listed(std::string_view dottedExtension, std::string_view list) {
     return list.find(dottedExtension) != std::string_view::npos;
 }
 
-int Percent(std::uint64_t done, std::uint64_t size) {
+}  // namespace
+
+int PercentDone(std::uint64_t done, std::uint64_t size) {
     return size == 0 ? 100 : static_cast<int>(done * 100 / size);
 }
 
-// Copies the contents chunk by chunk into a sink, reporting progress.
-template <typename Sink>
-Status CopyContents(std::uint64_t size, results::PreviewProgressCallback callback, void* context,
-                    const ContentReader& read, Sink sink) {
+Status CopyContents(std::uint64_t size, const ContentReader& read,
+                    const std::function<Status(std::span<const std::uint8_t>)>& sink,
+                    const std::function<int(std::uint64_t done)>& progress) {
     std::vector<std::uint8_t> chunk(kWalkBufferBytes);
     for (std::uint64_t done = 0; done < size;) {
-        const std::size_t wanted =
+        const auto wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done));
         std::size_t delivered = 0;
         Status status = read(done, std::span(chunk.data(), wanted), delivered);
@@ -45,15 +46,12 @@ Status CopyContents(std::uint64_t size, results::PreviewProgressCallback callbac
             return status;
         }
         done += delivered;
-        if (callback != nullptr) {
-            if (const int answer = callback(context, Percent(done, size), 0); answer != 0)
-                return answer;
+        if (progress) {
+            if (const int answer = progress(done); answer != 0) return answer;
         }
     }
     return platform::kSuccess;
 }
-
-}  // namespace
 
 std::optional<std::string> PreviewFileName(std::string_view itemName, std::string_view folder) {
     const std::size_t dot = itemName.rfind('.');
@@ -78,6 +76,10 @@ Status ExtractPreviewContents(const results::ScanItem& item, const std::string& 
                               const ContentReader& read) {
     const std::string directory = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     const std::optional<std::string> fileName = PreviewFileName(item.name, directory);
+    const auto progressOf = [&](std::uint64_t size) -> std::function<int(std::uint64_t)> {
+        if (callback == nullptr) return {};
+        return [=](std::uint64_t done) { return callback(context, PercentDone(done, size), 0); };
+    };
     path.clear();
     Status status = platform::kSuccess;
     if (fileName) {
@@ -91,8 +93,9 @@ Status ExtractPreviewContents(const results::ScanItem& item, const std::string& 
         }
         if (status == platform::kSuccess) {
             status = CopyContents(
-                item.fileSize, callback, context, read,
-                [&](std::span<const std::uint8_t> bytes) { return file.WriteAll(bytes); });
+                item.fileSize, read,
+                [&](std::span<const std::uint8_t> bytes) { return file.WriteAll(bytes); },
+                progressOf(item.fileSize));
             file.Close();
             if (status == platform::kSuccess) {
                 path = target;
@@ -101,14 +104,17 @@ Status ExtractPreviewContents(const results::ScanItem& item, const std::string& 
             }
         }
     } else {
-        const std::uint64_t capacity = memory == nullptr ? 0 : byteCount;
+        const std::uint64_t size =
+            std::min<std::uint64_t>(item.fileSize, memory == nullptr ? 0 : byteCount);
         std::uint32_t placed = 0;
-        status = CopyContents(std::min<std::uint64_t>(item.fileSize, capacity), callback, context,
-                              read, [&](std::span<const std::uint8_t> bytes) {
-                                  std::memcpy(memory + placed, bytes.data(), bytes.size());
-                                  placed += static_cast<std::uint32_t>(bytes.size());
-                                  return platform::kSuccess;
-                              });
+        status = CopyContents(
+            size, read,
+            [&](std::span<const std::uint8_t> bytes) {
+                std::memcpy(memory + placed, bytes.data(), bytes.size());
+                placed += static_cast<std::uint32_t>(bytes.size());
+                return platform::kSuccess;
+            },
+            progressOf(size));
         byteCount = placed;
     }
     if (status > 0 && callback != nullptr) callback(context, 100, status);
