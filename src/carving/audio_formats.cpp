@@ -40,10 +40,7 @@ FileTypeId RecognizeApe(std::span<const std::uint8_t> bytes, CarveContext&) {
 }
 
 FileTypeId RecognizeWave(std::span<const std::uint8_t> bytes, CarveContext&) {
-    return HasBytesAt(bytes, 0, "RIFF") && HasBytesAt(bytes, 8, "WAVE") &&
-                   HasBytesAt(bytes, 12, "fmt ")
-               ? FT_WAV
-               : FT_NONE;
+    return IsRiffForm(bytes, "WAVE", "fmt ") ? FT_WAV : FT_NONE;
 }
 
 FileTypeId RecognizeMp2(std::span<const std::uint8_t> bytes, CarveContext&) {

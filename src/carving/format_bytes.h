@@ -18,6 +18,13 @@ inline bool HasBytesAt(std::span<const std::uint8_t> bytes, std::size_t offset,
            std::memcmp(bytes.data() + offset, expected.data(), expected.size()) == 0;
 }
 
+// A RIFF file of the given form whose first chunk has the given id.
+inline bool IsRiffForm(std::span<const std::uint8_t> bytes, std::string_view form,
+                       std::string_view firstChunk) {
+    return HasBytesAt(bytes, 0, "RIFF") && HasBytesAt(bytes, 8, form) &&
+           HasBytesAt(bytes, 12, firstChunk);
+}
+
 inline std::uint32_t LoadBe32(std::span<const std::uint8_t> bytes, std::size_t offset) {
     if (bytes.size() < offset + 4) return 0;
     return std::uint32_t{bytes[offset]} << 24 | std::uint32_t{bytes[offset + 1]} << 16 |

@@ -74,10 +74,7 @@ FileTypeId RecognizeSwf(std::span<const std::uint8_t> bytes, CarveContext&) {
 }
 
 FileTypeId RecognizeAvi(std::span<const std::uint8_t> bytes, CarveContext&) {
-    return HasBytesAt(bytes, 0, "RIFF") && HasBytesAt(bytes, 8, "AVI ") &&
-                   HasBytesAt(bytes, 12, "LIST")
-               ? FT_AVI
-               : FT_NONE;
+    return IsRiffForm(bytes, "AVI ", "LIST") ? FT_AVI : FT_NONE;
 }
 
 FileTypeId RecognizeFlv(std::span<const std::uint8_t> bytes, CarveContext&) {

@@ -30,40 +30,37 @@ TEST(Recognizers, RejectNearMisses) {
     const struct {
         const char* what;
         std::string_view header;
-        std::size_t offset;
     } misses[] = {
-        {"pack start without system header", "\0\0\1\xBA"sv, 0},
+        {"pack start without system header", "\0\0\1\xBA"sv},
         {"mp4 with another brand",
          "\0\0\0\x20"
-         "ftypM4V "sv,
-         0},
-        {"compressed swf of version 5", "CWS\x05"sv, 0},
-        {"uncompressed swf of version 6", "FWS\x06"sv, 0},
-        {"riff of another kind", "RIFF\0\0\0\0WEBPVP8 "sv, 0},
-        {"flv with a longer header", "FLV\x01\x05\0\0\0\x0A"sv, 0},
-        {"mp3 tag with 0xFF version", "ID3\xFF\0\0\0\0\0\0"sv, 0},
-        {"mp3 tag with unknown flags", "ID3\x03\0\x1F\0\0\0\0"sv, 0},
-        {"mp3 tag with an 8-bit size byte", "ID3\x03\0\0\x80\0\0\0"sv, 0},
-        {"midi with a longer header", "MThd\0\0\0\7\0\1\0\2\1\xE0MTrk"sv, 0},
-        {"gif with a letter for a digit", "GIF8Xa"sv, 0},
-        {"gif with a capital", "GIF89A"sv, 0},
-        {"bmp with another info header", "BM\0\0\0\0\0\0\0\0\0\0\0\0\x0C\0\0\0"sv, 0},
-        {"bmp with reserved bytes", "BM\0\0\0\0\1\0\0\0\0\0\0\0\x28\0\0\0"sv, 0},
+         "ftypM4V "sv},
+        {"compressed swf of version 5", "CWS\x05"sv},
+        {"uncompressed swf of version 6", "FWS\x06"sv},
+        {"riff of another kind", "RIFF\0\0\0\0WEBPVP8 "sv},
+        {"flv with a longer header", "FLV\x01\x05\0\0\0\x0A"sv},
+        {"mp3 tag with 0xFF version", "ID3\xFF\0\0\0\0\0\0"sv},
+        {"mp3 tag with unknown flags", "ID3\x03\0\x1F\0\0\0\0"sv},
+        {"mp3 tag with an 8-bit size byte", "ID3\x03\0\0\x80\0\0\0"sv},
+        {"midi with a longer header", "MThd\0\0\0\7\0\1\0\2\1\xE0MTrk"sv},
+        {"gif with a letter for a digit", "GIF8Xa"sv},
+        {"gif with a capital", "GIF89A"sv},
+        {"bmp with another info header", "BM\0\0\0\0\0\0\0\0\0\0\0\0\x0C\0\0\0"sv},
+        {"bmp with reserved bytes", "BM\0\0\0\0\1\0\0\0\0\0\0\0\x28\0\0\0"sv},
         {"jpeg marker E0 without JFIF",
          "\xFF\xD8\xFF\xE0\0\x10"
-         "Exif"sv,
-         0},
-        {"jpeg marker E1 without Exif", "\xFF\xD8\xFF\xE1\0\x10JFIF"sv, 0},
-        {"jpeg with a quantisation table first", "\xFF\xD8\xFF\xDB\0\x43"sv, 0},
-        {"png with a damaged signature", "\x89PNG\r\n\x1A\r"sv, 0},
-        {"icon with no images", "\0\0\1\0\0\0"sv, 0},
-        {"cursor", "\0\0\2\0\1\0\x10\x10\0\0\1\0\x20\0\x68\x04\0\0\x16\0\0\0"sv, 0},
+         "Exif"sv},
+        {"jpeg marker E1 without Exif", "\xFF\xD8\xFF\xE1\0\x10JFIF"sv},
+        {"jpeg with a quantisation table first", "\xFF\xD8\xFF\xDB\0\x43"sv},
+        {"png with a damaged signature", "\x89PNG\r\n\x1A\r"sv},
+        {"icon with no images", "\0\0\1\0\0\0"sv},
+        {"cursor", "\0\0\2\0\1\0\x10\x10\0\0\1\0\x20\0\x68\x04\0\0\x16\0\0\0"sv},
     };
     DiskBytes disk(16);
     CarveSetup setup(disk);
     for (const auto& miss : misses) {
         std::vector<std::uint8_t> sector(kSectorBytes);
-        std::copy(miss.header.begin(), miss.header.end(), sector.begin() + miss.offset);
+        std::copy(miss.header.begin(), miss.header.end(), sector.begin());
         EXPECT_EQ(LookupFileType(sector, setup.context), FT_NONE) << miss.what;
     }
 }

@@ -14,6 +14,16 @@ namespace {
 
 constexpr std::uint32_t kSectorBytes = 512;
 
+FatGeometry GeometryWithFatAt(FatType type, std::uint64_t firstFatSector) {
+    FatGeometry geometry;
+    geometry.bytesPerSector = kSectorBytes;
+    geometry.sectorsPerCluster = 1;
+    geometry.type = type;
+    geometry.isFat32 = type == FatType::kFat32;
+    geometry.firstFatSector = firstFatSector;
+    return geometry;
+}
+
 // A volume whose first FAT starts at sector 1, with the given entries.
 struct SmallVolume {
     disk::SectorDevice device;
@@ -51,11 +61,7 @@ std::unique_ptr<SmallVolume> OpenSmallVolume(
     EXPECT_EQ(
         disk::OpenImageDevice(std::make_unique<platform::MemoryBlockReader>(bytes), volume->device),
         0);
-    volume->geometry.bytesPerSector = kSectorBytes;
-    volume->geometry.sectorsPerCluster = 1;
-    volume->geometry.type = type;
-    volume->geometry.isFat32 = type == FatType::kFat32;
-    volume->geometry.firstFatSector = 1;
+    volume->geometry = GeometryWithFatAt(type, 1);
     EXPECT_EQ(volume->window.Open(volume->device, volume->geometry), 0);
     return volume;
 }
@@ -159,12 +165,7 @@ TEST(FatWindow, ReloadsAtTheEntrysSectorPastSixteenMebibytes) {
     LargeFatReader* reader = owned.get();
     disk::SectorDevice device;
     ASSERT_EQ(disk::OpenImageDevice(std::move(owned), device), 0);
-    FatGeometry geometry;
-    geometry.bytesPerSector = kSectorBytes;
-    geometry.sectorsPerCluster = 1;
-    geometry.type = FatType::kFat32;
-    geometry.isFat32 = true;
-    geometry.firstFatSector = 32;
+    const FatGeometry geometry = GeometryWithFatAt(FatType::kFat32, 32);
     FatWindow window;
     ASSERT_EQ(window.Open(device, geometry), 0);
 
@@ -195,11 +196,7 @@ TEST(FatWindow, AFailedReloadReadsAsFreeAndReportsTheError) {
     reader->failingByte = 1 * kSectorBytes;  // the first byte of the FAT
     disk::SectorDevice device;
     ASSERT_EQ(disk::OpenImageDevice(std::move(reader), device), 0);
-    FatGeometry geometry;
-    geometry.bytesPerSector = kSectorBytes;
-    geometry.sectorsPerCluster = 1;
-    geometry.type = FatType::kFat16;
-    geometry.firstFatSector = 1;
+    const FatGeometry geometry = GeometryWithFatAt(FatType::kFat16, 1);
     FatWindow window;
     EXPECT_EQ(window.Open(device, geometry), platform::kErrorReadFault);
 
@@ -218,10 +215,7 @@ TEST(FatWindow, EntriesPastTheEndOfTheDeviceAreFree) {
     disk::SectorDevice device;
     ASSERT_EQ(disk::OpenImageDevice(std::make_unique<platform::MemoryBlockReader>(bytes), device),
               0);
-    FatGeometry geometry;
-    geometry.bytesPerSector = kSectorBytes;
-    geometry.type = FatType::kFat16;
-    geometry.firstFatSector = 1;
+    const FatGeometry geometry = GeometryWithFatAt(FatType::kFat16, 1);
     FatWindow window;
     ASSERT_EQ(window.Open(device, geometry), 0);
     std::uint32_t value = 0;
