@@ -76,6 +76,8 @@ Status ExtractPreviewContents(const results::ScanItem& item, const std::string& 
                               const ContentReader& read) {
     const std::string directory = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     const std::optional<std::string> fileName = PreviewFileName(item.name, directory);
+    // A copy: fields of the packed record cannot be bound to references.
+    const std::uint64_t fileSize = item.fileSize;
     const auto progressOf = [&](std::uint64_t size) -> std::function<int(std::uint64_t)> {
         if (callback == nullptr) return {};
         return [=](std::uint64_t done) { return callback(context, PercentDone(done, size), 0); };
@@ -93,9 +95,9 @@ Status ExtractPreviewContents(const results::ScanItem& item, const std::string& 
         }
         if (status == platform::kSuccess) {
             status = CopyContents(
-                item.fileSize, read,
+                fileSize, read,
                 [&](std::span<const std::uint8_t> bytes) { return file.WriteAll(bytes); },
-                progressOf(item.fileSize));
+                progressOf(fileSize));
             file.Close();
             if (status == platform::kSuccess) {
                 path = target;
@@ -105,7 +107,7 @@ Status ExtractPreviewContents(const results::ScanItem& item, const std::string& 
         }
     } else {
         const std::uint64_t size =
-            std::min<std::uint64_t>(item.fileSize, memory == nullptr ? 0 : byteCount);
+            std::min<std::uint64_t>(fileSize, memory == nullptr ? 0 : byteCount);
         std::uint32_t placed = 0;
         status = CopyContents(
             size, read,
