@@ -1,52 +1,79 @@
-// Sectors from hostile media over a buffer-backed device: the table lookup,
-// the walks and the header rules must answer for any bytes without reading
-// past them, and a sweep must always move on.
+// Sectors from hostile media, examined by the carving engine over a
+// buffer-backed device as the deep scan hands them over: the table lookup,
+// the walks, the header rules and the item writing must answer for any
+// bytes without reading past them, and the sweep must always move on.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "carving/carve_context.h"
+#include "carving/file_type_recovery.h"
 #include "carving/sector_examination.h"
 #include "disk/sector_device.h"
 #include "platform/block_reader.h"
 
+namespace {
+
+korvane::carving::CFileTypeRecovery& Engine() {
+    static korvane::carving::CFileTypeRecovery engine;
+    return engine;
+}
+
+std::string& ScratchFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void RemoveScratchFolder() { std::filesystem::remove_all(ScratchFolder()); }
+
+}  // namespace
+
+// The engine's store lives in a scratch scan log, removed at exit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string folder = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) std::abort();
+    ScratchFolder() = folder;
+    std::atexit(RemoveScratchFolder);
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    const std::string image = folder + "/one-sector.img";
+    std::ofstream(image, std::ios::binary) << std::string(512, '\0');
+    if (Engine().InitializeForDeepScan(512, image, "File_Type_fuzz", 1) != 0) std::abort();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvane;
     if (size < 1) return 0;
-    // The first byte chooses the sector size and the stream flags the scan
-    // would have carried over from an earlier file.
-    const std::uint8_t settings = data[0];
-    const std::uint32_t sectorSize = settings & 1 ? 4096 : 512;
+    // The first byte chooses the sector size.
+    const std::uint32_t sectorSize = data[0] & 1 ? 4096 : 512;
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
-
     disk::SectorDevice device;
     disk::OpenImageDevice(std::make_unique<platform::MemoryBlockReader>(bytes), device);
-    carving::CarveContext context;
-    context.device = &device;
-    context.sectorSize = static_cast<std::int32_t>(sectorSize);
-    context.tsWalkActive = (settings & 2) != 0;
-    context.mtsWalkActive = (settings & 4) != 0;
-    if (settings & 8) context.tsRanges.Append(0, 3);
 
     const std::uint64_t sectors = bytes.size() / sectorSize;
+    std::uint64_t filesFound = 0;
     for (std::uint64_t sector = 0; sector < sectors;) {
         // Exact-size copies, so that the sanitizer sees any read past them.
         const std::vector<std::uint8_t> one(bytes.begin() + sector * sectorSize,
                                             bytes.begin() + (sector + 1) * sectorSize);
-        carving::CarvedFile found;
         std::uint64_t skip = 1;
-        if (carving::CarveSector(context, one, sector, found) == 0) {
-            if (found.skipSectors == 0 || found.row == nullptr) __builtin_trap();
-            skip = found.skipSectors;
-        }
+        const std::uint64_t before = filesFound;
+        const platform::Status status =
+            Engine().ExamineSector(static_cast<std::int32_t>(sectorSize), one.data(), sector,
+                                   sector, sectors, 0, device, skip, filesFound);
+        if ((status == 0) != (filesFound == before + 1) || skip == 0) __builtin_trap();
         sector += skip;
     }
     // The content check passes fewer bytes than a sector.
+    const std::vector<std::uint8_t> prefix(
+        bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 600));
     for (const std::string_view extension : {"jpg", "ts", "mid", "ico", "fla", "txt"}) {
-        const std::vector<std::uint8_t> prefix(
-            bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 600));
         carving::MatchesExtension(prefix, extension, &device, static_cast<std::int32_t>(sectorSize),
                                   0);
     }

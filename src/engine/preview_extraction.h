@@ -29,6 +29,18 @@ std::optional<std::string> PreviewFileName(std::string_view itemName, std::strin
 using ContentReader = std::function<Status(std::uint64_t offset, std::span<std::uint8_t> buffer,
                                            std::size_t& delivered)>;
 
+// Copies size bytes of contents into a sink in chunks of at most 64 KiB,
+// telling progress after each chunk the bytes done; a non-zero answer of
+// progress stops the copy and is the result. A read that delivers nothing
+// ends the copy with its error (30 when it names none); a sink's error ends
+// it too.
+Status CopyContents(std::uint64_t size, const ContentReader& read,
+                    const std::function<Status(std::span<const std::uint8_t>)>& sink,
+                    const std::function<int(std::uint64_t done)>& progress);
+
+// Percent of size that done is; 100 for an empty item.
+int PercentDone(std::uint64_t done, std::uint64_t size);
+
 // The copy every engine's ExtractPreview makes, given its own way of
 // reading an item. With a file name for the item, the file in the folder
 // (created 0600 where missing) is replaced by the item's fileSize bytes and
