@@ -13,14 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "carving/carve_context.h"
-#include "carving/sector_examination.h"
+#include "carving/file_type_recovery.h"
 #include "disk/sector_device.h"
 
 extern char** environ;
@@ -77,27 +77,25 @@ std::map<std::string, Input>& Inputs() {
     return inputs;
 }
 
-// The sweep of the deep scan over bytes already read: every sector is
-// examined unless a found file's skip moves past it.
+// The sweep of the deep scan over bytes already read: the carving engine
+// examines every sector unless a found file's skip moves past it, and
+// records what it finds in its store.
 void Examine(benchmark::State& state, const std::string& name) {
     const Input& input = Inputs().at(name);
     korvane::disk::SectorDevice device;
     korvane::disk::OpenImageDevice(input.path, device);
-    korvane::carving::CarveContext context;
-    context.device = &device;
-    context.sectorSize = kSectorBytes;
+    korvane::carving::CFileTypeRecovery engine;
+    if (engine.InitializeForDeepScan(kSectorBytes, input.path, "File_Type_" + name, 1) != 0) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
     const std::uint64_t sectors = input.bytes.size() / kSectorBytes;
     std::uint64_t found = 0;
     for (auto _ : state) {
         for (std::uint64_t sector = 0; sector < sectors;) {
-            korvane::carving::CarvedFile file;
             std::uint64_t skip = 1;
-            const std::span<const std::uint8_t> bytes(input.bytes.data() + sector * kSectorBytes,
-                                                      kSectorBytes);
-            if (korvane::carving::CarveSector(context, bytes, sector, file) == 0) {
-                skip = file.skipSectors;
-                ++found;
-            }
+            engine.ExamineSector(kSectorBytes, input.bytes.data() + sector * kSectorBytes, sector,
+                                 sector, sectors, 0, device, skip, found);
             sector += skip;
         }
     }
@@ -171,6 +169,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine's stores go to a scan log of this run, removed at the end.
+    std::string dataHome = "/tmp/korvane-examine-bench-data-XXXXXX";
+    if (::mkdtemp(dataHome.data()) == nullptr) return 1;
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     for (const char* name : {"zero", "random", "real"}) {
         benchmark::RegisterBenchmark((std::string("Examine/") + name).c_str(), Examine, name)
             ->Unit(benchmark::kMillisecond);
@@ -183,5 +185,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const auto& [name, input] : Inputs()) std::remove(input.path.c_str());
+    std::filesystem::remove_all(dataHome);
     return 0;
 }
