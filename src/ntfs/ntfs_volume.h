@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "disk/sector_device.h"
+#include "ntfs/ntfs_layout.h"
+#include "ntfs/run_list.h"
+#include "ntfs/volume_parameters.h"
+
+namespace korvane::ntfs {
+
+using RecordBuffer = std::array<std::uint8_t, kRecordReadBytes>;
+
+// An NTFS volume as the engines read it: its parameters, the sector device
+// it lies on and the run list of its MFT, decoded once when it is opened.
+// The routines here are shared by every NTFS engine.
+class NtfsVolume {
+public:
+    // Takes the parameters from the boot sector (the first 4,096 bytes of
+    // the area) and reads the MFT's own run list from record 0; a volume
+    // whose MFT cannot be read is open with no MFT runs. 0, or 1005 when the
+    // boot sector describes no volume that can be read (the volume then
+    // stays closed). The device must outlive the volume.
+    Status Open(disk::SectorDevice& device, std::span<const std::uint8_t> bootSector,
+                std::uint64_t firstSector);
+    bool IsOpen() const { return device_ != nullptr; }
+
+    const VolumeParameters& Parameters() const { return parameters_; }
+    const RunList& MftRuns() const { return mftRuns_; }
+
+    // Reads the 8 KiB that start at an absolute sector; the record is at
+    // the start. Near the end of the device, where fewer sectors remain, the
+    // record's own sectors are enough and the rest reads as zeros. 0 or the
+    // read's error; the caller checks the signature and applies the fixups.
+    Status ReadRecordAt(std::uint64_t sector, RecordBuffer& record) const;
+    // Reads sectors of the volume's size through the device (its rules: 87
+    // past the end, 30 for a read that brings nothing).
+    Status ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::uint64_t sector,
+                       std::uint32_t& sectorsRead) const;
+
+    // The absolute sector where MFT record R starts.
+    std::uint64_t RecordSector(std::uint64_t record) const;
+
+    // Appends the runs of the first attribute of this type in the record at
+    // an absolute sector, following the record's attribute list when the
+    // attribute lives in other records. 0 when found or followed; -1 when
+    // the sector holds no FILE record; -100 when the attribute is absent and
+    // there is no list; otherwise the read's error.
+    Status FindAttributeRuns(std::uint64_t sector, std::uint32_t type, RunList& runs) const;
+
+    // The data size of the record's first $DATA attribute, read as a
+    // non-resident one. 87 when the record has none, -1 without a FILE
+    // record, or the read's error.
+    Status DataSizeAt(std::uint64_t sector, std::uint64_t& size) const;
+
+private:
+    Status FindAttributeRunsAt(std::uint64_t sector, std::uint32_t type, RunList& runs,
+                               bool followLists) const;
+    Status FollowResidentList(const Attribute& list, RunList& runs) const;
+    Status FollowNonResidentList(const Attribute& list, RunList& runs) const;
+    // Reads a record and applies its fixups: 0, -1 without "FILE", or the
+    // read's error.
+    Status ReadFileRecord(std::uint64_t sector, RecordBuffer& record) const;
+
+    disk::SectorDevice* device_ = nullptr;
+    VolumeParameters parameters_;
+    RunList mftRuns_;
+};
+
+}  // namespace korvane::ntfs
