@@ -1,0 +1,67 @@
+#include "results/output_path.h"
+
+#include <sys/stat.h>
+
+#include "platform/text_encoding.h"
+#include "results/categories.h"
+
+namespace korvane::results {
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// Cuts base + suffix to the longest name allowed, shortening the base.
+std::string FitName(std::string_view base, std::string_view suffix) {
+    if (suffix.size() >= kLongestOutputName) {
+        return std::string(platform::TruncateUtf8(std::string(base) + std::string(suffix), kLongestOutputName));
+    }
+    return std::string(platform::TruncateUtf8(base, kLongestOutputName - suffix.size())) +
+           std::string(suffix);
+}
+
+// The name split before its last "." (the extension keeps the dot).
+std::size_t ExtensionStart(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name.size() : dot;
+}
+
+}  // namespace
+
+std::string SafeOutputName(std::string_view name) {
+    std::string safe(name);
+    for (char& character : safe) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (character == '/' || character == '\\' || byte < 0x20 || byte == 0x7F) character = '_';
+    }
+    if (safe.empty() || safe == "." || safe == "..") return "_";
+    if (safe.size() <= kLongestOutputName) return safe;
+    const std::size_t extension = ExtensionStart(safe);
+    return FitName(std::string_view(safe).substr(0, extension), std::string_view(safe).substr(extension));
+}
+
+std::string FreeOutputPath(const std::string& path) {
+    if (!Exists(path)) return path;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    const std::size_t extension = ExtensionStart(name);
+    const std::string_view base = std::string_view(name).substr(0, extension);
+    const std::string_view suffix = std::string_view(name).substr(extension);
+    for (unsigned number = 1;; ++number) {
+        const std::string candidate =
+            folder + FitName(base, "(" + std::to_string(number) + ")" + std::string(suffix));
+        if (!Exists(candidate)) return candidate;
+    }
+}
+
+std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName) {
+    std::string folder(destination);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return FreeOutputPath(folder + std::string(CategoryOf(itemName)) + "/" +
+                          SafeOutputName(itemName));
+}
+
+}  // namespace korvane::results
