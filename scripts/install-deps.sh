@@ -16,7 +16,7 @@ packages=(
     # fixture builders and reference tools used by tests and benchmarks
     gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs util-linux
     sleuthkit testdisk bc
-    # makers of the real media files of the carving fixture
+    # makers of the real media files of the carving and NTFS fixtures
     imagemagick libimage-exiftool-perl sox ffmpeg abcmidi
 )
 
