@@ -10,10 +10,11 @@ namespace korvane::ntfs {
 
 // One run of a non-resident attribute: its length in clusters and the move
 // of the running cluster position to its start. A sparse run moves nothing
-// and is read like any other run, at the running position.
+// and has no clusters: its bytes are zeros.
 struct DataRun {
     std::uint64_t length = 0;  // only the low 32 bits of the stored length
     std::int64_t delta = 0;
+    bool sparse = false;
 };
 using RunList = std::vector<DataRun>;
 

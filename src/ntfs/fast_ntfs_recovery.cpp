@@ -1,0 +1,548 @@
+#include "ntfs/fast_ntfs_recovery.h"
+
+#include <algorithm>
+#include <new>
+
+#include "disk/read_fully.h"
+#include "engine/preview_extraction.h"
+#include "ntfs/content_check.h"
+#include "ntfs/file_record.h"
+#include "ntfs/ntfs_item_data.h"
+#include "ntfs/usage_map.h"
+#include "platform/app_folders.h"
+#include "platform/file.h"
+#include "platform/file_time.h"
+#include "platform/paths.h"
+#include "platform/raw_disk.h"
+#include "platform/text_encoding.h"
+#include "results/output_path.h"
+#include "results/scan_log.h"
+#include "results/store_name.h"
+
+namespace korvane::ntfs {
+namespace {
+
+using platform::kSuccess;
+
+// A chunk of the MFT holds this many records.
+constexpr std::uint32_t kRecordsPerChunk = 1024;
+constexpr std::uint64_t kEstimateIntervalMs = 5000;
+constexpr std::size_t kCopyStepBytes = 65536;
+
+std::string JoinPath(const std::string& folder, std::string_view itemName) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + results::SafeOutputName(itemName);
+}
+
+// Path separators of a path, its last character not counted: the depth a
+// recovered folder lies at.
+int SeparatorCount(const std::string& path) {
+    if (path.empty()) return 0;
+    return static_cast<int>(std::count_if(path.begin(), path.end() - 1,
+                                          [](char c) { return c == '/' || c == '\\'; }));
+}
+
+int Percent(std::uint64_t done, std::uint64_t total) {
+    return total == 0 ? 100 : static_cast<int>(done * 100 / total);
+}
+
+}  // namespace
+
+CFastNtfsRecovery::CFastNtfsRecovery() = default;
+CFastNtfsRecovery::~CFastNtfsRecovery() = default;
+
+Status CFastNtfsRecovery::OpenImage(const std::string& imagePath, std::uint16_t volumeTag) {
+    opened_ = false;
+    if (const Status status = disk::OpenImageDevice(imagePath, device_); status != kSuccess) {
+        return status;
+    }
+    return OpenOnDevice(0, 0, device_.sectorCount, volumeTag);
+}
+
+Status CFastNtfsRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
+                                     std::uint64_t sectorCount, std::uint16_t volumeTag) {
+    opened_ = false;
+    std::unique_ptr<platform::RawDisk> disk;
+    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != kSuccess) {
+        return status;
+    }
+    const std::uint32_t diskSectorSize = disk::DiskSectorSize(*disk);
+    const Status deviceStatus = disk::OpenDiskDevice(device_, std::move(disk));
+    const Status status =
+        OpenOnDevice(firstSector * diskSectorSize, firstSector, sectorCount, volumeTag);
+    return status != kSuccess ? status : deviceStatus;
+}
+
+Status CFastNtfsRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
+                                       std::uint64_t sectorCount, std::uint16_t volumeTag) {
+    firstSector_ = firstSector;
+    sectorCount_ = sectorCount;
+    volumeTag_ = volumeTag;
+    std::vector<std::uint8_t> boot(kBootSectorBytes);
+    std::uint64_t bytesRead = 0;
+    const Status status =
+        disk::ReadChunked(*device_.handle, bootOffset, boot.data(), boot.size(), bytesRead);
+    if (bytesRead < boot.size()) return status != kSuccess ? status : platform::kErrorHandleEof;
+    if (const Status openStatus = volume_.Open(device_, boot, firstSector); openStatus != kSuccess) {
+        return openStatus;
+    }
+    try {
+        chunk_.assign(std::size_t{volume_.Parameters().recordSize} * kRecordsPerChunk, 0);
+    } catch (const std::bad_alloc&) {
+        return platform::kErrorNotEnoughMemory;
+    }
+    opened_ = true;
+    return kSuccess;
+}
+
+Status CFastNtfsRecovery::SetCallbacks(engine::ScanProgressCallback scanCallback,
+                                       engine::FileProgressCallback fileCallback, void* context,
+                                       int weight) {
+    scanCallback_ = scanCallback;
+    fileCallback_ = fileCallback;
+    callbackContext_ = context;
+    weight_ = weight;
+    return kSuccess;
+}
+
+Status CFastNtfsRecovery::Scan(const std::string& resumeStoreName) {
+    collectedFolders_.clear();
+    collectedSet_.clear();
+    parentLevels_.clear();
+    store_.reset();
+    store_ = std::make_unique<results::CScanResultStore>();
+    if (listCallback_ != nullptr) store_->SetListCallback(listCallback_, listContext_);
+    if (!resumeStoreName.empty()) return store_->OpenStore(resumeStoreName);
+    store_->OpenStore(results::MakeStoreName(results::kQuickStorePrefix, firstSector_,
+                                             platform::LocalTimeNow()));
+    if (!opened_) return platform::kErrorUnrecognizedVolume;
+
+    bool stopped = false;
+    const Status status = ScanMft(stopped);
+    if (stopped) return status;
+    // Files found before a read error still get their folders.
+    ScanFolders();
+    if (status != kSuccess || scanCallback_ == nullptr) return status;
+    return scanCallback_(callbackContext_, 100, weight_, secondsLeft_, 0, 0, 0, 0);
+}
+
+Status CFastNtfsRecovery::ReadMftChunk(std::uint64_t sector, std::uint32_t count,
+                                       std::uint32_t& sectorsRead) {
+    Status status = volume_.ReadSectors(count, chunk_.data(), sector, sectorsRead);
+    // A volume cut short in its MFT: read what is there, then say so.
+    if (status == platform::kErrorInvalidParameter && sector < device_.sectorCount) {
+        const auto available = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(count, device_.sectorCount - sector));
+        status = volume_.ReadSectors(available, chunk_.data(), sector, sectorsRead);
+        if (status == kSuccess) status = platform::kErrorHandleEof;
+    }
+    return status;
+}
+
+Status CFastNtfsRecovery::ScanMft(bool& stopped) {
+    stopped = false;
+    const VolumeParameters& parameters = volume_.Parameters();
+    const std::uint64_t startTick = platform::TickCount();
+    lastEstimateTick_ = startTick;
+    secondsLeft_ = -1;
+    std::uint64_t total = 0;
+    for (const DataRun& run : volume_.MftRuns()) total += run.length * parameters.sectorsPerCluster;
+    std::uint64_t done = 0;
+    std::uint64_t cluster = 0;
+    for (const DataRun& run : volume_.MftRuns()) {
+        cluster = AdvanceCluster(cluster, run);
+        const std::uint64_t runSectors = run.length * parameters.sectorsPerCluster;
+        const std::uint64_t runStart = parameters.firstSector + cluster * parameters.sectorsPerCluster;
+        for (std::uint64_t offset = 0; offset < runSectors;) {
+            const auto count = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(chunk_.size() / parameters.bytesPerSector, runSectors - offset));
+            std::uint32_t sectorsRead = 0;
+            const Status status =
+                run.sparse ? kSuccess : ReadMftChunk(runStart + offset, count, sectorsRead);
+            const std::uint32_t records = sectorsRead / parameters.sectorsPerRecord;
+            for (std::uint32_t i = 0; i < records; ++i) {
+                ProcessMftRecord(0,
+                                 std::span(chunk_).subspan(std::size_t{i} * parameters.recordSize,
+                                                           parameters.recordSize),
+                                 runStart + offset + std::uint64_t{i} * parameters.sectorsPerRecord,
+                                 Pass::kDeletedFiles);
+            }
+            if (status != kSuccess) return status;
+            offset += count;
+            done += count;
+            if (const Status answer = ReportProgress(done, total, startTick); answer != kSuccess) {
+                stopped = true;
+                return answer;
+            }
+        }
+    }
+    return kSuccess;
+}
+
+Status CFastNtfsRecovery::ReportProgress(std::uint64_t done, std::uint64_t total,
+                                         std::uint64_t startTick) {
+    const std::uint64_t now = platform::TickCount();
+    if (now - lastEstimateTick_ >= kEstimateIntervalMs && weight_ == 100) {
+        lastEstimateTick_ = now;
+        const std::uint64_t elapsed = (now - startTick) / 1000;
+        std::uint64_t rate = elapsed == 0 ? 0 : done * volume_.Parameters().bytesPerSector / elapsed;
+        if (rate == 0) rate = 1;
+        secondsLeft_ = static_cast<int>(
+            std::min<std::uint64_t>((total - done) * volume_.Parameters().bytesPerSector / rate,
+                                    0x7FFFFFFF));
+    }
+    if (scanCallback_ == nullptr) return kSuccess;
+    return scanCallback_(callbackContext_, Percent(done, total), weight_, secondsLeft_, 0, 0, 0, 0);
+}
+
+void CFastNtfsRecovery::ScanFolders() {
+    RecordBuffer record;
+    const std::uint32_t recordSize = volume_.Parameters().recordSize;
+    // The list grows while it is walked: each folder brings its parents.
+    for (std::size_t i = 0; i < collectedFolders_.size(); ++i) {
+        const std::uint32_t number = collectedFolders_[i];
+        const std::uint64_t sector = volume_.RecordSector(number);
+        if (volume_.ReadRecordAt(sector, record) != kSuccess) continue;
+        ProcessMftRecord(number, std::span(record).first(recordSize), sector, Pass::kFolders);
+    }
+}
+
+void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::uint8_t> record,
+                                         std::uint64_t sector, Pass pass) {
+    const std::uint16_t flags = RecordFlags(record);
+    if (pass == Pass::kDeletedFiles && flags != 0) return;
+    const bool lostFolder = pass == Pass::kFolders && (flags & kRecordFlagDirectory) == 0;
+    if (!IsFileRecord(record)) {
+        if (lostFolder) CreateLostFolder(number);
+        return;
+    }
+    const VolumeParameters& parameters = volume_.Parameters();
+    ApplyFixups(record, parameters.bytesPerSector, parameters.sectorsPerRecord);
+    const MftRecordFacts facts = ReadMftRecordFacts(record);
+    if (!facts.firstName) return;
+    if (lostFolder) {
+        CreateLostFolder(facts.recordNumber);
+        return;
+    }
+    if (facts.recordNumber <= kLastSystemRecord) return;
+    RecordItem(facts, sector, pass);
+}
+
+void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts, std::uint64_t sector, Pass pass) {
+    const FileNameAttribute& fileName = *facts.firstName;
+    ScanItem item{};
+    item.volumeTag = volumeTag_;
+    item.sourceKind = results::kSourceQuickNtfs;
+    item.isDirectory = pass == Pass::kFolders ? 1 : 0;
+    item.fsId = facts.recordNumber;
+    item.clusterSize = static_cast<std::int32_t>(volume_.Parameters().ClusterBytes());
+    item.creationTime = fileName.creationTime;
+    item.modifyTime = fileName.modificationTime;
+    item.accessTime = fileName.accessTime;
+    item.fileSize = facts.ItemSize();
+    // Where the record was read: its data is found through it.
+    item.entrySector = sector;
+    item.volumeBase = firstSector_;
+    const std::uint32_t level = ResolveParentLevel(fileName.parentRecord);
+    if (pass == Pass::kDeletedFiles) {
+        // The check looks at the name of the first $FILE_NAME.
+        results::StoreNameText(item.name, fileName.name);
+        item.state = CheckItemContent(volume_, device_, item);
+    } else {
+        item.state = 1;
+    }
+    results::StoreNameText(item.name, facts.name);
+
+    ScanItem* slot = store_->AppendItem();
+    if (slot == nullptr) return;
+    item.itemIndex = slot->itemIndex;
+    *slot = item;
+    store_->AddRelation(fileName.parentRecord, level, item.itemIndex, item.fsId,
+                        pass == Pass::kFolders ? std::optional<std::string_view>(results::NameText(item.name))
+                                               : std::nullopt);
+}
+
+void CFastNtfsRecovery::CreateLostFolder(std::uint32_t number) {
+    ScanItem* slot = store_->AppendItem();
+    if (slot == nullptr) return;
+    slot->volumeTag = volumeTag_;
+    slot->sourceKind = results::kSourceQuickNtfs;
+    slot->isDirectory = 1;
+    slot->state = 1;
+    slot->fsId = number;
+    slot->clusterSize = -1;
+    results::StoreNameText(slot->name, "LostFolder" + std::to_string(number));
+    const std::uint32_t itemIndex = slot->itemIndex;
+    store_->AddRelation(kRootFolderRecord, 0, itemIndex, number, results::NameText(slot->name));
+}
+
+void CFastNtfsRecovery::CollectFolder(std::uint32_t number) {
+    if (collectedSet_.insert(number).second) collectedFolders_.push_back(number);
+}
+
+std::uint32_t CFastNtfsRecovery::ResolveParentLevel(std::uint32_t parent) {
+    // The level of a parent depends on that parent alone; the folders of a
+    // chain that ends without meeting itself again get theirs as well.
+    if (const auto known = parentLevels_.find(parent); known != parentLevels_.end()) {
+        return known->second;
+    }
+    std::unordered_set<std::uint32_t> visited;
+    std::vector<std::uint32_t> chain;
+    bool looped = false;
+    RecordBuffer record;
+    const VolumeParameters& parameters = volume_.Parameters();
+    for (std::uint32_t folder = parent; folder != kRootFolderRecord;) {
+        visited.insert(folder);
+        CollectFolder(folder);
+        chain.push_back(folder);
+        if (volume_.ReadRecordAt(volume_.RecordSector(folder), record) != kSuccess) break;
+        if (!IsFileRecord(record)) break;
+        ApplyFixups(record, parameters.bytesPerSector, parameters.sectorsPerRecord);
+        const std::span<const std::uint8_t> bytes = std::span(record).first(parameters.recordSize);
+        if ((RecordFlags(bytes) & kRecordFlagDirectory) == 0) break;
+        const MftRecordFacts facts = ReadMftRecordFacts(bytes);
+        if (!facts.firstName) break;
+        const std::uint32_t next = facts.firstName->parentRecord;
+        if (visited.contains(next)) {
+            looped = true;
+            break;
+        }
+        folder = next;
+    }
+    const auto level = static_cast<std::uint32_t>(chain.size());
+    parentLevels_[parent] = level;
+    if (!looped) {
+        for (std::size_t k = 0; k < chain.size(); ++k) {
+            parentLevels_[chain[k]] = level - static_cast<std::uint32_t>(k);
+        }
+    }
+    return level;
+}
+
+results::RelationKey CFastNtfsRecovery::KeyOf(const ScanItem* folder, std::uint32_t level) const {
+    const std::uint32_t fsId =
+        folder == nullptr || folder->fsId == 0 ? kRootFolderRecord : folder->fsId;
+    return results::MakeRelationKey(fsId, level);
+}
+
+Status CFastNtfsRecovery::ListChildren(const ScanItem* folder, std::uint32_t level,
+                                       std::vector<ScanItem>& children) {
+    if (folder == nullptr && level != 0) return platform::kErrorInvalidParameter;
+    if (!store_) return kSuccess;
+    store_->Flush();
+    return store_->ListChildren(KeyOf(folder, level), children);
+}
+
+Status CFastNtfsRecovery::CountFiles(const ScanItem* folder, std::uint32_t level,
+                                     std::uint32_t& count) {
+    if (folder == nullptr && level != 0) return platform::kErrorInvalidParameter;
+    if (!store_) return kSuccess;
+    return store_->CountFiles(KeyOf(folder, level), count);
+}
+
+std::uint64_t CFastNtfsRecovery::GetItemCount() { return store_ ? store_->ItemCount() : 0; }
+
+Status CFastNtfsRecovery::ComposePath(const ScanItem* item, std::string& path,
+                                      std::size_t capacity) {
+    if (!store_) return kSuccess;
+    std::vector<ScanItem> folders;
+    if (const Status status = store_->ComposePath(item, folders); status != kSuccess) return status;
+    std::string text;
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        text += results::NameText(folder->name);
+        text += '\\';
+    }
+    // The caller's buffer also holds the terminating NUL.
+    if (platform::Utf16Length(text) >= capacity) return platform::kErrorInsufficientBuffer;
+    path = std::move(text);
+    return kSuccess;
+}
+
+Status CFastNtfsRecovery::SetListCallback(engine::ListProgressCallback callback, void* context) {
+    listCallback_ = callback;
+    listContext_ = context;
+    if (store_) store_->SetListCallback(callback, context);
+    return kSuccess;
+}
+
+Status CFastNtfsRecovery::ListByType(const std::string& filter, std::vector<ScanItem>& items) {
+    return store_ ? store_->ListByType(filter, items) : 0;
+}
+
+Status CFastNtfsRecovery::BuildUsageMap() {
+    if (!opened_) return platform::kErrorUnrecognizedVolume;
+    const VolumeParameters& parameters = volume_.Parameters();
+    const std::uint64_t bitmapSector = volume_.RecordSector(kVolumeBitmapRecord);
+    RunList runs;
+    if (const Status status = volume_.FindAttributeRuns(bitmapSector, kAttributeData, runs);
+        status != kSuccess) {
+        return status;
+    }
+    std::uint64_t byteCount = 0;
+    if (const Status status = volume_.DataSizeAt(bitmapSector, byteCount); status != kSuccess) {
+        return status;
+    }
+    std::uint64_t runSectors = 0;
+    for (const DataRun& run : runs) runSectors += run.length * parameters.sectorsPerCluster;
+    // No volume needs more bitmap than one bit per cluster of its sectors; a
+    // damaged run list or size never makes the map larger than that.
+    const std::uint64_t neededBytes = sectorCount_ / parameters.sectorsPerCluster / 8 + 1;
+    const std::uint64_t capSectors = (neededBytes + parameters.bytesPerSector - 1) / parameters.bytesPerSector;
+    const std::uint64_t sectors = std::min(runSectors, capSectors);
+    std::vector<std::uint8_t> map;
+    try {
+        map.assign(sectors * parameters.bytesPerSector, 0);
+    } catch (const std::bad_alloc&) {
+        return platform::kErrorNotEnoughMemory;
+    }
+    std::uint64_t position = 0;  // in sectors of the map
+    std::uint64_t cluster = 0;
+    for (const DataRun& run : runs) {
+        if (position >= sectors) break;
+        cluster = AdvanceCluster(cluster, run);
+        const std::uint64_t wanted =
+            std::min(run.length * parameters.sectorsPerCluster, sectors - position);
+        if (run.sparse) {
+            position += wanted;
+            continue;
+        }
+        std::uint32_t sectorsRead = 0;
+        volume_.ReadSectors(static_cast<std::uint32_t>(wanted),
+                            map.data() + position * parameters.bytesPerSector,
+                            parameters.firstSector + cluster * parameters.sectorsPerCluster,
+                            sectorsRead);
+        position += sectorsRead;
+    }
+    map.resize(std::min<std::uint64_t>(byteCount, map.size()));
+    usageMap_ = std::move(map);
+    return kSuccess;
+}
+
+Status CFastNtfsRecovery::NextFreeExtent(std::uint64_t& position, std::uint64_t& length) {
+    NextFreeExtentInMap(usageMap_, volume_.Parameters().sectorsPerCluster, sectorCount_, position,
+                        length);
+    return kSuccess;
+}
+
+int CFastNtfsRecovery::ReportFile(int percent, Status error, const std::string& target) {
+    if (fileCallback_ == nullptr) return 0;
+    return fileCallback_(callbackContext_, percent, 100, error, target.c_str());
+}
+
+Status CFastNtfsRecovery::RecoverItem(const ScanItem* item, const std::string& destination,
+                                      int levelBase) {
+    if (item == nullptr) return platform::kErrorInvalidParameter;
+    if (item->isDirectory != 0) return RecoverFolder(*item, destination, levelBase);
+    const std::string parent = platform::DirectoryPart(destination);
+    if (!parent.empty()) {
+        if (const Status status = platform::CreateDirectoryTree(parent); status != kSuccess) {
+            return status;
+        }
+    }
+    return WriteItem(*item, destination);
+}
+
+Status CFastNtfsRecovery::RecoverFolder(const ScanItem& folder, const std::string& destination,
+                                        int levelBase) {
+    if (const Status status = platform::CreateDirectoryTree(destination); status != kSuccess) {
+        return status;
+    }
+    pendingFolders_.clear();
+    pendingFolders_.push_back({folder, destination});
+    currentFolderPath_ = destination;
+    bool first = true;
+    Status result = kSuccess;
+    // Breadth first: each folder's files, then its sub-folders, which
+    // WriteItem queues.
+    while (!pendingFolders_.empty()) {
+        const PendingFolder entry = pendingFolders_.front();
+        pendingFolders_.pop_front();
+        if (!first) currentFolderPath_ = JoinPath(entry.path, results::NameText(entry.folder.name));
+        first = false;
+        const int level = SeparatorCount(currentFolderPath_) - levelBase;
+        std::vector<ScanItem> children;
+        result = ListChildren(&entry.folder, static_cast<std::uint32_t>(level), children);
+        if (result != kSuccess) continue;
+        for (const ScanItem& child : children) {
+            result = WriteItem(child, JoinPath(currentFolderPath_, results::NameText(child.name)));
+            if (result == results::RECOVERY_CANCELLED) {
+                pendingFolders_.clear();
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+Status CFastNtfsRecovery::WriteItem(const ScanItem& item, const std::string& target) {
+    if (item.isDirectory != 0) {
+        platform::CreateDirectoryTree(target);
+        pendingFolders_.push_back({item, currentFolderPath_});
+        return kSuccess;
+    }
+    return WriteFile(item, target);
+}
+
+Status CFastNtfsRecovery::WriteFile(const ScanItem& item, const std::string& target) {
+    // A fresh file: an existing one of that name is replaced whole, so no
+    // old bytes survive past the recovered ones.
+    platform::File output;
+    Status status = platform::File::CreateForWriting(target, output);
+    NtfsItemData data;
+    if (status == kSuccess) status = data.Open(volume_, item);
+    if (status == kSuccess) {
+        std::vector<std::uint8_t> buffer(kCopyStepBytes);
+        const std::uint64_t size = item.fileSize;
+        std::uint64_t done = 0;
+        bool reported = false;
+        while (done < size) {
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
+            std::size_t delivered = 0;
+            status = data.Read(done, std::span(buffer).first(wanted), delivered);
+            if (delivered > 0) {
+                if (const Status written = output.WriteAll(std::span(buffer).first(delivered));
+                    written != kSuccess) {
+                    status = written;
+                }
+                done += delivered;
+            }
+            if (status == kSuccess && delivered == 0) status = platform::kErrorReadFault;
+            if (status != kSuccess) break;
+            if (!data.IsResident()) {
+                reported = true;
+                if (const int answer = ReportFile(Percent(done, size), 0, target); answer != 0) {
+                    status = answer;
+                    break;
+                }
+            }
+        }
+        if (status == kSuccess && !reported) ReportFile(100, 0, target);
+    }
+    if (status > 0) ReportFile(100, status, target);
+    return status;
+}
+
+Status CFastNtfsRecovery::ExtractPreview(const ScanItem* item, std::string& path,
+                                         std::uint8_t* memory, std::uint32_t& byteCount,
+                                         engine::PreviewProgressCallback callback, void* context) {
+    path.clear();
+    if (item == nullptr) {
+        if (callback != nullptr) callback(context, 100, platform::kErrorInvalidParameter);
+        return platform::kErrorInvalidParameter;
+    }
+    NtfsItemData data;
+    if (const Status status = data.Open(volume_, *item); status != kSuccess) {
+        byteCount = 0;
+        if (status > 0 && callback != nullptr) callback(context, 100, status);
+        return status;
+    }
+    return engine::ExtractPreviewContents(
+        *item, results::DefaultScanLogFolder(), path, memory, byteCount, callback, context,
+        [&data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
+            return data.Read(offset, buffer, delivered);
+        });
+}
+
+}  // namespace korvane::ntfs

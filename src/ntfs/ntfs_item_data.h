@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ntfs/ntfs_volume.h"
+#include "results/scan_item.h"
+
+namespace korvane::ntfs {
+
+// The value of the first $DATA attribute of the record at an absolute
+// sector, taken whole (attribute length minus value offset, which may
+// include the attribute's alignment padding). 0; -101 when the sector holds
+// no FILE record or the record has no resident $DATA; 87 when the value
+// would not be shorter than a record.
+Status ReadResidentData(const NtfsVolume& volume, std::uint64_t entrySector,
+                        std::vector<std::uint8_t>& data);
+
+// The contents of a found NTFS item, read back from wherever its FILE
+// record says they are now, using only the item's record: entrySector
+// locates the record, clusterSize and volumeBase turn clusters into
+// sectors, fileSize bounds the contents. Clusters reused since the deletion
+// are read as they are.
+class NtfsItemData {
+public:
+    // Finds the data: resident bytes, or the runs of the first $DATA
+    // attribute (following an attribute list). 0, 87 for a resident value
+    // that does not fit a record, or the error of finding the runs.
+    Status Open(const NtfsVolume& volume, const results::ScanItem& item);
+    bool IsResident() const { return resident_; }
+    std::uint64_t Size() const { return size_; }
+    const RunList& Runs() const { return runs_; }
+
+    // Up to buffer.size() bytes of the contents from an offset. Sparse runs
+    // read as zeros. delivered is less than asked only where the contents
+    // end, where the data ends before fileSize (then 38), or where a read
+    // failed (its error, or 30 when the device returned nothing).
+    Status Read(std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered);
+
+private:
+    Status ReadFromRuns(std::uint64_t offset, std::span<std::uint8_t> buffer,
+                        std::size_t& delivered);
+
+    const NtfsVolume* volume_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::uint64_t clusterBytes_ = 0;
+    std::uint64_t volumeBase_ = 0;
+    bool resident_ = false;
+    std::vector<std::uint8_t> residentData_;
+    RunList runs_;
+    std::vector<std::uint8_t> sectorBuffer_;
+};
+
+}  // namespace korvane::ntfs
