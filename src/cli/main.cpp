@@ -8,6 +8,7 @@
 #include "cli/image_command.h"
 #include "cli/probe_command.h"
 #include "cli/sessions_command.h"
+#include "cli/scan_command.h"
 
 int main(int argc, char** argv) {
     using namespace korvane::cli;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         AddDisksCommand(app),
         AddImageCommand(app),
         AddSessionsCommand(app),
+        AddScanCommand(app),
     };
 
     try {

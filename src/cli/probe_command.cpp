@@ -7,7 +7,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
-#include "cli/source_spec.h"
+#include "cli/source_probe.h"
 #include "engine/engine_factory.h"
 
 namespace korvane::cli {
@@ -53,54 +53,27 @@ void Print(const SourceSpec& source, const ProbeReport& report, bool json) {
 }  // namespace
 
 int RunProbe(const ProbeOptions& options) {
-    std::string error;
-    std::optional<SourceSpec> source = ParseSource(options.source, error);
-    if (!source) {
-        PrintError(error);
-        return kExitBadArguments;
-    }
-
-    engine::AreaProbe probe;
-    std::uint64_t areaBytes = 0;
-    platform::Status status;
-    if (source->kind == SourceSpec::Kind::kImage) {
-        status = engine::ReadImageProbe(source->imagePath, probe);
-        areaBytes = probe.sourceBytes;
-    } else {
-        std::uint32_t diskSectorSize = 512;
-        status = ResolveDiskSource(*source, diskSectorSize, error);
-        if (status == platform::kErrorInvalidParameter && !error.empty()) {
-            PrintError(error);
-            return kExitBadArguments;
-        }
-        if (status == platform::kSuccess) {
-            status = engine::ReadVolumeProbe(source->diskNumber, source->firstSector, probe);
-        }
-        areaBytes = source->sectorCount * diskSectorSize;
-    }
-    if (status != platform::kSuccess && status != platform::kErrorHandleEof) {
-        PrintError(SourceErrorMessage(source->text, status));
-        return kExitSourceUnreadable;
-    }
+    int exitCode = kExitSuccess;
+    const std::optional<ProbedSource> probed = ProbeSource(options.source, exitCode);
+    if (!probed) return exitCode;
 
     // Recognition looks at what arrived; the rest of a short probe is zeros.
+    const engine::AreaProbe& probe = probed->probe;
     ProbeReport report;
     report.filesystem = engine::FileSystemName(probe.bytes);
     const std::uint32_t declared = engine::BootSectorBytesPerSector(probe.bytes);
     report.sectorSize = declared != 0 ? declared : probe.deviceSectorSize;
-    report.sectorCount = areaBytes / report.sectorSize;
-    if (status == platform::kErrorHandleEof) {
-        report.reason = "the source holds " + std::to_string(probe.bytesRead) +
-                        " bytes, fewer than the " + std::to_string(engine::kProbeBytes) +
-                        " needed to recognise it, so no engine can be made";
-        Print(*source, report, options.json);
-        PrintError("'" + source->text + "' is too short to scan: " + report.reason);
+    report.sectorCount = probed->areaBytes / report.sectorSize;
+    if (!probed->complete) {
+        report.reason = TooShortReason(*probed);
+        Print(probed->source, report, options.json);
+        PrintError("'" + probed->source.text + "' is too short to scan: " + report.reason);
         return kExitSourceUnreadable;
     }
     const engine::FileSystemKind kind = engine::RecognizeFileSystem(probe.bytes);
     report.quickEngine = engine::ChooseEngine(kind, engine::ScanMode::kQuick).className;
     report.deepEngine = engine::ChooseEngine(kind, engine::ScanMode::kDeep).className;
-    Print(*source, report, options.json);
+    Print(probed->source, report, options.json);
     return kExitSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include "disk/read_fully.h"
 #include "disk/sector_device.h"
 #include "engine/fast_ext_recovery.h"
+#include "ntfs/fast_ntfs_recovery.h"
 #include "platform/disk_table.h"
 #include "platform/raw_disk.h"
 #include "platform/volume_info.h"
@@ -47,7 +48,7 @@ EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode) {
     }
     switch (kind) {
         case FileSystemKind::kNtfs:
-            return {};  // the quick NTFS engine is not built yet
+            return {"CFastNtfsRecovery", &Construct<ntfs::CFastNtfsRecovery>};
         case FileSystemKind::kFat:
             return {};  // the quick FAT engine is not built yet
         case FileSystemKind::kExt:

@@ -29,8 +29,8 @@ TEST(ProbeCommand, RecognisesEveryFixtureAndLeavesItUnchanged) {
         {"fat16.img", "FAT16", 512, 32768, nullptr},
         {"fat16-4k.img", "FAT16", 4096, 16384, nullptr},
         {"fat32.img", "FAT32", 512, 69632, nullptr},
-        {"ntfs.img", "NTFS", 512, 16384, nullptr},
-        {"ntfs-4k.img", "NTFS", 4096, 2048, nullptr},
+        {"ntfs.img", "NTFS", 512, 16384, "CFastNtfsRecovery"},
+        {"ntfs-4k.img", "NTFS", 4096, 2048, "CFastNtfsRecovery"},
         {"ext4.img", "ext", 512, 8192, "CFastExtRecovery"},
     };
     for (const auto& c : cases) {

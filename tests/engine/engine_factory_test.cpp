@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/fast_ext_recovery.h"
+#include "ntfs/fast_ntfs_recovery.h"
 #include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
 
@@ -12,6 +13,7 @@ namespace {
 TEST(EngineFactory, ChoosesByFileSystemAndMode) {
     // Engines that are not part of the program yet give no choice.
     EXPECT_STREQ(ChooseEngine(FileSystemKind::kExt, ScanMode::kQuick).className, "CFastExtRecovery");
+    EXPECT_STREQ(ChooseEngine(FileSystemKind::kNtfs, ScanMode::kQuick).className, "CFastNtfsRecovery");
     for (const FileSystemKind kind :
          {FileSystemKind::kNtfs, FileSystemKind::kFat, FileSystemKind::kExt, FileSystemKind::kNone}) {
         const EngineChoice quick = ChooseEngine(kind, ScanMode::kQuick);
@@ -41,6 +43,8 @@ TEST(EngineFactory, ImageEnginesForEachKindAndMode) {
     const auto ext = CreateImageEngine(test::FixturePath("ext4.img"), 1, ScanMode::kQuick);
     ASSERT_NE(ext, nullptr);
     EXPECT_NE(dynamic_cast<CFastExtRecovery*>(ext.get()), nullptr);
+    const auto ntfs = CreateImageEngine(test::FixturePath("ntfs-4k.img"), 1, ScanMode::kQuick);
+    EXPECT_NE(dynamic_cast<ntfs::CFastNtfsRecovery*>(ntfs.get()), nullptr);
 }
 
 TEST(EngineFactory, NoEngineForMissingOrShortSources) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "cli/command.h"
+
+namespace korvane::cli {
+
+struct ScanOptions {
+    std::string source;
+    bool quick = false;
+    bool deep = false;
+    bool list = false;
+    bool tree = false;
+    std::string types;      // "jpg,png,other"; empty: every type
+    std::string recoverTo;  // empty: list only
+    bool json = false;
+    bool quiet = false;
+};
+
+// Scans the source with the engine the factory makes for it, prints what
+// was found (a list by type, or the folder tree) and, when asked, copies
+// the listed files into a folder, one sub-folder per category. Ctrl-C stops
+// the scan or the copy; what was found is printed all the same. Returns the
+// exit status.
+int RunScan(const ScanOptions& options);
+
+Command AddScanCommand(CLI::App& app);
+
+}  // namespace korvane::cli
