@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t sectorSize = (data[0] & 1) != 0 ? 4096 : 512;
     // An exact-size copy, so that the sanitizer sees any read past the input.
     std::vector<std::uint8_t> record(data + 1, data + size);
-    ApplyFixups(record, sectorSize, sectorSize == 512 ? 2 : 1);
+    ApplyFixups(record, sectorSize == 512 ? 1024 : sectorSize);
     ReadMftRecordFacts(record);
     for (AttributeWalk walk :
          {AttributeWalk::kItemBuilding, AttributeWalk::kRunLookup, AttributeWalk::kResidentData}) {

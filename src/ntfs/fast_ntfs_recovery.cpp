@@ -218,7 +218,7 @@ void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::ui
         return;
     }
     const VolumeParameters& parameters = volume_.Parameters();
-    ApplyFixups(record, parameters.bytesPerSector, parameters.sectorsPerRecord);
+    ApplyFixups(record, parameters.recordSize);
     const MftRecordFacts facts = ReadMftRecordFacts(record);
     if (!facts.firstName) return;
     if (lostFolder) {
@@ -298,7 +298,7 @@ std::uint32_t CFastNtfsRecovery::ResolveParentLevel(std::uint32_t parent) {
         chain.push_back(folder);
         if (volume_.ReadRecordAt(volume_.RecordSector(folder), record) != kSuccess) break;
         if (!IsFileRecord(record)) break;
-        ApplyFixups(record, parameters.bytesPerSector, parameters.sectorsPerRecord);
+        ApplyFixups(record, parameters.recordSize);
         const std::span<const std::uint8_t> bytes = std::span(record).first(parameters.recordSize);
         if ((RecordFlags(bytes) & kRecordFlagDirectory) == 0) break;
         const MftRecordFacts facts = ReadMftRecordFacts(bytes);

@@ -21,15 +21,14 @@ std::uint32_t RecordNumber(std::span<const std::uint8_t> record) {
     return platform::LoadLe32(record, kRecordNumber);
 }
 
-bool ApplyFixups(std::span<std::uint8_t> record, std::uint32_t bytesPerSector,
-                 std::uint32_t sectorsPerRecord) {
-    const std::uint64_t arrayEnd = kRecordUpdateSequenceArray + 2ULL * sectorsPerRecord;
-    const std::uint64_t sectorsEnd = std::uint64_t{bytesPerSector} * sectorsPerRecord;
-    if (bytesPerSector < 2 || arrayEnd > record.size() || sectorsEnd > record.size()) return false;
-    for (std::uint32_t i = 0; i < sectorsPerRecord; ++i) {
+bool ApplyFixups(std::span<std::uint8_t> record, std::uint32_t recordSize) {
+    const std::uint32_t strides = recordSize / kFixupStrideBytes;
+    const std::uint64_t arrayEnd = kRecordUpdateSequenceArray + 2ULL * strides;
+    if (strides == 0 || arrayEnd > record.size() || recordSize > record.size()) return false;
+    for (std::uint32_t i = 0; i < strides; ++i) {
         const std::uint16_t saved =
             platform::LoadLe16(record.data() + kRecordUpdateSequenceArray + 2 * i);
-        platform::StoreLe16(record.data() + std::uint64_t{bytesPerSector} * (i + 1) - 2, saved);
+        platform::StoreLe16(record.data() + kFixupStrideBytes * (i + 1) - 2, saved);
     }
     return true;
 }

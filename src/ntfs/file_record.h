@@ -13,13 +13,15 @@ std::uint32_t RecordBytesInUse(std::span<const std::uint8_t> record);
 // The record's own number (header 0x2C).
 std::uint32_t RecordNumber(std::span<const std::uint8_t> record);
 
+// NTFS protects a record in strides of 512 bytes, whatever the sector size.
+inline constexpr std::uint32_t kFixupStrideBytes = 512;
+
 // Writes the saved words of the update sequence array over the last two
-// bytes of each of the record's sectors, as the record was before it was
-// protected for writing. The count of sectors comes from the volume, not
-// from the record header, and the update sequence number is not compared
-// with the sector ends. False, with nothing changed, when the record is too
-// short for the array or the sectors.
-bool ApplyFixups(std::span<std::uint8_t> record, std::uint32_t bytesPerSector,
-                 std::uint32_t sectorsPerRecord);
+// bytes of each 512-byte stride of the record, as the record was before it
+// was protected for writing. The count comes from the volume's record size,
+// not from the record header, and the update sequence number is not
+// compared with the stride ends. False, with nothing changed, when the
+// buffer is too short for the array or the record.
+bool ApplyFixups(std::span<std::uint8_t> record, std::uint32_t recordSize);
 
 }  // namespace korvane::ntfs

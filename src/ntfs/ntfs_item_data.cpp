@@ -20,7 +20,7 @@ Status ReadResidentData(const NtfsVolume& volume, std::uint64_t entrySector,
     volume.ReadRecordAt(entrySector, record);
     if (!IsFileRecord(record)) return kDataNotResident;
     const VolumeParameters& parameters = volume.Parameters();
-    ApplyFixups(record, parameters.bytesPerSector, parameters.sectorsPerRecord);
+    ApplyFixups(record, parameters.recordSize);
     AttributeCursor cursor(record, AttributeWalk::kResidentData);
     while (const std::optional<Attribute> attribute = cursor.Next()) {
         if (attribute->Type() != kAttributeData) continue;

@@ -63,7 +63,7 @@ Status NtfsVolume::ReadFileRecord(std::uint64_t sector, RecordBuffer& record) co
     const Status status = ReadRecordAt(sector, record);
     if (status != platform::kSuccess) return status;
     if (!IsFileRecord(record)) return kNotFileRecord;
-    ApplyFixups(record, parameters_.bytesPerSector, parameters_.sectorsPerRecord);
+    ApplyFixups(record, parameters_.recordSize);
     return platform::kSuccess;
 }
 

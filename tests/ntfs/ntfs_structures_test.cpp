@@ -68,17 +68,26 @@ TEST(FileRecord, FixupsRestoreTheSectorEnds) {
     // The protected record carries the sequence number where data was.
     EXPECT_EQ(platform::LoadLe16(record.data() + 510), 7);
     EXPECT_EQ(platform::LoadLe16(record.data() + 1022), 7);
-    ASSERT_TRUE(ApplyFixups(record, 512, 2));
+    ASSERT_TRUE(ApplyFixups(record, 1024));
     EXPECT_EQ(record[510], 0xAB);
     EXPECT_EQ(record[511], 0xAB);
     EXPECT_TRUE(IsFileRecord(record));
     EXPECT_EQ(RecordNumber(record), 42u);
     EXPECT_EQ(RecordFlags(record), 1);
 
-    // A record too short for its sectors is left as it is.
+    // A 4,096-byte record is protected every 512 bytes, not once per sector.
+    std::vector<std::uint8_t> large =
+        RecordBuilder(43, 1, 4096).ResidentData(std::vector<std::uint8_t>(3500, 0xCD)).Build();
+    ASSERT_TRUE(ApplyFixups(large, 4096));
+    for (std::size_t end = 510; end < 3500; end += 512) {
+        EXPECT_EQ(large[end], 0xCD) << end;
+        EXPECT_EQ(large[end + 1], 0xCD) << end;
+    }
+
+    // A record too short for its strides is left as it is.
     std::vector<std::uint8_t> shortRecord(record.begin(), record.begin() + 600);
     const std::vector<std::uint8_t> before = shortRecord;
-    EXPECT_FALSE(ApplyFixups(shortRecord, 512, 2));
+    EXPECT_FALSE(ApplyFixups(shortRecord, 1024));
     EXPECT_EQ(shortRecord, before);
     EXPECT_FALSE(IsFileRecord(std::vector<std::uint8_t>{'F', 'I', 'L'}));
 }
@@ -122,7 +131,7 @@ TEST(AttributeWalk, EachWalkKeepsItsOwnEndRule) {
         if (!c.insert.empty()) builder.Raw(c.insert);
         builder.ResidentData({1, 2, 3});
         std::vector<std::uint8_t> record = builder.Build();
-        ApplyFixups(record, 512, 2);
+        ApplyFixups(record, 1024);
         EXPECT_EQ(TypesWalked(record, AttributeWalk::kItemBuilding), c.itemBuilding) << c.what;
         EXPECT_EQ(TypesWalked(record, AttributeWalk::kRunLookup), c.runLookup) << c.what;
         EXPECT_EQ(TypesWalked(record, AttributeWalk::kResidentData), c.residentData) << c.what;
@@ -131,9 +140,9 @@ TEST(AttributeWalk, EachWalkKeepsItsOwnEndRule) {
 
 TEST(AttributeWalk, BytesInUseBoundOnlyTheItemWalkAndNoWalkLeavesTheBuffer) {
     std::vector<std::uint8_t> record = RecordBuilder(40).FileName(5, "a").ResidentData({1}).Build();
-    ApplyFixups(record, 512, 2);
+    ApplyFixups(record, 1024);
     // Bytes in use ending right after the first attribute.
-    const std::uint32_t second = 0x38 + platform::LoadLe32(record.data() + 0x3C);
+    const std::uint32_t second = 0x38 + platform::LoadLe32(record.data() + 0x38 + 4);
     platform::StoreLe32(record.data() + 0x18, second);
     EXPECT_EQ(TypesWalked(record, AttributeWalk::kItemBuilding), std::vector<std::uint32_t>{0x30});
     EXPECT_EQ(TypesWalked(record, AttributeWalk::kRunLookup), (std::vector<std::uint32_t>{0x30, 0x80}));
@@ -230,7 +239,7 @@ TEST(RunList, RecordsMapThroughTheMftRuns) {
 TEST(FileNameAttribute, FieldsAndNameStayInsideTheAttribute) {
     std::vector<std::uint8_t> record =
         RecordBuilder(40).FileName(38, "Ünïcödé 😀.txt", 1, 12345, 777).Build();
-    ApplyFixups(record, 512, 2);
+    ApplyFixups(record, 1024);
     AttributeCursor cursor(record, AttributeWalk::kItemBuilding);
     auto attribute = cursor.Next();
     FileNameAttribute fileName = ReadFileName(*attribute);

@@ -24,11 +24,12 @@ void PutName(std::vector<std::uint8_t>& bytes, std::size_t offset, const std::u1
 }  // namespace
 
 RecordBuilder::RecordBuilder(std::uint32_t recordNumber, std::uint16_t flags,
-                             std::uint32_t recordSize, std::uint32_t bytesPerSector)
-    : recordNumber_(recordNumber),
-      flags_(flags),
-      recordSize_(recordSize),
-      bytesPerSector_(bytesPerSector) {}
+                             std::uint32_t recordSize)
+    : recordNumber_(recordNumber), flags_(flags), recordSize_(recordSize) {}
+
+std::uint32_t RecordBuilder::FirstAttributeOffset() const {
+    return (0x32 + 2 * (recordSize_ / 512) + 7) & ~7u;
+}
 
 RecordBuilder& RecordBuilder::FileName(std::uint32_t parent, const std::string& name,
                                        std::uint8_t nameSpace, std::uint64_t realSize,
@@ -103,24 +104,25 @@ RecordBuilder& RecordBuilder::ResidentList(
 std::vector<std::uint8_t> RecordBuilder::Build() const {
     std::vector<std::uint8_t> record(recordSize_);
     StoreLe32(record.data(), 0x454C4946);
-    const std::uint32_t sectors = recordSize_ / bytesPerSector_;
+    const std::uint32_t strides = recordSize_ / 512;
+    const std::uint32_t first = FirstAttributeOffset();
     StoreLe16(record.data() + 4, 0x30);
-    StoreLe16(record.data() + 6, static_cast<std::uint16_t>(sectors + 1));
-    StoreLe16(record.data() + 0x14, 0x38);
+    StoreLe16(record.data() + 6, static_cast<std::uint16_t>(strides + 1));
+    StoreLe16(record.data() + 0x14, static_cast<std::uint16_t>(first));
     StoreLe16(record.data() + 0x16, flags_);
-    const std::size_t end = 0x38 + attributes_.size();
-    std::copy(attributes_.begin(), attributes_.end(), record.begin() + 0x38);
+    const std::size_t end = first + attributes_.size();
+    std::copy(attributes_.begin(), attributes_.end(), record.begin() + first);
     StoreLe32(record.data() + end, 0xFFFFFFFF);
     StoreLe32(record.data() + 0x18, static_cast<std::uint32_t>(end + 8));
     StoreLe32(record.data() + 0x1C, recordSize_);
     StoreLe32(record.data() + 0x2C, recordNumber_);
     const std::uint16_t sequenceNumber = 0x0007;
     StoreLe16(record.data() + 0x30, sequenceNumber);
-    for (std::uint32_t i = 0; i < sectors; ++i) {
-        std::uint8_t* sectorEnd = record.data() + bytesPerSector_ * (i + 1) - 2;
-        record[0x32 + 2 * i] = sectorEnd[0];
-        record[0x33 + 2 * i] = sectorEnd[1];
-        StoreLe16(sectorEnd, sequenceNumber);
+    for (std::uint32_t i = 0; i < strides; ++i) {
+        std::uint8_t* strideEnd = record.data() + 512 * (i + 1) - 2;
+        record[0x32 + 2 * i] = strideEnd[0];
+        record[0x33 + 2 * i] = strideEnd[1];
+        StoreLe16(strideEnd, sequenceNumber);
     }
     return record;
 }

@@ -12,7 +12,7 @@ namespace korvane::ntfs::test {
 class RecordBuilder {
 public:
     explicit RecordBuilder(std::uint32_t recordNumber, std::uint16_t flags = 0,
-                           std::uint32_t recordSize = 1024, std::uint32_t bytesPerSector = 512);
+                           std::uint32_t recordSize = 1024);
 
     // $FILE_NAME with the parent's record number and a UTF-8 name.
     RecordBuilder& FileName(std::uint32_t parent, const std::string& name,
@@ -32,14 +32,14 @@ public:
     // The record with its end marker and fixups; the update sequence number
     // is written over each sector's last two bytes.
     std::vector<std::uint8_t> Build() const;
-    // The offset where the next attribute would start.
-    std::uint32_t NextOffset() const { return static_cast<std::uint32_t>(attributes_.size()) + 0x38; }
+    // Where the first attribute starts: after the update sequence array,
+    // which has a word for every 512 bytes of the record.
+    std::uint32_t FirstAttributeOffset() const;
 
 private:
     std::uint32_t recordNumber_;
     std::uint16_t flags_;
     std::uint32_t recordSize_;
-    std::uint32_t bytesPerSector_;
     std::vector<std::uint8_t> attributes_;
 };
 

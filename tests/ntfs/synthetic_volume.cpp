@@ -28,14 +28,13 @@ SyntheticVolume::SyntheticVolume(const Layout& layout) : layout_(layout) {
     const std::uint64_t mftClusters = (std::uint64_t{layout.mftRecords} * RecordSize() + clusterBytes - 1) / clusterBytes;
     const std::uint64_t bitmapBytes = (layout.clusters + 7) / 8;
     const std::uint64_t bitmapClusters = (bitmapBytes + clusterBytes - 1) / clusterBytes;
-    const std::uint32_t sectorSize = layout.bytesPerSector;
-    SetRecord(0, RecordBuilder(0, 1, RecordSize(), sectorSize)
+    SetRecord(0, RecordBuilder(0, 1, RecordSize())
                      .FileName(5, "$MFT")
                      .NonResident(0x80, EncodeRuns({{mftClusters, static_cast<std::int64_t>(layout.mftCluster)}}),
                                   std::uint64_t{layout.mftRecords} * RecordSize())
                      .Build());
-    SetRecord(5, RecordBuilder(5, 3, RecordSize(), sectorSize).FileName(5, ".").Build());
-    SetRecord(6, RecordBuilder(6, 1, RecordSize(), sectorSize)
+    SetRecord(5, RecordBuilder(5, 3, RecordSize()).FileName(5, ".").Build());
+    SetRecord(6, RecordBuilder(6, 1, RecordSize())
                      .FileName(5, "$Bitmap")
                      .NonResident(0x80, EncodeRuns({{bitmapClusters, static_cast<std::int64_t>(layout.bitmapCluster)}}),
                                   bitmapBytes)

@@ -1,0 +1,353 @@
+// The quick scan's rules on volumes built record by record: names, levels,
+// lost folders, loops, system records, damage, stops, reopening, the free
+// space map and previews.
+#include "ntfs/fast_ntfs_recovery.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ntfs/ntfs_test_support.h"
+#include "ntfs/record_builder.h"
+#include "ntfs/synthetic_volume.h"
+#include "results/scan_log.h"
+#include "support/fixtures.h"
+
+namespace korvane::ntfs {
+namespace {
+
+using test::EncodeRuns;
+using test::RecordBuilder;
+using test::SyntheticVolume;
+
+constexpr std::uint16_t kLiveFolder = 3;
+constexpr std::uint16_t kDeletedFolder = 2;
+constexpr std::uint16_t kLiveFile = 1;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+void AddFolder(SyntheticVolume& volume, std::uint32_t number, std::uint32_t parent,
+               const std::string& name, std::uint16_t flags = kLiveFolder) {
+    volume.SetRecord(number, RecordBuilder(number, flags).FileName(parent, name).Build());
+}
+
+void AddDeletedFile(SyntheticVolume& volume, std::uint32_t number, std::uint32_t parent,
+                    const std::string& name, const std::vector<std::uint8_t>& data) {
+    volume.SetRecord(number,
+                     RecordBuilder(number).FileName(parent, name, 1, data.size(), 1).ResidentData(data).Build());
+}
+
+// A deleted file whose data lies in clusters from the given one on.
+void AddDeletedFileAt(SyntheticVolume& volume, std::uint32_t number, std::uint32_t parent,
+                      const std::string& name, std::uint64_t cluster,
+                      const std::vector<std::uint8_t>& data) {
+    const std::uint64_t clusters = (data.size() + 4095) / 4096;
+    volume.WriteClusters(cluster, data);
+    volume.SetRecord(number, RecordBuilder(number)
+                                 .FileName(parent, name, 1, 0, 1)
+                                 .NonResident(0x80, EncodeRuns({{clusters, static_cast<std::int64_t>(cluster)}}),
+                                              data.size())
+                                 .Build());
+}
+
+struct Scanned {
+    korvane::test::TemporaryFolder folder;
+    test::ScannedImage scan;
+    CFastNtfsRecovery& Engine() { return *scan.engine; }
+};
+
+std::unique_ptr<Scanned> Scan(const SyntheticVolume& volume) {
+    auto scanned = std::make_unique<Scanned>();
+    scanned->scan = test::ScanImage(volume.WriteImage(scanned->folder.Join("volume.img")));
+    return scanned;
+}
+
+std::vector<std::string> Names(const std::vector<ScanItem>& items) {
+    std::vector<std::string> names;
+    for (const ScanItem& item : items) {
+        names.push_back(std::string(results::NameText(item.name)) + (item.isDirectory ? "/" : ""));
+    }
+    return names;
+}
+
+std::vector<ScanItem> Children(CFastNtfsRecovery& engine, std::uint32_t fsId, std::uint32_t level) {
+    ScanItem folder{};
+    folder.fsId = fsId;
+    std::vector<ScanItem> children;
+    EXPECT_EQ(engine.ListChildren(&folder, level, children), 0);
+    return children;
+}
+
+TEST(QuickNtfsScanRules, NamesSystemRecordsAndDeletedFolders) {
+    SyntheticVolume volume;
+    // A DOS name and a Win32 name, in either order: the Win32 name wins.
+    volume.SetRecord(20, RecordBuilder(20)
+                             .FileName(5, "LONGNA~1.TXT", 2)
+                             .FileName(5, "Long name.txt", 1)
+                             .ResidentData(Bytes("hello"))
+                             .Build());
+    volume.SetRecord(21, RecordBuilder(21)
+                             .FileName(5, "Other long.txt", 1)
+                             .FileName(5, "OTHERL~1.TXT", 2)
+                             .ResidentData(Bytes("hello"))
+                             .Build());
+    // The file system's own records never make items, deleted or not.
+    for (std::uint32_t number : {1u, 8u, 11u}) AddDeletedFile(volume, number, 5, "system.txt", Bytes("x"));
+    // A deleted folder is no item of its own.
+    AddFolder(volume, 22, 5, "gone", kDeletedFolder);
+    auto scanned = Scan(volume);
+    ASSERT_EQ(scanned->scan.status, 0);
+    std::vector<ScanItem> root;
+    scanned->Engine().ListChildren(nullptr, 0, root);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"Long name.txt", "Other long.txt"}));
+    for (const ScanItem& item : root) {
+        EXPECT_EQ(item.fileSize, 5u);
+        EXPECT_EQ(item.entrySector, volume.RecordSector(item.fsId));
+        EXPECT_EQ(item.clusterSize, 4096);
+        EXPECT_EQ(item.state, 1u);  // .txt: nothing to check against
+    }
+}
+
+TEST(QuickNtfsScanRules, ParentsGiveLevelsAndMissingOnesBecomeLostFolders) {
+    SyntheticVolume volume;
+    AddFolder(volume, 30, 5, "A");
+    AddFolder(volume, 31, 30, "B");
+    AddDeletedFile(volume, 32, 31, "deep.txt", Bytes("in B"));
+    AddDeletedFile(volume, 36, 5, "top.txt", Bytes("in the root"));
+    // A parent whose record now holds a file, and one whose record is gone.
+    volume.SetRecord(33, RecordBuilder(33, kLiveFile).FileName(5, "now-a-file.txt").Build());
+    AddDeletedFile(volume, 34, 33, "orphan.txt", Bytes("parent reused"));
+    AddDeletedFile(volume, 35, 50, "lost.txt", Bytes("parent gone"));
+    auto scanned = Scan(volume);
+    CFastNtfsRecovery& engine = scanned->Engine();
+
+    std::vector<ScanItem> root;
+    engine.ListChildren(nullptr, 0, root);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"top.txt", "A/", "LostFolder33/", "LostFolder50/"}));
+    EXPECT_EQ(root[2].clusterSize, -1);
+    EXPECT_EQ(root[2].fsId, 33u);
+    // \A\B\deep.txt lies under key (B, 2); B under (A, 1); A under (5, 0).
+    EXPECT_EQ(Names(Children(engine, 31, 2)), std::vector<std::string>{"deep.txt"});
+    EXPECT_EQ(Names(Children(engine, 30, 1)), std::vector<std::string>{"B/"});
+    EXPECT_EQ(Names(Children(engine, 33, 1)), std::vector<std::string>{"orphan.txt"});
+    EXPECT_EQ(Names(Children(engine, 50, 1)), std::vector<std::string>{"lost.txt"});
+
+    const std::vector<ScanItem> deep = Children(engine, 31, 2);
+    EXPECT_EQ(test::FolderPath(engine, deep[0]), "A/B/");
+    std::string path;
+    EXPECT_EQ(engine.ComposePath(&deep[0], path, 4), platform::kErrorInsufficientBuffer);
+}
+
+TEST(QuickNtfsScanRules, AParentChainThatLoopsEnds) {
+    SyntheticVolume volume;
+    AddFolder(volume, 40, 41, "X");
+    AddFolder(volume, 41, 40, "Y");
+    AddDeletedFile(volume, 42, 40, "caught.txt", Bytes("in a loop"));
+    AddFolder(volume, 43, 43, "Self");
+    AddDeletedFile(volume, 44, 43, "self.txt", Bytes("parent is itself"));
+    auto scanned = Scan(volume);
+    ASSERT_EQ(scanned->scan.status, 0);
+    CFastNtfsRecovery& engine = scanned->Engine();
+    // X (1) -> Y (2) -> X again: the file lies at level 2; Y, seen from
+    // its own parent X, also lies under (X, 2).
+    EXPECT_EQ(Names(Children(engine, 40, 2)), (std::vector<std::string>{"caught.txt", "Y/"}));
+    EXPECT_EQ(Names(Children(engine, 43, 1)), (std::vector<std::string>{"self.txt", "Self/"}));
+    const std::vector<ScanItem> files = test::AllFiles(engine);
+    ASSERT_EQ(files.size(), 2u);
+    for (const ScanItem& file : files) test::FolderPath(engine, file);  // ends
+}
+
+TEST(QuickNtfsScanRules, DamagedRecordsAreSkippedAndTheScanGoesOn) {
+    SyntheticVolume volume;
+    AddDeletedFile(volume, 20, 5, "good.txt", Bytes("fine"));
+    // Attribute length 0 after the name: the name is kept, the data unseen.
+    volume.SetRecord(21, RecordBuilder(21)
+                             .FileName(5, "cut.txt", 1, 1234)
+                             .Raw({0x80, 0, 0, 0, 0, 0, 0, 0})
+                             .ResidentData(Bytes("never reached"))
+                             .Build());
+    // Runs far outside the volume: found, but cannot be read.
+    volume.SetRecord(22, RecordBuilder(22)
+                             .FileName(5, "far.bin")
+                             .NonResident(0x80, EncodeRuns({{4, 1'000'000'000}}), 16384)
+                             .Build());
+    // "FILE" and then noise.
+    std::vector<std::uint8_t> noise = korvane::test::RandomBytes(1024, 5);
+    noise[0] = 'F', noise[1] = 'I', noise[2] = 'L', noise[3] = 'E';
+    noise[0x16] = 0, noise[0x17] = 0;
+    volume.SetRecord(23, noise);
+    // A record whose fixup words were lost: the sector ends stay wrong.
+    std::vector<std::uint8_t> badFixups = RecordBuilder(24).FileName(5, "fixups.txt").ResidentData(Bytes("ok")).Build();
+    badFixups[0x32] = 0xEE;
+    volume.SetRecord(24, badFixups);
+    auto scanned = Scan(volume);
+    ASSERT_EQ(scanned->scan.status, 0);
+    CFastNtfsRecovery& engine = scanned->Engine();
+    std::vector<ScanItem> root;
+    engine.ListChildren(nullptr, 0, root);
+    std::vector<std::string> names = Names(root);
+    EXPECT_NE(std::find(names.begin(), names.end(), "good.txt"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "fixups.txt"), names.end());
+    for (const ScanItem& item : root) {
+        if (results::NameText(item.name) == "cut.txt") {
+            EXPECT_EQ(item.fileSize, 1234u);
+        }
+        if (results::NameText(item.name) == "far.bin") {
+            korvane::test::TemporaryFolder output;
+            EXPECT_NE(engine.RecoverItem(&item, output.Join("far.bin"), 0), 0);
+        }
+    }
+}
+
+TEST(QuickNtfsScanRules, GarbageMftRunsAndACutVolumeEndTheScanCleanly) {
+    SyntheticVolume garbage;
+    std::vector<std::uint8_t> record0 = RecordBuilder(0, 1).FileName(5, "$MFT").NonResident(0x80, korvane::test::RandomBytes(40, 9), 65536).Build();
+    garbage.SetRecord(0, record0);
+    auto scannedGarbage = Scan(garbage);  // must end, whatever it says
+
+    SyntheticVolume volume;
+    AddDeletedFile(volume, 20, 5, "before.txt", Bytes("kept"));
+    AddDeletedFile(volume, 60, 5, "after.txt", Bytes("cut off"));
+    std::vector<std::uint8_t>& bytes = volume.Bytes();
+    bytes.resize(volume.RecordSector(40) * 512);
+    auto scanned = Scan(volume);
+    EXPECT_EQ(scanned->scan.status, platform::kErrorHandleEof);
+    EXPECT_EQ(Names(test::AllFiles(scanned->Engine())), std::vector<std::string>{"before.txt"});
+}
+
+TEST(QuickNtfsScanRules, AStopEndsTheScanBeforeTheFolders) {
+    SyntheticVolume volume;
+    AddFolder(volume, 30, 5, "A");
+    AddDeletedFile(volume, 31, 30, "in-a.txt", Bytes("x"));
+    korvane::test::TemporaryFolder folder;
+    test::FreshScanFolder();
+    CFastNtfsRecovery engine;
+    ASSERT_EQ(engine.OpenImage(volume.WriteImage(folder.Join("v.img")), 1), 0);
+    int calls = 0;
+    engine.SetCallbacks([](void* context, int, int, int, std::uint64_t, std::uint64_t, std::uint64_t, int) {
+        ++*static_cast<int*>(context);
+        return results::RECOVERY_CANCELLED;
+    }, nullptr, &calls, 100);
+    EXPECT_EQ(engine.Scan(""), results::RECOVERY_CANCELLED);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(engine.GetItemCount(), 1u);  // the file, but not its folder
+}
+
+TEST(QuickNtfsScanRules, AnEarlierScanIsReopenedByItsStoreName) {
+    SyntheticVolume volume;
+    AddFolder(volume, 30, 5, "A");
+    AddDeletedFile(volume, 31, 30, "in-a.txt", Bytes("x"));
+    auto scanned = Scan(volume);
+    std::vector<ScanItem> before;
+    scanned->Engine().ListChildren(nullptr, 0, before);
+    std::string storeName;
+    ASSERT_EQ(results::CScanLog::FindStoreName("Fast_", storeName, results::ScanLog().CurrentScanFolder()), 0);
+
+    CFastNtfsRecovery reopened;
+    ASSERT_EQ(reopened.OpenImage(scanned->folder.Join("volume.img"), 1), 0);
+    int calls = 0;
+    reopened.SetCallbacks([](void* context, int, int, int, std::uint64_t, std::uint64_t, std::uint64_t, int) {
+        ++*static_cast<int*>(context);
+        return 0;
+    }, nullptr, &calls, 100);
+    ASSERT_EQ(reopened.Scan(storeName), 0);
+    EXPECT_EQ(calls, 0);  // nothing was scanned
+    std::vector<ScanItem> after;
+    reopened.ListChildren(nullptr, 0, after);
+    EXPECT_EQ(Names(after), Names(before));
+    EXPECT_EQ(reopened.GetItemCount(), 2u);
+}
+
+TEST(QuickNtfsScanRules, FreeExtentsComeFromTheVolumeBitmap) {
+    SyntheticVolume volume;
+    volume.MarkUsed(100, 10);
+    volume.MarkUsed(255, 1);
+    korvane::test::TemporaryFolder folder;
+    CFastNtfsRecovery engine;
+    ASSERT_EQ(engine.OpenImage(volume.WriteImage(folder.Join("v.img")), 1), 0);
+    ASSERT_EQ(engine.BuildUsageMap(), 0);
+    const struct {
+        std::uint64_t position, movedTo, length;
+    } cases[] = {
+        {40 * 8, 40 * 8, (100 - 40) * 8},          // free: stays, up to the next used cluster
+        {40 * 8 + 3, 40 * 8 + 3, (100 - 40) * 8},  // offset inside the cluster kept
+        {16 * 8 + 3, 32 * 8 + 3, (100 - 32) * 8},  // inside the MFT: moves past it
+        {105 * 8, 110 * 8, (255 - 110) * 8},
+        {255 * 8, 255 * 8, 0},                     // the last used cluster: nothing follows
+        {5000, 2048, 0},                           // past the end
+    };
+    for (const auto& c : cases) {
+        std::uint64_t position = c.position;
+        std::uint64_t length = 99;
+        engine.NextFreeExtent(position, length);
+        EXPECT_EQ(position, c.movedTo) << c.position;
+        EXPECT_EQ(length, c.length) << c.position;
+    }
+}
+
+std::vector<std::uint8_t> JpegStart() {
+    std::vector<std::uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00,
+                                       0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+    bytes.resize(6000, 0x55);
+    return bytes;
+}
+
+TEST(QuickNtfsScanRules, ContentThatNoLongerMatchesItsExtensionHidesAPhoto) {
+    SyntheticVolume volume;
+    AddDeletedFileAt(volume, 20, 5, "kept.jpg", 120, JpegStart());
+    AddDeletedFileAt(volume, 21, 5, "reused.jpg", 130, std::vector<std::uint8_t>(6000, 0));
+    AddDeletedFile(volume, 22, 5, "empty.txt", {});
+    AddDeletedFile(volume, 23, 5, "README", Bytes("no extension"));
+    auto scanned = Scan(volume);
+    CFastNtfsRecovery& engine = scanned->Engine();
+    std::vector<ScanItem> root;
+    engine.ListChildren(nullptr, 0, root);
+    // reused.jpg has state 0 and is not listed; it is still counted.
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"empty.txt", "kept.jpg", "README"}));
+    EXPECT_EQ(root[0].state, 0u);
+    EXPECT_EQ(root[1].state, 1u);
+    EXPECT_EQ(root[2].state, 1u);
+    std::uint32_t count = 0;
+    engine.CountFiles(nullptr, 0, count);
+    EXPECT_EQ(count, 4u);
+}
+
+TEST(QuickNtfsScanRules, PreviewsGoToTheirTargets) {
+    SyntheticVolume volume;
+    AddDeletedFileAt(volume, 20, 5, "photo.jpg", 120, JpegStart());
+    AddDeletedFile(volume, 21, 5, "notes.txt", std::vector<std::uint8_t>(300, 'n'));
+    AddDeletedFileAt(volume, 22, 5, "report.doc", 140, korvane::test::RandomBytes(200000, 3));
+    auto scanned = Scan(volume);
+    CFastNtfsRecovery& engine = scanned->Engine();
+    std::vector<ScanItem> files = test::AllFiles(engine);
+    ASSERT_EQ(files.size(), 3u);  // notes.txt, photo.jpg, report.doc
+    const std::string scanLog = results::DefaultScanLogFolder();
+
+    std::string path;
+    std::vector<std::uint8_t> memory(100);
+    std::uint32_t byteCount = static_cast<std::uint32_t>(memory.size());
+    ASSERT_EQ(engine.ExtractPreview(&files[1], path, memory.data(), byteCount, nullptr, nullptr), 0);
+    EXPECT_EQ(path, scanLog + "/tmp.jpg");
+    EXPECT_EQ(korvane::test::ReadWholeFile(path), JpegStart());
+
+    byteCount = static_cast<std::uint32_t>(memory.size());
+    ASSERT_EQ(engine.ExtractPreview(&files[0], path, memory.data(), byteCount, nullptr, nullptr), 0);
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(byteCount, 100u);  // cut to the buffer
+    EXPECT_EQ(memory, std::vector<std::uint8_t>(100, 'n'));
+
+    // A stopped preview leaves no file behind.
+    byteCount = static_cast<std::uint32_t>(memory.size());
+    const Status stopped = engine.ExtractPreview(
+        &files[2], path, memory.data(), byteCount,
+        [](void*, int, int) { return static_cast<int>(results::RECOVERY_CANCELLED); }, nullptr);
+    EXPECT_EQ(stopped, results::RECOVERY_CANCELLED);
+    EXPECT_TRUE(path.empty());
+    EXPECT_FALSE(std::filesystem::exists(scanLog + "/report.doc"));
+
+    EXPECT_EQ(engine.ExtractPreview(nullptr, path, memory.data(), byteCount, nullptr, nullptr),
+              platform::kErrorInvalidParameter);
+}
+
+}  // namespace
+}  // namespace korvane::ntfs
