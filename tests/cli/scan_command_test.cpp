@@ -1,0 +1,218 @@
+// korvane-cli scan end to end on the NTFS fixtures: what it lists, what it
+// recovers and where, its exit statuses, and a stop by Ctrl-C.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/split_text.h"
+#include "platform/little_endian.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace korvane::test {
+namespace {
+
+// Each run gets a scan log of its own, as separate users would.
+class ScanCommand : public ::testing::Test {
+protected:
+    ProgramResult Scan(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {CliPath(), "scan"});
+        return RunProgram(arguments, {{"XDG_DATA_HOME", dataHome_.Path()}});
+    }
+    TemporaryFolder dataHome_;
+};
+
+std::vector<nlohmann::json> JsonLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+struct KeyLine {
+    std::uint64_t size;
+    std::string md5;
+    bool intact;
+};
+
+std::map<std::string, KeyLine> Key(const std::string& image) {
+    std::ifstream stream(std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/images/" + image + ".key.tsv");
+    std::map<std::string, KeyLine> key;
+    std::string line;
+    std::getline(stream, line);
+    while (std::getline(stream, line)) {
+        const auto fields = platform::SplitText(line, '\t');
+        key[std::string(fields[0])] = {std::stoull(std::string(fields[1])), std::string(fields[2]),
+                                       fields[3] == "intact"};
+    }
+    return key;
+}
+
+// "Documents\" + "notes.txt" -> "Documents/notes.txt"
+std::string KeyPath(const nlohmann::json& item) {
+    std::string path = item["path"].get<std::string>();
+    for (char& character : path) {
+        if (character == '\\') character = '/';
+    }
+    return path + item["name"].get<std::string>();
+}
+
+TEST_F(ScanCommand, ListsEveryDeletedFileWithItsFolderAndLeavesTheImageAlone) {
+    const std::string image = FixturePath("ntfs-deleted.img");
+    const std::vector<std::uint8_t> before = ReadWholeFile(image);
+    const ProgramResult result = Scan({image, "--json", "--quiet"});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_TRUE(result.standardError.empty()) << result.standardError;
+    const auto key = Key("ntfs-deleted");
+    const std::vector<nlohmann::json> items = JsonLines(result.standardOutput);
+    ASSERT_EQ(items.size(), key.size());
+    for (const nlohmann::json& item : items) {
+        const auto entry = key.find(KeyPath(item));
+        ASSERT_NE(entry, key.end()) << item.dump();
+        EXPECT_EQ(item["size"], entry->second.size);
+        EXPECT_EQ(item["state"], entry->second.intact && entry->second.size != 0 ? 1 : 0) << item.dump();
+        EXPECT_EQ(item["isDirectory"], false);
+        EXPECT_EQ(item["sourceKind"], 0);
+        EXPECT_TRUE(item["modified"].get<std::string>().ends_with("Z"));
+    }
+    EXPECT_EQ(ReadWholeFile(image), before);
+
+    // The text form: one tab-separated line per file.
+    const ProgramResult text = Scan({image, "--quiet", "--types", "wav,other"});
+    ASSERT_EQ(text.exitStatus, 0);
+    EXPECT_NE(text.standardOutput.find("file\t0\t9644\t"), std::string::npos);  // the wav
+    EXPECT_NE(text.standardOutput.find("\tDocuments\\\tLICENSE\n"), std::string::npos);
+    EXPECT_EQ(text.standardOutput.find("notes.txt"), std::string::npos);
+}
+
+TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
+    const std::string image = FixturePath("ntfs-deleted-4k.img");
+    TemporaryFolder output;
+    const ProgramResult first = Scan({image, "--json", "--quiet", "--recover-to", output.Path()});
+    ASSERT_EQ(first.exitStatus, 0) << first.standardError;
+    const auto key = Key("ntfs-deleted-4k");
+    std::vector<nlohmann::json> lines = JsonLines(first.standardOutput);
+    ASSERT_EQ(lines.size(), key.size() + 1);
+    EXPECT_EQ(lines.back()["summary"],
+              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"failed", 0}}));
+    lines.pop_back();
+    for (const nlohmann::json& line : lines) {
+        const KeyLine& entry = key.at(KeyPath(line));
+        const std::string target = line["output"];
+        EXPECT_EQ(line["status"], 0);
+        ASSERT_TRUE(target.starts_with(output.Path() + "/")) << target;
+        EXPECT_EQ(std::filesystem::file_size(target), entry.size) << target;
+        if (entry.intact) {
+            const ProgramResult md5 = RunProgram({"/usr/bin/md5sum", target});
+            EXPECT_EQ(md5.standardOutput.substr(0, 32), entry.md5) << target;
+        }
+    }
+    // The hostile name stays inside the category folder.
+    EXPECT_TRUE(std::filesystem::exists(output.Join("document/.._.._escape.txt")));
+    EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(output.Join("others/LICENSE")));
+
+    // A second recovery into the same folder numbers the names.
+    const ProgramResult second = Scan({image, "--quiet", "--types", "jpg", "--recover-to", output.Path()});
+    ASSERT_EQ(second.exitStatus, 0) << second.standardError;
+    EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday(1).jpg")));
+    EXPECT_NE(second.standardOutput.find("found 1 files, recovered 1, failed 0"), std::string::npos);
+}
+
+TEST_F(ScanCommand, TreeShowsTheFoldersWithTheirLevels) {
+    const ProgramResult result = Scan({FixturePath("ntfs-deleted.img"), "--tree", "--json", "--quiet"});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    std::map<std::string, int> levels;
+    for (const nlohmann::json& item : JsonLines(result.standardOutput)) levels[KeyPath(item)] = item["level"];
+    EXPECT_EQ(levels.at("Documents"), 0);
+    EXPECT_EQ(levels.at("Documents/Reports/2025"), 2);
+    EXPECT_EQ(levels.at("Documents/Reports/2025/q1-summary.txt"), 3);
+    EXPECT_EQ(levels.at("OldProject/sub/deep.txt"), 2);
+}
+
+TEST_F(ScanCommand, ExitStatusesForSourcesThatCannotBeScanned) {
+    const ProgramResult missing = Scan({"/nonexistent/disk.img"});
+    EXPECT_EQ(missing.exitStatus, 3);
+    EXPECT_NE(missing.standardError.find("/nonexistent/disk.img"), std::string::npos);
+    EXPECT_EQ(Scan({FixturePath("ntfs.img"), "--quick", "--deep"}).exitStatus, 2);
+    EXPECT_EQ(Scan({FixturePath("ntfs.img"), "--list", "--tree"}).exitStatus, 2);
+    EXPECT_EQ(Scan({}).exitStatus, 2);
+
+    // An NTFS volume cut short in its MFT: what was read is listed, and the
+    // status says the source could not be read in full.
+    TemporaryFolder folder;
+    std::vector<std::uint8_t> bytes = ReadWholeFile(FixturePath("ntfs-deleted.img"));
+    const std::uint64_t mftCluster = platform::LoadLe64(bytes.data() + 0x30);
+    bytes.resize(mftCluster * 4096 + 80 * 1024);  // records 0 to 79
+    WriteWholeFile(folder.Join("cut.img"), bytes);
+    const ProgramResult cut = Scan({folder.Join("cut.img"), "--json", "--quiet"});
+    EXPECT_EQ(cut.exitStatus, 3);
+    EXPECT_NE(cut.standardError.find("ended early"), std::string::npos);
+    EXPECT_FALSE(JsonLines(cut.standardOutput).empty());
+}
+
+// An NTFS volume whose MFT claims 16 GiB, in a sparse image: reading it
+// takes long enough to be stopped.
+std::string SlowImage(const TemporaryFolder& folder) {
+    std::vector<std::uint8_t> bytes = ReadWholeFile(FixturePath("ntfs.img"));
+    const std::uint64_t mftOffset = platform::LoadLe64(bytes.data() + 0x30) * 4096;
+    std::uint8_t* record = bytes.data() + mftOffset;
+    // The $DATA of record 0 at its usual place after the standard
+    // attributes: rewrite its run list as one run of 4 M clusters.
+    for (std::uint32_t offset = platform::LoadLe16(record + 0x14); offset < 1024;) {
+        const std::uint32_t type = platform::LoadLe32(record + offset);
+        const std::uint32_t length = platform::LoadLe32(record + offset + 4);
+        if (type == 0xFFFFFFFF || length == 0) break;
+        if (type == 0x80) {
+            std::uint8_t* runs = record + offset + platform::LoadLe16(record + offset + 0x20);
+            const std::uint8_t run[] = {0x33, 0x00, 0x00, 0x40, 0x04, 0x00, 0x00, 0x00};
+            std::copy(std::begin(run), std::end(run), runs);
+            break;
+        }
+        offset += length;
+    }
+    const std::string path = folder.Join("slow.img");
+    WriteWholeFile(path, bytes);
+    std::filesystem::resize_file(path, 17ULL << 30);
+    return path;
+}
+
+TEST_F(ScanCommand, CtrlCStopsTheScanAndExitsWith130) {
+    TemporaryFolder folder;
+    const std::string image = SlowImage(folder);
+    const std::string outPath = folder.Join("out.txt");
+    const std::string errPath = folder.Join("err.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string cli = CliPath();
+    const std::string environment = "XDG_DATA_HOME=" + dataHome_.Path();
+    char* argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("scan"),
+                    const_cast<char*>(image.c_str()), nullptr};
+    char* envp[] = {const_cast<char*>(environment.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::usleep(700 * 1000);
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    std::ifstream errors(errPath);
+    const std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("stopped"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace korvane::test
