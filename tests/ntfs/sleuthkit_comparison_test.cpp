@@ -1,0 +1,73 @@
+// The same images through The Sleuth Kit: the deleted files `fls -r -d`
+// lists are the files the quick scan lists, and `icat` gives the bytes the
+// scan recovers. Skipped where The Sleuth Kit is not installed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "ntfs/ntfs_test_support.h"
+#include "platform/split_text.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace korvane::ntfs {
+namespace {
+
+constexpr const char* kFls = "/usr/bin/fls";
+constexpr const char* kIcat = "/usr/bin/icat";
+
+// Deleted files as fls prints them ("-/r * 73-128-2:\tDocuments/a.txt"):
+// path -> MFT record, without the orphans it collects itself.
+std::map<std::string, std::string> DeletedByFls(const std::string& image) {
+    const korvane::test::ProgramResult result = korvane::test::RunProgram({kFls, "-r", "-d", "-p", image});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    std::map<std::string, std::string> files;
+    std::istringstream lines(result.standardOutput);
+    for (std::string line; std::getline(lines, line);) {
+        const auto fields = platform::SplitText(line, '\t');
+        if (fields.size() != 2 || !line.starts_with("-/r") || fields[1].starts_with("$OrphanFiles")) continue;
+        const std::string_view address = fields[0].substr(fields[0].find("* ") + 2);
+        files[std::string(fields[1])] = std::string(address.substr(0, address.find('-')));
+    }
+    return files;
+}
+
+class SleuthKitComparison : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SleuthKitComparison, SameDeletedFilesAndSameBytes) {
+    if (!std::filesystem::exists(kFls) || !std::filesystem::exists(kIcat)) {
+        GTEST_SKIP() << "The Sleuth Kit is not installed";
+    }
+    const std::string image = korvane::test::FixturePath(std::string(GetParam()) + ".img");
+    const std::map<std::string, std::string> theirs = DeletedByFls(image);
+    test::ScannedImage scanned = test::ScanImage(image);
+    CFastNtfsRecovery& engine = *scanned.engine;
+    std::map<std::string, ScanItem> ours;
+    for (const ScanItem& item : test::AllFiles(engine)) {
+        ours[test::FolderPath(engine, item) + std::string(results::NameText(item.name))] = item;
+    }
+    std::set<std::string> theirPaths, ourPaths;
+    for (const auto& entry : theirs) theirPaths.insert(entry.first);
+    for (const auto& entry : ours) ourPaths.insert(entry.first);
+    EXPECT_EQ(ourPaths, theirPaths);
+
+    korvane::test::TemporaryFolder output;
+    for (const auto& [path, record] : theirs) {
+        const auto item = ours.find(path);
+        if (item == ours.end()) continue;
+        const korvane::test::ProgramResult icat = korvane::test::RunProgram({kIcat, image, record});
+        const std::string target = output.Join(record);
+        ASSERT_EQ(engine.RecoverItem(&item->second, target, 0), 0) << path;
+        const std::vector<std::uint8_t> recovered = korvane::test::ReadWholeFile(target);
+        EXPECT_EQ(std::string(recovered.begin(), recovered.end()), icat.standardOutput) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SleuthKitComparison,
+                         ::testing::Values("ntfs-deleted", "ntfs-deleted-4k"));
+
+}  // namespace
+}  // namespace korvane::ntfs
