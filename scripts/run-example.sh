@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine (as root), builds Korvane and runs it on the
-# bundled example images.
+# bundled example images: recognises each, then scans the NTFS example for
+# deleted files, lists them in their folders and recovers them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
 
-build/src/cli/korvane-cli disks
+cli=build/src/cli/korvane-cli
+"$cli" disks
 
 for image in build/fixtures/*.img; do
     echo "== $(basename "$image")"
-    build/src/cli/korvane-cli probe "$image"
+    "$cli" probe "$image"
 done
+
+example=build/fixtures/ntfs-deleted.img
+echo
+echo "== deleted files on $(basename "$example"), as a folder tree"
+"$cli" scan "$example" --tree --quiet
+output=$(mktemp -d)
+echo
+echo "== recovering them into $output"
+"$cli" scan "$example" --quiet --recover-to "$output"
+echo
+echo "== what was recovered"
+(cd "$output" && find . -type f | sort)
