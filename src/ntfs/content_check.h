@@ -13,5 +13,9 @@ namespace korvane::ntfs {
 // when no check was possible. Sets nothing: the scan stores it as state.
 std::uint32_t CheckItemContent(const NtfsVolume& volume, disk::SectorDevice& device,
                                const results::ScanItem& item);
+// The same with the item's record in hand (its fixups applied), as the
+// scan has it: the record is not read again.
+std::uint32_t CheckItemContent(const NtfsVolume& volume, disk::SectorDevice& device,
+                               const results::ScanItem& item, std::span<const std::uint8_t> record);
 
 }  // namespace korvane::ntfs

@@ -226,10 +226,11 @@ void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::ui
         return;
     }
     if (facts.recordNumber <= kLastSystemRecord) return;
-    RecordItem(facts, sector, pass);
+    RecordItem(facts, record, sector, pass);
 }
 
-void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts, std::uint64_t sector, Pass pass) {
+void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts, std::span<const std::uint8_t> record,
+                                   std::uint64_t sector, Pass pass) {
     const FileNameAttribute& fileName = *facts.firstName;
     ScanItem item{};
     item.volumeTag = volumeTag_;
@@ -248,7 +249,7 @@ void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts, std::uint64_t se
     if (pass == Pass::kDeletedFiles) {
         // The check looks at the name of the first $FILE_NAME.
         results::StoreNameText(item.name, fileName.name);
-        item.state = CheckItemContent(volume_, device_, item);
+        item.state = CheckItemContent(volume_, device_, item, record);
     } else {
         item.state = 1;
     }

@@ -73,7 +73,8 @@ private:
     Status ReportProgress(std::uint64_t done, std::uint64_t total, std::uint64_t startTick);
     void ProcessMftRecord(std::uint32_t number, std::span<std::uint8_t> record,
                           std::uint64_t sector, Pass pass);
-    void RecordItem(const MftRecordFacts& facts, std::uint64_t sector, Pass pass);
+    void RecordItem(const MftRecordFacts& facts, std::span<const std::uint8_t> record,
+                    std::uint64_t sector, Pass pass);
     void CreateLostFolder(std::uint32_t number);
     std::uint32_t ResolveParentLevel(std::uint32_t parent);
     void CollectFolder(std::uint32_t number);

@@ -19,15 +19,20 @@ Status ReadResidentData(const NtfsVolume& volume, std::uint64_t entrySector,
     RecordBuffer record;
     volume.ReadRecordAt(entrySector, record);
     if (!IsFileRecord(record)) return kDataNotResident;
-    const VolumeParameters& parameters = volume.Parameters();
-    ApplyFixups(record, parameters.recordSize);
+    const std::uint32_t recordSize = volume.Parameters().recordSize;
+    ApplyFixups(record, recordSize);
+    return ResidentDataOf(record, recordSize, data);
+}
+
+Status ResidentDataOf(std::span<const std::uint8_t> record, std::uint32_t recordSize,
+                      std::vector<std::uint8_t>& data) {
     AttributeCursor cursor(record, AttributeWalk::kResidentData);
     while (const std::optional<Attribute> attribute = cursor.Next()) {
         if (attribute->Type() != kAttributeData) continue;
         if (!attribute->IsResident()) return kDataNotResident;
         const std::int64_t length = std::int64_t{attribute->Length()} -
                                     static_cast<std::int16_t>(attribute->ValueOffset());
-        if (length >= std::int64_t{parameters.recordSize}) return platform::kErrorInvalidParameter;
+        if (length >= std::int64_t{recordSize}) return platform::kErrorInvalidParameter;
         // A damaged offset can point before the attribute or past the buffer.
         const std::int64_t start = std::int64_t{attribute->offset} +
                                    static_cast<std::int16_t>(attribute->ValueOffset());

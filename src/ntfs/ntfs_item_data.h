@@ -16,6 +16,9 @@ namespace korvane::ntfs {
 // would not be shorter than a record.
 Status ReadResidentData(const NtfsVolume& volume, std::uint64_t entrySector,
                         std::vector<std::uint8_t>& data);
+// The same on a record already read, its fixups applied.
+Status ResidentDataOf(std::span<const std::uint8_t> record, std::uint32_t recordSize,
+                      std::vector<std::uint8_t>& data);
 
 // The contents of a found NTFS item, read back from wherever its FILE
 // record says they are now, using only the item's record: entrySector

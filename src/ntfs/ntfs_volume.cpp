@@ -42,15 +42,16 @@ Status NtfsVolume::ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::u
 }
 
 Status NtfsVolume::ReadRecordAt(std::uint64_t sector, RecordBuffer& record) const {
-    record.fill(0);
     std::uint32_t sectorsRead = 0;
     Status status = ReadSectors(static_cast<std::uint32_t>(kRecordReadBytes / parameters_.bytesPerSector),
                                 record.data(), sector, sectorsRead);
-    if (status == platform::kSuccess || sectorsRead >= parameters_.sectorsPerRecord) {
-        return platform::kSuccess;
-    }
     if (status == platform::kErrorInvalidParameter) {
         status = ReadSectors(parameters_.sectorsPerRecord, record.data(), sector, sectorsRead);
+    }
+    // What was not read reads as zeros, never as an earlier record's bytes.
+    std::fill(record.begin() + std::uint64_t{sectorsRead} * parameters_.bytesPerSector, record.end(), 0);
+    if (status == platform::kSuccess || sectorsRead >= parameters_.sectorsPerRecord) {
+        return platform::kSuccess;
     }
     return status;
 }
