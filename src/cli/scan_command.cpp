@@ -1,6 +1,7 @@
 #include "cli/scan_command.h"
 
-#include <cstdio>
+#include <atomic>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -8,13 +9,14 @@
 #include "cli/exit_codes.h"
 #include "cli/found_item_output.h"
 #include "cli/messages.h"
-#include "cli/progress_display.h"
+#include "cli/interrupt_watch.h"
+#include "cli/progress_line.h"
 #include "cli/source_probe.h"
-#include "cli/stop_request.h"
 #include "platform/split_text.h"
 #include "results/categories.h"
 #include "results/output_path.h"
 #include "results/scan_log.h"
+#include "ui/formatting/display_text.h"
 
 namespace korvane::cli {
 namespace {
@@ -29,23 +31,43 @@ constexpr std::uint16_t kImageTag = 1;
 // Capacity of a composed folder path, in UTF-16 units.
 constexpr std::size_t kPathCapacity = 32768;
 
+// What the callbacks of a scan or a recovery share with the command: the
+// engine, the progress line and the stop request that Ctrl-C sets.
 struct Session {
     IFileRecoveryParse* engine = nullptr;
-    ProgressDisplay* progress = nullptr;
+    ProgressLine* line = nullptr;
+    std::atomic<bool> stop{false};
 };
 
 int OnScanProgress(void* context, int step, int weight, int secondsLeft,
                    std::uint64_t sectorsDone, std::uint64_t sectorsTotal,
                    std::uint64_t filesFound, int) {
-    if (StopRequested()) return RECOVERY_CANCELLED;
     auto* session = static_cast<Session*>(context);
+    if (session->stop.load()) return RECOVERY_CANCELLED;
+    if (!session->line->Due()) return 0;
     const std::uint64_t found = filesFound != 0 ? filesFound : session->engine->GetItemCount();
-    session->progress->Show(step * weight / 100, secondsLeft, sectorsDone, sectorsTotal, found);
+    std::string text = "scanning: " + std::to_string(step * weight / 100) + "%";
+    if (sectorsTotal != 0) {
+        text += ", sectors " + std::to_string(sectorsDone) + " / " + std::to_string(sectorsTotal);
+    }
+    text += ", " + std::to_string(found) + " items found";
+    if (secondsLeft >= 0) text += ", " + ui::DurationText(secondsLeft) + " left";
+    session->line->Show(text);
     return 0;
 }
 
-int OnFileProgress(void*, int, int, int, const char*) {
-    return StopRequested() ? RECOVERY_CANCELLED : 0;
+int OnFileProgress(void* context, int, int, int, const char*) {
+    return static_cast<Session*>(context)->stop.load() ? RECOVERY_CANCELLED : 0;
+}
+
+// Runs work while Ctrl-C is watched: the first one asks the engine to stop
+// at its next progress report. True when it was asked.
+bool RunStoppable(Session& session, const std::function<void()>& work) {
+    return RunWatchingInterrupts(work, [&session] {
+        session.stop.store(true);
+        session.line->Finish();
+        PrintError("stopping; Ctrl-C again ends the program at once");
+    });
 }
 
 // The filter of the type listing: the chosen extensions as "*.jpg|*.png",
@@ -108,10 +130,11 @@ struct RecoveryCounts {
 
 // Copies each file into its category's sub-folder of the destination, with
 // a unique name, as the recovery window does.
-RecoveryCounts RecoverFiles(IFileRecoveryParse& engine, const std::vector<FoundItem>& files,
-                            const std::string& destination, bool json) {
+RecoveryCounts RecoverFiles(IFileRecoveryParse& engine, Session& session,
+                            const std::vector<FoundItem>& files, const std::string& destination,
+                            bool json) {
     RecoveryCounts counts;
-    engine.SetCallbacks(nullptr, &OnFileProgress, nullptr, 100);
+    engine.SetCallbacks(nullptr, &OnFileProgress, &session, 100);
     int levelBase = 0;
     for (std::size_t i = 0; i + 1 < destination.size(); ++i) {
         if (destination[i] == '/' || destination[i] == '\\') ++levelBase;
@@ -186,14 +209,14 @@ int RunScan(const ScanOptions& options) {
 
     // As the scan window does: every quick scan gets a fresh scan folder.
     if (mode == engine::ScanMode::kQuick) results::ScanLog().NewScanFolder();
-    InstallStopHandler();
-    platform::Status scanStatus;
-    {
-        ProgressDisplay progress(options.quiet);
-        Session session{engine.get(), &progress};
-        engine->SetCallbacks(&OnScanProgress, &OnFileProgress, &session, 100);
-        scanStatus = engine->Scan("");
-    }
+    ProgressLine line(!options.quiet);
+    Session session;
+    session.engine = engine.get();
+    session.line = &line;
+    engine->SetCallbacks(&OnScanProgress, &OnFileProgress, &session, 100);
+    platform::Status scanStatus = platform::kSuccess;
+    RunStoppable(session, [&] { scanStatus = engine->Scan(""); });
+    line.Finish();
     const bool stopped = scanStatus == RECOVERY_CANCELLED;
     if (stopped) {
         PrintError("stopped; what was found so far follows");
@@ -212,10 +235,15 @@ int RunScan(const ScanOptions& options) {
         std::vector<FoundItem> files;
         files.reserve(items.size());
         for (const ScanItem& item : items) files.push_back(WithPath(*engine, item));
-        if (options.recoverTo.empty()) {
-            for (const FoundItem& file : files) PrintItem(file, options.json);
+        // A stopped scan lists what it found and copies nothing.
+        if (options.recoverTo.empty() || stopped) {
+            if (!options.tree) {
+                for (const FoundItem& file : files) PrintItem(file, options.json);
+            }
         } else {
-            counts = RecoverFiles(*engine, files, options.recoverTo, options.json);
+            RunStoppable(session, [&] {
+                counts = RecoverFiles(*engine, session, files, options.recoverTo, options.json);
+            });
         }
     }
 
