@@ -24,7 +24,9 @@ bool RunWatchingInterrupts(const std::function<void()>& work,
         finished.store(true);
     });
     bool interrupted = false;
-    const timespec step{0, 50'000'000};
+    // Short steps: the end of the work is noticed at the next one, and a
+    // quick scan takes a few of them only.
+    const timespec step{0, 5'000'000};
     while (!finished.load()) {
         if (sigtimedwait(&interrupt, nullptr, &step) == SIGINT) {
             interrupted = true;

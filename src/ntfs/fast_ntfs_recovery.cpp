@@ -203,7 +203,7 @@ void CFastNtfsRecovery::ScanFolders() {
     for (std::size_t i = 0; i < collectedFolders_.size(); ++i) {
         const std::uint32_t number = collectedFolders_[i];
         const std::uint64_t sector = volume_.RecordSector(number);
-        if (volume_.ReadRecordAt(sector, record) != kSuccess) continue;
+        if (volume_.ReadRecordOnly(sector, record) != kSuccess) continue;
         ProcessMftRecord(number, std::span(record).first(recordSize), sector, Pass::kFolders);
     }
 }
@@ -297,10 +297,10 @@ std::uint32_t CFastNtfsRecovery::ResolveParentLevel(std::uint32_t parent) {
         visited.insert(folder);
         CollectFolder(folder);
         chain.push_back(folder);
-        if (volume_.ReadRecordAt(volume_.RecordSector(folder), record) != kSuccess) break;
-        if (!IsFileRecord(record)) break;
-        ApplyFixups(record, parameters.recordSize);
-        const std::span<const std::uint8_t> bytes = std::span(record).first(parameters.recordSize);
+        if (volume_.ReadRecordOnly(volume_.RecordSector(folder), record) != kSuccess) break;
+        const std::span<std::uint8_t> bytes = std::span(record).first(parameters.recordSize);
+        if (!IsFileRecord(bytes)) break;
+        ApplyFixups(bytes, parameters.recordSize);
         if ((RecordFlags(bytes) & kRecordFlagDirectory) == 0) break;
         const MftRecordFacts facts = ReadMftRecordFacts(bytes);
         if (!facts.firstName) break;

@@ -56,6 +56,14 @@ Status NtfsVolume::ReadRecordAt(std::uint64_t sector, RecordBuffer& record) cons
     return status;
 }
 
+Status NtfsVolume::ReadRecordOnly(std::uint64_t sector, RecordBuffer& record) const {
+    std::uint32_t sectorsRead = 0;
+    const Status status = ReadSectors(parameters_.sectorsPerRecord, record.data(), sector, sectorsRead);
+    std::fill(record.begin() + std::uint64_t{sectorsRead} * parameters_.bytesPerSector,
+              record.begin() + parameters_.recordSize, 0);
+    return status;
+}
+
 std::uint64_t NtfsVolume::RecordSector(std::uint64_t record) const {
     return MapRecordToSector(mftRuns_, parameters_, record);
 }

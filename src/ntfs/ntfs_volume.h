@@ -35,6 +35,10 @@ public:
     // record's own sectors are enough and the rest reads as zeros. 0 or the
     // read's error; the caller checks the signature and applies the fixups.
     Status ReadRecordAt(std::uint64_t sector, RecordBuffer& record) const;
+    // Reads only the record's own sectors (record size bytes) into the
+    // start of the buffer, for walks that never leave the record. 0 or the
+    // read's error.
+    Status ReadRecordOnly(std::uint64_t sector, RecordBuffer& record) const;
     // Reads sectors of the volume's size through the device (its rules: 87
     // past the end, 30 for a read that brings nothing).
     Status ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::uint64_t sector,
