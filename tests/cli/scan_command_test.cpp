@@ -15,6 +15,7 @@
 
 #include "platform/split_text.h"
 #include "platform/little_endian.h"
+#include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
 
@@ -126,6 +127,35 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
     ASSERT_EQ(second.exitStatus, 0) << second.standardError;
     EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday(1).jpg")));
     EXPECT_NE(second.standardOutput.find("found 1 files, recovered 1, failed 0"), std::string::npos);
+}
+
+TEST_F(ScanCommand, AVolumeInsideADiskIsScannedAndRecoveredAtItsOffset) {
+    // The volume starts at sector 2048 of a disk of the fake disk table.
+    TemporaryFolder folder;
+    std::vector<std::uint8_t> disk(2048 * 512, 0);
+    const std::vector<std::uint8_t> volume = ReadWholeFile(FixturePath("ntfs-deleted.img"));
+    disk.insert(disk.end(), volume.begin(), volume.end());
+    WriteWholeFile(folder.Join("disk.img"), disk);
+    FakeDiskTree tree;
+    tree.AddDisk("sda", folder.Join("disk.img"));
+    std::map<std::string, std::string> environment = tree.Environment();
+    environment["XDG_DATA_HOME"] = dataHome_.Path();
+    TemporaryFolder output;
+    const ProgramResult result = RunProgram(
+        {CliPath(), "scan", "disk:0:2048:" + std::to_string(volume.size() / 512), "--json",
+         "--quiet", "--types", "jpg,txt", "--recover-to", output.Path()},
+        environment);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    const auto key = Key("ntfs-deleted");
+    std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
+    ASSERT_GT(lines.size(), 5u);
+    lines.pop_back();  // the summary
+    for (const nlohmann::json& line : lines) {
+        const KeyLine& entry = key.at(KeyPath(line));
+        EXPECT_GE(line["entrySector"].get<std::uint64_t>(), 2048u);
+        const ProgramResult md5 = RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
+        EXPECT_EQ(md5.standardOutput.substr(0, 32), entry.md5) << line.dump();
+    }
 }
 
 TEST_F(ScanCommand, TreeShowsTheFoldersWithTheirLevels) {
