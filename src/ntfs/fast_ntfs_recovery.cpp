@@ -114,8 +114,12 @@ Status CFastNtfsRecovery::Scan(const std::string& resumeStoreName) {
     store_ = std::make_unique<results::CScanResultStore>();
     if (listCallback_ != nullptr) store_->SetListCallback(listCallback_, listContext_);
     if (!resumeStoreName.empty()) return store_->OpenStore(resumeStoreName);
-    store_->OpenStore(results::MakeStoreName(results::kQuickStorePrefix, firstSector_,
-                                             platform::LocalTimeNow()));
+    // A scan with nowhere to keep what it finds would report nothing found.
+    if (const Status status = store_->OpenStore(results::MakeStoreName(
+            results::kQuickStorePrefix, firstSector_, platform::LocalTimeNow()));
+        status != kSuccess) {
+        return status;
+    }
     if (!opened_) return platform::kErrorUnrecognizedVolume;
 
     bool stopped = false;
