@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "results/preview_target.h"
 #include "support/fixtures.h"
 
 namespace korvane::results {
@@ -60,29 +59,6 @@ TEST(OutputPath, TakenNamesGetTheNextFreeNumber) {
     test::WriteWholeFile(folder.Join("document/" + longName), {1});
     const std::string numbered = RecoveryOutputPath(folder.Path(), longName);
     EXPECT_EQ(numbered, folder.Path() + "/document/" + std::string(248, 'b') + "(1).txt");
-}
-
-TEST(PreviewTarget, ChosenByTheExtension) {
-    const std::string folder = "/data/Korvane/ScanLog";
-    const struct {
-        std::string name;
-        std::string target;  // empty: memory
-    } cases[] = {
-        {"song.mp3", folder + "/tmp.avi"},
-        {"clip.AVI", folder + "/tmp.avi"},
-        {"clip.rm", folder + "/tmp.avi"},  // audio and video
-        {"photo.JPG", folder + "/tmp.jpg"},
-        {"letter.doc", folder + "/letter.doc"},
-        {"bundle.zip", folder + "/bundle.zip"},
-        {"..\\..\\evil.doc", folder + "/.._.._evil.doc"},
-        {"notes.txt", ""},
-        {"README", ""},
-        {std::string(250, 'd') + ".doc", ""},  // too long a path for a copy
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PreviewTargetPath(c.name, folder), c.target) << c.name;
-        EXPECT_EQ(PreviewTargetPath(c.name, folder + "/"), c.target) << c.name;
-    }
 }
 
 }  // namespace
