@@ -29,12 +29,14 @@ nlohmann::ordered_json ItemJson(const FoundItem& found) {
     return {
         {"name", std::string(results::NameText(item.name))},
         {"path", found.path},
-        {"size", item.fileSize},
-        {"sourceKind", item.sourceKind},
-        {"state", item.state},
+        // Copies: the packed fields cannot be bound to the references the
+        // JSON constructors take.
+        {"size", std::uint64_t{item.fileSize}},
+        {"sourceKind", std::uint32_t{item.sourceKind}},
+        {"state", std::uint32_t{item.state}},
         {"isDirectory", item.isDirectory != 0},
-        {"fsId", item.fsId},
-        {"entrySector", item.entrySector},
+        {"fsId", std::uint32_t{item.fsId}},
+        {"entrySector", std::uint64_t{item.entrySector}},
         {"modified", TimeJson(item.modifyTime)},
         {"created", TimeJson(item.creationTime)},
     };

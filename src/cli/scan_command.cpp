@@ -115,7 +115,7 @@ void PrintTree(IFileRecoveryParse& engine, const ScanItem* folder, std::uint32_t
                                                               "\t" + std::to_string(child.state))
                       << '\n';
         }
-        if (child.isDirectory != 0 && walked.insert({child.fsId, level + 1}).second) {
+        if (child.isDirectory != 0 && walked.emplace(std::uint32_t{child.fsId}, level + 1).second) {
             PrintTree(engine, &child, level + 1, json, walked);
         }
     }

@@ -40,15 +40,15 @@ TEST_P(DeletedFilesImage, EveryDeletedFileIsFoundInItsFolderAndRecovered) {
         const auto found = files.find(entry.path);
         ASSERT_NE(found, files.end()) << entry.path;
         const ScanItem& item = found->second;
-        EXPECT_EQ(item.fileSize, entry.size) << entry.path;
-        EXPECT_EQ(item.isDirectory, 0u);
-        EXPECT_EQ(item.sourceKind, results::kSourceQuickNtfs);
-        EXPECT_EQ(item.volumeTag, 1);
-        EXPECT_NE(item.modifyTime, 0u) << entry.path;
+        EXPECT_EQ(test::Copy(item.fileSize), entry.size) << entry.path;
+        EXPECT_EQ(test::Copy(item.isDirectory), 0u);
+        EXPECT_EQ(test::Copy(item.sourceKind), results::kSourceQuickNtfs);
+        EXPECT_EQ(test::Copy(item.volumeTag), 1);
+        EXPECT_NE(test::Copy(item.modifyTime), 0u) << entry.path;
         // An empty resident file and the overwritten recording fail the
         // content check; the rest pass it or cannot be checked.
         const bool emptyFile = entry.size == 0;
-        EXPECT_EQ(item.state, entry.intact && !emptyFile ? 1u : 0u) << entry.path;
+        EXPECT_EQ(test::Copy(item.state), entry.intact && !emptyFile ? 1u : 0u) << entry.path;
 
         const std::string target = output.Join(std::to_string(item.fsId) + ".out");
         ASSERT_EQ(engine.RecoverItem(&item, target, 0), 0) << entry.path;
@@ -109,8 +109,8 @@ TEST(QuickNtfsScan, FoldersFormTheOldTreeWithTheirLevels) {
     // The deleted folder appears with its files and its deleted sub-folder.
     const ScanItem* oldProject = Named(root, "OldProject");
     ASSERT_NE(oldProject, nullptr);
-    EXPECT_EQ(oldProject->isDirectory, 1u);
-    EXPECT_EQ(oldProject->state, 1u);
+    EXPECT_EQ(test::Copy(oldProject->isDirectory), 1u);
+    EXPECT_EQ(test::Copy(oldProject->state), 1u);
     std::vector<ScanItem> inOldProject;
     engine.ListChildren(oldProject, 1, inOldProject);
     EXPECT_EQ(Names(inOldProject), (std::vector<std::string>{"data.bin", "plan.txt", "sub/"}));

@@ -101,10 +101,10 @@ TEST(QuickNtfsScanRules, NamesSystemRecordsAndDeletedFolders) {
     scanned->Engine().ListChildren(nullptr, 0, root);
     EXPECT_EQ(Names(root), (std::vector<std::string>{"Long name.txt", "Other long.txt"}));
     for (const ScanItem& item : root) {
-        EXPECT_EQ(item.fileSize, 5u);
-        EXPECT_EQ(item.entrySector, volume.RecordSector(item.fsId));
-        EXPECT_EQ(item.clusterSize, 4096);
-        EXPECT_EQ(item.state, 1u);  // .txt: nothing to check against
+        EXPECT_EQ(test::Copy(item.fileSize), 5u);
+        EXPECT_EQ(test::Copy(item.entrySector), volume.RecordSector(item.fsId));
+        EXPECT_EQ(test::Copy(item.clusterSize), 4096);
+        EXPECT_EQ(test::Copy(item.state), 1u);  // .txt: nothing to check against
     }
 }
 
@@ -124,8 +124,8 @@ TEST(QuickNtfsScanRules, ParentsGiveLevelsAndMissingOnesBecomeLostFolders) {
     std::vector<ScanItem> root;
     engine.ListChildren(nullptr, 0, root);
     EXPECT_EQ(Names(root), (std::vector<std::string>{"top.txt", "A/", "LostFolder33/", "LostFolder50/"}));
-    EXPECT_EQ(root[2].clusterSize, -1);
-    EXPECT_EQ(root[2].fsId, 33u);
+    EXPECT_EQ(test::Copy(root[2].clusterSize), -1);
+    EXPECT_EQ(test::Copy(root[2].fsId), 33u);
     // \A\B\deep.txt lies under key (B, 2); B under (A, 1); A under (5, 0).
     EXPECT_EQ(Names(Children(engine, 31, 2)), std::vector<std::string>{"deep.txt"});
     EXPECT_EQ(Names(Children(engine, 30, 1)), std::vector<std::string>{"B/"});
@@ -190,7 +190,7 @@ TEST(QuickNtfsScanRules, DamagedRecordsAreSkippedAndTheScanGoesOn) {
     EXPECT_NE(std::find(names.begin(), names.end(), "fixups.txt"), names.end());
     for (const ScanItem& item : root) {
         if (results::NameText(item.name) == "cut.txt") {
-            EXPECT_EQ(item.fileSize, 1234u);
+            EXPECT_EQ(test::Copy(item.fileSize), 1234u);
         }
         if (results::NameText(item.name) == "far.bin") {
             korvane::test::TemporaryFolder output;
@@ -304,9 +304,9 @@ TEST(QuickNtfsScanRules, ContentThatNoLongerMatchesItsExtensionHidesAPhoto) {
     engine.ListChildren(nullptr, 0, root);
     // reused.jpg has state 0 and is not listed; it is still counted.
     EXPECT_EQ(Names(root), (std::vector<std::string>{"empty.txt", "kept.jpg", "README"}));
-    EXPECT_EQ(root[0].state, 0u);
-    EXPECT_EQ(root[1].state, 1u);
-    EXPECT_EQ(root[2].state, 1u);
+    EXPECT_EQ(test::Copy(root[0].state), 0u);
+    EXPECT_EQ(test::Copy(root[1].state), 1u);
+    EXPECT_EQ(test::Copy(root[2].state), 1u);
     std::uint32_t count = 0;
     engine.CountFiles(nullptr, 0, count);
     EXPECT_EQ(count, 4u);

@@ -8,6 +8,13 @@
 
 namespace korvane::ntfs::test {
 
+// A field of a packed ScanItem as a value: the test macros take their
+// arguments by reference, which a packed field cannot give.
+template <typename Field>
+Field Copy(Field field) {
+    return field;
+}
+
 // Points the scan log of this test process at a temporary folder (once)
 // and starts a fresh scan folder, as the scan window does before a scan.
 void FreshScanFolder();

@@ -68,7 +68,7 @@ TEST_P(ThirdPartyImage, DeletedFilesOfTheAnswerKeyComeBackExactly) {
         const std::string& ourFolder = item->second.first;
         EXPECT_TRUE(ourFolder == keyFolder || ourFolder.starts_with("LostFolder"))
             << keyPath << " found in " << ourFolder;
-        EXPECT_EQ(item->second.second.fileSize, std::stoull(std::string(fields[1]))) << keyPath;
+        EXPECT_EQ(test::Copy(item->second.second.fileSize), std::stoull(std::string(fields[1]))) << keyPath;
         const std::string target = work.Join(name);
         ASSERT_EQ(engine.RecoverItem(&item->second.second, target, 0), 0) << keyPath;
         EXPECT_EQ(test::FileMd5(target), fields[2]) << keyPath;
