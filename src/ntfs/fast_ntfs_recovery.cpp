@@ -1,6 +1,7 @@
 #include "ntfs/fast_ntfs_recovery.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 #include "disk/read_fully.h"
@@ -15,7 +16,6 @@
 #include "platform/paths.h"
 #include "platform/raw_disk.h"
 #include "platform/text_encoding.h"
-#include "results/output_path.h"
 #include "results/scan_log.h"
 #include "results/store_name.h"
 
@@ -27,12 +27,11 @@ using platform::kSuccess;
 // A chunk of the MFT holds this many records.
 constexpr std::uint32_t kRecordsPerChunk = 1024;
 constexpr std::uint64_t kEstimateIntervalMs = 5000;
-constexpr std::size_t kCopyStepBytes = 65536;
 
 std::string JoinPath(const std::string& folder, std::string_view itemName) {
     std::string path = folder;
     if (path.empty() || path.back() != '/') path += '/';
-    return path + results::SafeOutputName(itemName);
+    return path + platform::SafeFileName(itemName);
 }
 
 // Path separators of a path, its last character not counted: the depth a
@@ -41,10 +40,6 @@ int SeparatorCount(const std::string& path) {
     if (path.empty()) return 0;
     return static_cast<int>(std::count_if(path.begin(), path.end() - 1,
                                           [](char c) { return c == '/' || c == '\\'; }));
-}
-
-int Percent(std::uint64_t done, std::uint64_t total) {
-    return total == 0 ? 100 : static_cast<int>(done * 100 / total);
 }
 
 }  // namespace
@@ -197,7 +192,7 @@ Status CFastNtfsRecovery::ReportProgress(std::uint64_t done, std::uint64_t total
                                     0x7FFFFFFF));
     }
     if (scanCallback_ == nullptr) return kSuccess;
-    return scanCallback_(callbackContext_, Percent(done, total), weight_, secondsLeft_, 0, 0, 0, 0);
+    return scanCallback_(callbackContext_, engine::PercentDone(done, total), weight_, secondsLeft_, 0, 0, 0, 0);
 }
 
 void CFastNtfsRecovery::ScanFolders() {
@@ -497,33 +492,22 @@ Status CFastNtfsRecovery::WriteFile(const ScanItem& item, const std::string& tar
     NtfsItemData data;
     if (status == kSuccess) status = data.Open(volume_, item);
     if (status == kSuccess) {
-        std::vector<std::uint8_t> buffer(kCopyStepBytes);
         const std::uint64_t size = item.fileSize;
-        std::uint64_t done = 0;
-        bool reported = false;
-        while (done < size) {
-            const auto wanted =
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
-            std::size_t delivered = 0;
-            status = data.Read(done, std::span(buffer).first(wanted), delivered);
-            if (delivered > 0) {
-                if (const Status written = output.WriteAll(std::span(buffer).first(delivered));
-                    written != kSuccess) {
-                    status = written;
-                }
-                done += delivered;
-            }
-            if (status == kSuccess && delivered == 0) status = platform::kErrorReadFault;
-            if (status != kSuccess) break;
-            if (!data.IsResident()) {
-                reported = true;
-                if (const int answer = ReportFile(Percent(done, size), 0, target); answer != 0) {
-                    status = answer;
-                    break;
-                }
-            }
+        // Resident data is written in one step, reported once at the end.
+        std::function<int(std::uint64_t)> progress;
+        if (!data.IsResident()) {
+            progress = [&](std::uint64_t done) {
+                return ReportFile(engine::PercentDone(done, size), 0, target);
+            };
         }
-        if (status == kSuccess && !reported) ReportFile(100, 0, target);
+        status = engine::CopyContents(
+            size,
+            [&data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
+                return data.Read(offset, buffer, delivered);
+            },
+            [&output](std::span<const std::uint8_t> bytes) { return output.WriteAll(bytes); },
+            progress);
+        if (status == kSuccess && (data.IsResident() || size == 0)) ReportFile(100, 0, target);
     }
     if (status > 0) ReportFile(100, status, target);
     return status;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "results/categories.h"
 
@@ -30,18 +31,6 @@ std::size_t ExtensionStart(std::string_view name) {
 
 }  // namespace
 
-std::string SafeOutputName(std::string_view name) {
-    std::string safe(name);
-    for (char& character : safe) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (character == '/' || character == '\\' || byte < 0x20 || byte == 0x7F) character = '_';
-    }
-    if (safe.empty() || safe == "." || safe == "..") return "_";
-    if (safe.size() <= kLongestOutputName) return safe;
-    const std::size_t extension = ExtensionStart(safe);
-    return FitName(std::string_view(safe).substr(0, extension), std::string_view(safe).substr(extension));
-}
-
 std::string FreeOutputPath(const std::string& path) {
     if (!Exists(path)) return path;
     const std::size_t slash = path.rfind('/');
@@ -61,7 +50,7 @@ std::string RecoveryOutputPath(std::string_view destination, std::string_view it
     std::string folder(destination);
     if (folder.empty() || folder.back() != '/') folder += '/';
     return FreeOutputPath(folder + std::string(CategoryOf(itemName)) + "/" +
-                          SafeOutputName(itemName));
+                          platform::SafeFileName(itemName));
 }
 
 }  // namespace korvane::results

@@ -8,13 +8,6 @@ namespace korvane::results {
 // The longest name a Linux file system takes, in bytes.
 inline constexpr std::size_t kLongestOutputName = 255;
 
-// A found item's name, which comes from the scanned media and is not to be
-// trusted, made into one harmless component of an output path: "/", "\",
-// NUL and other control characters become "_", a name that is empty, "."
-// or ".." becomes "_", and a name longer than 255 bytes is cut at a
-// character boundary before its extension, which is kept.
-std::string SafeOutputName(std::string_view name);
-
 // The path as it is when nothing exists there yet; otherwise the first of
 // "base(1).ext", "base(2).ext", ... in the same folder that does not exist
 // (the base is cut further where the number would make the name too long).
@@ -22,8 +15,8 @@ std::string SafeOutputName(std::string_view name);
 std::string FreeOutputPath(const std::string& path);
 
 // Where the recovery of a found file writes it: the destination folder, the
-// sub-folder of the file's category, and the file's safe name, numbered
-// when that name is taken.
+// sub-folder of the file's category, and the file's safe name
+// (platform::SafeFileName), numbered when that name is taken.
 std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName);
 
 }  // namespace korvane::results
