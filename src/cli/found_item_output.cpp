@@ -47,8 +47,9 @@ std::string ItemLine(const FoundItem& found) {
     const auto orDash = [](std::string text) { return text.empty() ? std::string("-") : text; };
     return std::string(item.isDirectory != 0 ? "folder" : "file") + "\t" +
            std::to_string(item.state) + "\t" + std::to_string(item.fileSize) + "\t" +
-           orDash(TimeText(item.modifyTime, ' ')) + "\t" + orDash(TimeText(item.creationTime, ' ')) +
-           "\t" + found.path + "\t" + std::string(results::NameText(item.name));
+           orDash(TimeText(item.modifyTime, ' ')) + "\t" +
+           orDash(TimeText(item.creationTime, ' ')) + "\t" + found.path + "\t" +
+           std::string(results::NameText(item.name));
 }
 
 }  // namespace korvane::cli

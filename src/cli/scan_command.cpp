@@ -8,8 +8,8 @@
 
 #include "cli/exit_codes.h"
 #include "cli/found_item_output.h"
-#include "cli/messages.h"
 #include "cli/interrupt_watch.h"
+#include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/source_probe.h"
 #include "platform/split_text.h"
@@ -39,9 +39,8 @@ struct Session {
     std::atomic<bool> stop{false};
 };
 
-int OnScanProgress(void* context, int step, int weight, int secondsLeft,
-                   std::uint64_t sectorsDone, std::uint64_t sectorsTotal,
-                   std::uint64_t filesFound, int) {
+int OnScanProgress(void* context, int step, int weight, int secondsLeft, std::uint64_t sectorsDone,
+                   std::uint64_t sectorsTotal, std::uint64_t filesFound, int) {
     auto* session = static_cast<Session*>(context);
     if (session->stop.load()) return RECOVERY_CANCELLED;
     if (!session->line->Due()) return 0;
@@ -111,8 +110,9 @@ void PrintTree(IFileRecoveryParse& engine, const ScanItem* folder, std::uint32_t
             PrintItem(found, true, {{"level", level}});
         } else {
             std::cout << std::string(2 * level, ' ') << results::NameText(child.name)
-                      << (child.isDirectory != 0 ? "\\" : "\t" + std::to_string(child.fileSize) +
-                                                              "\t" + std::to_string(child.state))
+                      << (child.isDirectory != 0 ? "\\"
+                                                 : "\t" + std::to_string(child.fileSize) + "\t" +
+                                                       std::to_string(child.state))
                       << '\n';
         }
         if (child.isDirectory != 0 && walked.emplace(std::uint32_t{child.fsId}, level + 1).second) {
@@ -154,14 +154,16 @@ RecoveryCounts RecoverFiles(IFileRecoveryParse& engine, Session& session,
             PrintItem(file, true, {{"output", output}, {"status", status}});
         } else {
             std::cout << ItemLine(file) << "\t=> " << output;
-            if (status != platform::kSuccess) std::cout << "\tFAILED: " << platform::StatusText(status);
+            if (status != platform::kSuccess)
+                std::cout << "\tFAILED: " << platform::StatusText(status);
             std::cout << '\n';
         }
     }
     if (json) {
-        const nlohmann::ordered_json summary = {
-            {"summary",
-             {{"found", counts.found}, {"recovered", counts.recovered}, {"failed", counts.failed}}}};
+        const nlohmann::ordered_json summary = {{"summary",
+                                                 {{"found", counts.found},
+                                                  {"recovered", counts.recovered},
+                                                  {"failed", counts.failed}}}};
         std::cout << summary.dump() << '\n';
     } else {
         std::cout << "found " << counts.found << " files, recovered " << counts.recovered
@@ -265,10 +267,12 @@ Command AddScanCommand(CLI::App& app) {
         ->excludes(quick);
     CLI::Option* list =
         command->add_flag("--list", options->list, "One line per found file (the default)");
-    CLI::Option* tree = command->add_flag("--tree", options->tree, "The folder tree of what was found")
-                            ->excludes(list);
-    command->add_option("--types", options->types,
-                        "Only these extensions, comma-separated; 'other' for files of no category")
+    CLI::Option* tree =
+        command->add_flag("--tree", options->tree, "The folder tree of what was found")
+            ->excludes(list);
+    command
+        ->add_option("--types", options->types,
+                     "Only these extensions, comma-separated; 'other' for files of no category")
         ->excludes(tree);
     command->add_option("--recover-to", options->recoverTo,
                         "Copy the listed files into this folder, one sub-folder per category");

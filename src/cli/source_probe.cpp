@@ -42,8 +42,9 @@ std::optional<ProbedSource> ProbeSource(const std::string& text, int& exitCode) 
 }
 
 std::string TooShortReason(const ProbedSource& probed) {
-    return "the source holds " + std::to_string(probed.probe.bytesRead) + " bytes, fewer than the " +
-           std::to_string(engine::kProbeBytes) + " needed to recognise it, so no engine can be made";
+    return "the source holds " + std::to_string(probed.probe.bytesRead) +
+           " bytes, fewer than the " + std::to_string(engine::kProbeBytes) +
+           " needed to recognise it, so no engine can be made";
 }
 
 }  // namespace korvane::cli

@@ -58,7 +58,8 @@ std::optional<Attribute> AttributeCursor::Next() {
     }
     Attribute attribute;
     attribute.offset = static_cast<std::uint32_t>(offset_);
-    attribute.bytes = record_.subspan(offset_, std::min<std::uint64_t>(step, record_.size() - offset_));
+    attribute.bytes =
+        record_.subspan(offset_, std::min<std::uint64_t>(step, record_.size() - offset_));
     offset_ += step;
     return attribute;
 }

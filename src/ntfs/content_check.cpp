@@ -13,7 +13,8 @@ namespace {
 
 // The runs of the record's first $DATA when the record holds it; false
 // when it must be looked for through an attribute list.
-bool FirstDataRunsOf(std::span<const std::uint8_t> record, std::uint32_t sectorSize, RunList& runs) {
+bool FirstDataRunsOf(std::span<const std::uint8_t> record, std::uint32_t sectorSize,
+                     RunList& runs) {
     AttributeCursor cursor(record, AttributeWalk::kRunLookup);
     while (const std::optional<Attribute> attribute = cursor.Next()) {
         if (attribute->Type() != kAttributeData) continue;
@@ -36,7 +37,8 @@ std::uint32_t CheckItemContent(const NtfsVolume& volume, disk::SectorDevice& dev
 }
 
 std::uint32_t CheckItemContent(const NtfsVolume& volume, disk::SectorDevice& device,
-                               const results::ScanItem& item, std::span<const std::uint8_t> record) {
+                               const results::ScanItem& item,
+                               std::span<const std::uint8_t> record) {
     const std::string_view name = results::NameText(item.name);
     const std::string extension = results::ExtensionOf(name);
     const std::uint32_t bytesPerSector = volume.Parameters().bytesPerSector;
@@ -48,7 +50,9 @@ std::uint32_t CheckItemContent(const NtfsVolume& volume, disk::SectorDevice& dev
     if (status == platform::kSuccess) {
         if (data.empty()) return 0;
         if (extension.empty()) return 1;
-        return carving::MatchesExtension(data, extension, &device, sectorSize, item.entrySector) ? 1 : 0;
+        return carving::MatchesExtension(data, extension, &device, sectorSize, item.entrySector)
+                   ? 1
+                   : 0;
     }
     if (status != kDataNotResident || extension.empty() || item.clusterSize <= 0) return 1;
     RunList runs;
@@ -58,7 +62,8 @@ std::uint32_t CheckItemContent(const NtfsVolume& volume, disk::SectorDevice& dev
     }
     if (runs.empty()) return 1;
     const std::uint64_t sector = static_cast<std::uint64_t>(item.clusterSize) *
-                                     static_cast<std::uint64_t>(runs.front().delta) / bytesPerSector +
+                                     static_cast<std::uint64_t>(runs.front().delta) /
+                                     bytesPerSector +
                                  item.volumeBase;
     if (sector == 0) return 1;
     std::vector<std::uint8_t> first(bytesPerSector);

@@ -38,8 +38,8 @@ std::string JoinPath(const std::string& folder, std::string_view itemName) {
 // recovered folder lies at.
 int SeparatorCount(const std::string& path) {
     if (path.empty()) return 0;
-    return static_cast<int>(std::count_if(path.begin(), path.end() - 1,
-                                          [](char c) { return c == '/' || c == '\\'; }));
+    return static_cast<int>(
+        std::count_if(path.begin(), path.end() - 1, [](char c) { return c == '/' || c == '\\'; }));
 }
 
 }  // namespace
@@ -79,7 +79,8 @@ Status CFastNtfsRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t f
     const Status status =
         disk::ReadChunked(*device_.handle, bootOffset, boot.data(), boot.size(), bytesRead);
     if (bytesRead < boot.size()) return status != kSuccess ? status : platform::kErrorHandleEof;
-    if (const Status openStatus = volume_.Open(device_, boot, firstSector); openStatus != kSuccess) {
+    if (const Status openStatus = volume_.Open(device_, boot, firstSector);
+        openStatus != kSuccess) {
         return openStatus;
     }
     try {
@@ -152,10 +153,11 @@ Status CFastNtfsRecovery::ScanMft(bool& stopped) {
     for (const DataRun& run : volume_.MftRuns()) {
         cluster = AdvanceCluster(cluster, run);
         const std::uint64_t runSectors = run.length * parameters.sectorsPerCluster;
-        const std::uint64_t runStart = parameters.firstSector + cluster * parameters.sectorsPerCluster;
+        const std::uint64_t runStart =
+            parameters.firstSector + cluster * parameters.sectorsPerCluster;
         for (std::uint64_t offset = 0; offset < runSectors;) {
-            const auto count = static_cast<std::uint32_t>(
-                std::min<std::uint64_t>(chunk_.size() / parameters.bytesPerSector, runSectors - offset));
+            const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                chunk_.size() / parameters.bytesPerSector, runSectors - offset));
             std::uint32_t sectorsRead = 0;
             const Status status =
                 run.sparse ? kSuccess : ReadMftChunk(runStart + offset, count, sectorsRead);
@@ -185,14 +187,15 @@ Status CFastNtfsRecovery::ReportProgress(std::uint64_t done, std::uint64_t total
     if (now - lastEstimateTick_ >= kEstimateIntervalMs && weight_ == 100) {
         lastEstimateTick_ = now;
         const std::uint64_t elapsed = (now - startTick) / 1000;
-        std::uint64_t rate = elapsed == 0 ? 0 : done * volume_.Parameters().bytesPerSector / elapsed;
+        std::uint64_t rate =
+            elapsed == 0 ? 0 : done * volume_.Parameters().bytesPerSector / elapsed;
         if (rate == 0) rate = 1;
-        secondsLeft_ = static_cast<int>(
-            std::min<std::uint64_t>((total - done) * volume_.Parameters().bytesPerSector / rate,
-                                    0x7FFFFFFF));
+        secondsLeft_ = static_cast<int>(std::min<std::uint64_t>(
+            (total - done) * volume_.Parameters().bytesPerSector / rate, 0x7FFFFFFF));
     }
     if (scanCallback_ == nullptr) return kSuccess;
-    return scanCallback_(callbackContext_, engine::PercentDone(done, total), weight_, secondsLeft_, 0, 0, 0, 0);
+    return scanCallback_(callbackContext_, engine::PercentDone(done, total), weight_, secondsLeft_,
+                         0, 0, 0, 0);
 }
 
 void CFastNtfsRecovery::ScanFolders() {
@@ -228,8 +231,9 @@ void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::ui
     RecordItem(facts, record, sector, pass);
 }
 
-void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts, std::span<const std::uint8_t> record,
-                                   std::uint64_t sector, Pass pass) {
+void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
+                                   std::span<const std::uint8_t> record, std::uint64_t sector,
+                                   Pass pass) {
     const FileNameAttribute& fileName = *facts.firstName;
     ScanItem item{};
     item.volumeTag = volumeTag_;
@@ -259,8 +263,9 @@ void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts, std::span<const 
     item.itemIndex = slot->itemIndex;
     *slot = item;
     store_->AddRelation(fileName.parentRecord, level, item.itemIndex, item.fsId,
-                        pass == Pass::kFolders ? std::optional<std::string_view>(results::NameText(item.name))
-                                               : std::nullopt);
+                        pass == Pass::kFolders
+                            ? std::optional<std::string_view>(results::NameText(item.name))
+                            : std::nullopt);
 }
 
 void CFastNtfsRecovery::CreateLostFolder(std::uint32_t number) {
@@ -388,7 +393,8 @@ Status CFastNtfsRecovery::BuildUsageMap() {
     // No volume needs more bitmap than one bit per cluster of its sectors; a
     // damaged run list or size never makes the map larger than that.
     const std::uint64_t neededBytes = sectorCount_ / parameters.sectorsPerCluster / 8 + 1;
-    const std::uint64_t capSectors = (neededBytes + parameters.bytesPerSector - 1) / parameters.bytesPerSector;
+    const std::uint64_t capSectors =
+        (neededBytes + parameters.bytesPerSector - 1) / parameters.bytesPerSector;
     const std::uint64_t sectors = std::min(runSectors, capSectors);
     std::vector<std::uint8_t> map;
     try {
@@ -408,10 +414,9 @@ Status CFastNtfsRecovery::BuildUsageMap() {
             continue;
         }
         std::uint32_t sectorsRead = 0;
-        volume_.ReadSectors(static_cast<std::uint32_t>(wanted),
-                            map.data() + position * parameters.bytesPerSector,
-                            parameters.firstSector + cluster * parameters.sectorsPerCluster,
-                            sectorsRead);
+        volume_.ReadSectors(
+            static_cast<std::uint32_t>(wanted), map.data() + position * parameters.bytesPerSector,
+            parameters.firstSector + cluster * parameters.sectorsPerCluster, sectorsRead);
         position += sectorsRead;
     }
     map.resize(std::min<std::uint64_t>(byteCount, map.size()));

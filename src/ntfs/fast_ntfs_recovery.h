@@ -43,7 +43,8 @@ public:
     Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
     std::uint64_t GetItemCount() override;
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
-    Status RecoverItem(const ScanItem* item, const std::string& destination, int levelBase) override;
+    Status RecoverItem(const ScanItem* item, const std::string& destination,
+                       int levelBase) override;
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
     Status SetListCallback(engine::ListProgressCallback callback, void* context) override;
     Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;

@@ -20,8 +20,8 @@ FileNameAttribute ReadFileName(const Attribute& attribute) {
     fileName.realSize = LoadLe64(bytes, kFileNameRealSize);
     fileName.nameSpace = LoadByte(bytes, kFileNameSpace);
     if (bytes.size() > kFileNameText) {
-        const std::size_t units =
-            std::min<std::size_t>(LoadByte(bytes, kFileNameLength), (bytes.size() - kFileNameText) / 2);
+        const std::size_t units = std::min<std::size_t>(LoadByte(bytes, kFileNameLength),
+                                                        (bytes.size() - kFileNameText) / 2);
         fileName.name = platform::Utf16LeToUtf8(bytes.data() + kFileNameText, units);
     }
     return fileName;

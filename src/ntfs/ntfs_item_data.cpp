@@ -30,14 +30,13 @@ Status ResidentDataOf(std::span<const std::uint8_t> record, std::uint32_t record
     while (const std::optional<Attribute> attribute = cursor.Next()) {
         if (attribute->Type() != kAttributeData) continue;
         if (!attribute->IsResident()) return kDataNotResident;
-        const std::int64_t length = std::int64_t{attribute->Length()} -
-                                    static_cast<std::int16_t>(attribute->ValueOffset());
+        const std::int64_t length =
+            std::int64_t{attribute->Length()} - static_cast<std::int16_t>(attribute->ValueOffset());
         if (length >= std::int64_t{recordSize}) return platform::kErrorInvalidParameter;
         // A damaged offset can point before the attribute or past the buffer.
-        const std::int64_t start = std::int64_t{attribute->offset} +
-                                   static_cast<std::int16_t>(attribute->ValueOffset());
-        if (length < 0 || start < 0 ||
-            static_cast<std::uint64_t>(start + length) > record.size()) {
+        const std::int64_t start =
+            std::int64_t{attribute->offset} + static_cast<std::int16_t>(attribute->ValueOffset());
+        if (length < 0 || start < 0 || static_cast<std::uint64_t>(start + length) > record.size()) {
             return platform::kErrorInvalidParameter;
         }
         data.assign(record.begin() + start, record.begin() + start + length);
@@ -63,10 +62,12 @@ Status NtfsItemData::Read(std::uint64_t offset, std::span<std::uint8_t> buffer,
                           std::size_t& delivered) {
     delivered = 0;
     if (offset >= size_) return platform::kSuccess;
-    buffer = buffer.first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset)));
+    buffer = buffer.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset)));
     if (!resident_) return ReadFromRuns(offset, buffer, delivered);
     if (offset >= residentData_.size()) return platform::kErrorHandleEof;
-    delivered = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), residentData_.size() - offset));
+    delivered = static_cast<std::size_t>(
+        std::min<std::uint64_t>(buffer.size(), residentData_.size() - offset));
     std::memcpy(buffer.data(), residentData_.data() + offset, delivered);
     return platform::kSuccess;
 }
@@ -74,7 +75,8 @@ Status NtfsItemData::Read(std::uint64_t offset, std::span<std::uint8_t> buffer,
 Status NtfsItemData::ReadFromRuns(std::uint64_t offset, std::span<std::uint8_t> buffer,
                                   std::size_t& delivered) {
     const std::uint32_t bytesPerSector = volume_->Parameters().bytesPerSector;
-    if (clusterBytes_ == 0 || clusterBytes_ % bytesPerSector != 0) return platform::kErrorInvalidParameter;
+    if (clusterBytes_ == 0 || clusterBytes_ % bytesPerSector != 0)
+        return platform::kErrorInvalidParameter;
     std::uint64_t runStart = 0;  // byte of the contents where the run begins
     std::uint64_t cluster = 0;
     for (const DataRun& run : runs_) {
@@ -83,7 +85,8 @@ Status NtfsItemData::ReadFromRuns(std::uint64_t offset, std::span<std::uint8_t> 
         while (delivered < buffer.size() && offset + delivered < runStart + runBytes) {
             const std::uint64_t inRun = offset + delivered - runStart;
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
-                {buffer.size() - delivered, runStart + runBytes - (offset + delivered), kReadStepBytes}));
+                {buffer.size() - delivered, runStart + runBytes - (offset + delivered),
+                 kReadStepBytes}));
             if (run.sparse) {
                 std::memset(buffer.data() + delivered, 0, wanted);
                 delivered += wanted;
@@ -91,15 +94,19 @@ Status NtfsItemData::ReadFromRuns(std::uint64_t offset, std::span<std::uint8_t> 
             }
             // Whole sectors around the wanted bytes.
             const std::uint64_t skip = inRun % bytesPerSector;
-            const auto sectors = static_cast<std::uint32_t>((skip + wanted + bytesPerSector - 1) / bytesPerSector);
+            const auto sectors =
+                static_cast<std::uint32_t>((skip + wanted + bytesPerSector - 1) / bytesPerSector);
             sectorBuffer_.resize(std::uint64_t{sectors} * bytesPerSector);
-            const std::uint64_t sector = cluster * clusterBytes_ / bytesPerSector + volumeBase_ +
-                                         inRun / bytesPerSector;
+            const std::uint64_t sector =
+                cluster * clusterBytes_ / bytesPerSector + volumeBase_ + inRun / bytesPerSector;
             std::uint32_t sectorsRead = 0;
-            const Status status = volume_->ReadSectors(sectors, sectorBuffer_.data(), sector, sectorsRead);
+            const Status status =
+                volume_->ReadSectors(sectors, sectorBuffer_.data(), sector, sectorsRead);
             const std::uint64_t usable = std::uint64_t{sectorsRead} * bytesPerSector;
             const std::size_t copied =
-                usable > skip ? static_cast<std::size_t>(std::min<std::uint64_t>(wanted, usable - skip)) : 0;
+                usable > skip
+                    ? static_cast<std::size_t>(std::min<std::uint64_t>(wanted, usable - skip))
+                    : 0;
             std::memcpy(buffer.data() + delivered, sectorBuffer_.data() + skip, copied);
             delivered += copied;
             if (status != platform::kSuccess) return status;

@@ -43,13 +43,15 @@ Status NtfsVolume::ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::u
 
 Status NtfsVolume::ReadRecordAt(std::uint64_t sector, RecordBuffer& record) const {
     std::uint32_t sectorsRead = 0;
-    Status status = ReadSectors(static_cast<std::uint32_t>(kRecordReadBytes / parameters_.bytesPerSector),
-                                record.data(), sector, sectorsRead);
+    Status status =
+        ReadSectors(static_cast<std::uint32_t>(kRecordReadBytes / parameters_.bytesPerSector),
+                    record.data(), sector, sectorsRead);
     if (status == platform::kErrorInvalidParameter) {
         status = ReadSectors(parameters_.sectorsPerRecord, record.data(), sector, sectorsRead);
     }
     // What was not read reads as zeros, never as an earlier record's bytes.
-    std::fill(record.begin() + std::uint64_t{sectorsRead} * parameters_.bytesPerSector, record.end(), 0);
+    std::fill(record.begin() + std::uint64_t{sectorsRead} * parameters_.bytesPerSector,
+              record.end(), 0);
     if (status == platform::kSuccess || sectorsRead >= parameters_.sectorsPerRecord) {
         return platform::kSuccess;
     }
@@ -58,7 +60,8 @@ Status NtfsVolume::ReadRecordAt(std::uint64_t sector, RecordBuffer& record) cons
 
 Status NtfsVolume::ReadRecordOnly(std::uint64_t sector, RecordBuffer& record) const {
     std::uint32_t sectorsRead = 0;
-    const Status status = ReadSectors(parameters_.sectorsPerRecord, record.data(), sector, sectorsRead);
+    const Status status =
+        ReadSectors(parameters_.sectorsPerRecord, record.data(), sector, sectorsRead);
     std::fill(record.begin() + std::uint64_t{sectorsRead} * parameters_.bytesPerSector,
               record.begin() + parameters_.recordSize, 0);
     return status;
@@ -119,8 +122,8 @@ Status NtfsVolume::FollowResidentList(const Attribute& list, RunList& runs) cons
         const std::uint32_t type = platform::LoadLe32(entry, kListEntryType);
         const std::uint16_t length = platform::LoadLe16(entry, kListEntryLength);
         if (IsFollowedListEntry(type)) {
-            const std::uint64_t recordNumber = platform::LoadLe64(entry, kListEntryRecord) &
-                                               0xFFFFFFFFFFFFULL;
+            const std::uint64_t recordNumber =
+                platform::LoadLe64(entry, kListEntryRecord) & 0xFFFFFFFFFFFFULL;
             return FindAttributeRunsAt(RecordSector(recordNumber), type, runs, false);
         }
         if (length == 0) break;
@@ -139,14 +142,14 @@ Status NtfsVolume::FollowNonResidentList(const Attribute& list, RunList& runs) c
     RecordBuffer record;
     for (const DataRun& run : listRuns) {
         cluster = AdvanceCluster(cluster, run);
-        const std::uint64_t runBytes = std::min(run.length * sectorsPerCluster * bytesPerSector,
-                                                kLargestAttributeListBytes);
+        const std::uint64_t runBytes =
+            std::min(run.length * sectorsPerCluster * bytesPerSector, kLargestAttributeListBytes);
         const auto sectors = static_cast<std::uint32_t>(runBytes / bytesPerSector);
         buffer.assign(runBytes, 0);
         std::uint32_t sectorsRead = 0;
-        const Status status = ReadSectors(sectors, buffer.data(),
-                                          parameters_.firstSector + cluster * sectorsPerCluster,
-                                          sectorsRead);
+        const Status status =
+            ReadSectors(sectors, buffer.data(),
+                        parameters_.firstSector + cluster * sectorsPerCluster, sectorsRead);
         if (status != platform::kSuccess) return status;
         const std::span<const std::uint8_t> bytes(buffer);
         for (std::uint64_t offset = 0; offset < runBytes;) {

@@ -27,7 +27,8 @@ void DecodeRuns(const Attribute& attribute, std::uint32_t sectorSize, RunList& r
         if (offsetBytes > 0 && (field[lengthBytes + offsetBytes - 1] & 0x80) != 0) {
             delta |= ~std::uint64_t{0} << (8 * offsetBytes);
         }
-        runs.push_back({runLength & 0xFFFFFFFF, static_cast<std::int64_t>(delta), offsetBytes == 0});
+        runs.push_back(
+            {runLength & 0xFFFFFFFF, static_cast<std::int64_t>(delta), offsetBytes == 0});
         position = static_cast<std::uint16_t>(position + 1 + lengthBytes + offsetBytes);
     }
 }

@@ -9,7 +9,8 @@ bool InUse(std::span<const std::uint8_t> bitmap, std::uint64_t cluster) {
 
 // The first cluster from this one on whose bit equals the wanted value, or
 // the map's end; whole bytes of the other value are skipped at once.
-std::uint64_t FirstWithState(std::span<const std::uint8_t> bitmap, std::uint64_t cluster, bool used) {
+std::uint64_t FirstWithState(std::span<const std::uint8_t> bitmap, std::uint64_t cluster,
+                             bool used) {
     const std::uint64_t end = std::uint64_t{bitmap.size()} * 8;
     const std::uint8_t skippable = used ? 0x00 : 0xFF;
     while (cluster < end) {
@@ -26,7 +27,8 @@ std::uint64_t FirstWithState(std::span<const std::uint8_t> bitmap, std::uint64_t
 }  // namespace
 
 void NextFreeExtentInMap(std::span<const std::uint8_t> bitmap, std::uint32_t sectorsPerCluster,
-                         std::uint64_t sectorCount, std::uint64_t& position, std::uint64_t& length) {
+                         std::uint64_t sectorCount, std::uint64_t& position,
+                         std::uint64_t& length) {
     length = 0;
     if (position > sectorCount) {
         position = sectorCount;
@@ -43,7 +45,8 @@ void NextFreeExtentInMap(std::span<const std::uint8_t> bitmap, std::uint32_t sec
     if (cluster < end && !InUse(bitmap, cluster)) {
         length = (FirstWithState(bitmap, cluster, true) - cluster) * sectorsPerCluster;
     }
-    if (position + length > sectorCount) length = position < sectorCount ? sectorCount - position : 0;
+    if (position + length > sectorCount)
+        length = position < sectorCount ? sectorCount - position : 0;
 }
 
 }  // namespace korvane::ntfs

@@ -17,7 +17,8 @@ bool Exists(const std::string& path) {
 // Cuts base + suffix to the longest name allowed, shortening the base.
 std::string FitName(std::string_view base, std::string_view suffix) {
     if (suffix.size() >= kLongestOutputName) {
-        return std::string(platform::TruncateUtf8(std::string(base) + std::string(suffix), kLongestOutputName));
+        return std::string(
+            platform::TruncateUtf8(std::string(base) + std::string(suffix), kLongestOutputName));
     }
     return std::string(platform::TruncateUtf8(base, kLongestOutputName - suffix.size())) +
            std::string(suffix);
@@ -34,7 +35,8 @@ std::size_t ExtensionStart(std::string_view name) {
 std::string FreeOutputPath(const std::string& path) {
     if (!Exists(path)) return path;
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = path.substr(folder.size());
     const std::size_t extension = ExtensionStart(name);
     const std::string_view base = std::string_view(name).substr(0, extension);

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/split_text.h"
 #include "platform/little_endian.h"
+#include "platform/split_text.h"
 #include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
@@ -35,7 +35,8 @@ protected:
 std::vector<nlohmann::json> JsonLines(const std::string& text) {
     std::vector<nlohmann::json> lines;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(nlohmann::json::parse(line));
     return lines;
 }
 
@@ -46,7 +47,8 @@ struct KeyLine {
 };
 
 std::map<std::string, KeyLine> Key(const std::string& image) {
-    std::ifstream stream(std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/images/" + image + ".key.tsv");
+    std::ifstream stream(std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/images/" + image +
+                         ".key.tsv");
     std::map<std::string, KeyLine> key;
     std::string line;
     std::getline(stream, line);
@@ -80,7 +82,8 @@ TEST_F(ScanCommand, ListsEveryDeletedFileWithItsFolderAndLeavesTheImageAlone) {
         const auto entry = key.find(KeyPath(item));
         ASSERT_NE(entry, key.end()) << item.dump();
         EXPECT_EQ(item["size"], entry->second.size);
-        EXPECT_EQ(item["state"], entry->second.intact && entry->second.size != 0 ? 1 : 0) << item.dump();
+        EXPECT_EQ(item["state"], entry->second.intact && entry->second.size != 0 ? 1 : 0)
+            << item.dump();
         EXPECT_EQ(item["isDirectory"], false);
         EXPECT_EQ(item["sourceKind"], 0);
         EXPECT_TRUE(item["modified"].get<std::string>().ends_with("Z"));
@@ -123,10 +126,12 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
     EXPECT_TRUE(std::filesystem::exists(output.Join("others/LICENSE")));
 
     // A second recovery into the same folder numbers the names.
-    const ProgramResult second = Scan({image, "--quiet", "--types", "jpg", "--recover-to", output.Path()});
+    const ProgramResult second =
+        Scan({image, "--quiet", "--types", "jpg", "--recover-to", output.Path()});
     ASSERT_EQ(second.exitStatus, 0) << second.standardError;
     EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday(1).jpg")));
-    EXPECT_NE(second.standardOutput.find("found 1 files, recovered 1, failed 0"), std::string::npos);
+    EXPECT_NE(second.standardOutput.find("found 1 files, recovered 1, failed 0"),
+              std::string::npos);
 }
 
 TEST_F(ScanCommand, AVolumeInsideADiskIsScannedAndRecoveredAtItsOffset) {
@@ -141,10 +146,10 @@ TEST_F(ScanCommand, AVolumeInsideADiskIsScannedAndRecoveredAtItsOffset) {
     std::map<std::string, std::string> environment = tree.Environment();
     environment["XDG_DATA_HOME"] = dataHome_.Path();
     TemporaryFolder output;
-    const ProgramResult result = RunProgram(
-        {CliPath(), "scan", "disk:0:2048:" + std::to_string(volume.size() / 512), "--json",
-         "--quiet", "--types", "jpg,txt", "--recover-to", output.Path()},
-        environment);
+    const ProgramResult result =
+        RunProgram({CliPath(), "scan", "disk:0:2048:" + std::to_string(volume.size() / 512),
+                    "--json", "--quiet", "--types", "jpg,txt", "--recover-to", output.Path()},
+                   environment);
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     const auto key = Key("ntfs-deleted");
     std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
@@ -153,16 +158,19 @@ TEST_F(ScanCommand, AVolumeInsideADiskIsScannedAndRecoveredAtItsOffset) {
     for (const nlohmann::json& line : lines) {
         const KeyLine& entry = key.at(KeyPath(line));
         EXPECT_GE(line["entrySector"].get<std::uint64_t>(), 2048u);
-        const ProgramResult md5 = RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
+        const ProgramResult md5 =
+            RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
         EXPECT_EQ(md5.standardOutput.substr(0, 32), entry.md5) << line.dump();
     }
 }
 
 TEST_F(ScanCommand, TreeShowsTheFoldersWithTheirLevels) {
-    const ProgramResult result = Scan({FixturePath("ntfs-deleted.img"), "--tree", "--json", "--quiet"});
+    const ProgramResult result =
+        Scan({FixturePath("ntfs-deleted.img"), "--tree", "--json", "--quiet"});
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     std::map<std::string, int> levels;
-    for (const nlohmann::json& item : JsonLines(result.standardOutput)) levels[KeyPath(item)] = item["level"];
+    for (const nlohmann::json& item : JsonLines(result.standardOutput))
+        levels[KeyPath(item)] = item["level"];
     EXPECT_EQ(levels.at("Documents"), 0);
     EXPECT_EQ(levels.at("Documents/Reports/2025"), 2);
     EXPECT_EQ(levels.at("Documents/Reports/2025/q1-summary.txt"), 3);
@@ -223,8 +231,10 @@ TEST_F(ScanCommand, CtrlCStopsTheScanAndExitsWith130) {
     const std::string errPath = folder.Join("err.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT,
+                                     0600);
     const std::string cli = CliPath();
     const std::string environment = "XDG_DATA_HOME=" + dataHome_.Path();
     char* argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("scan"),
@@ -240,7 +250,8 @@ TEST_F(ScanCommand, CtrlCStopsTheScanAndExitsWith130) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
     EXPECT_EQ(WEXITSTATUS(status), 130);
     std::ifstream errors(errPath);
-    const std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(errors)),
+                           std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("stopped"), std::string::npos) << text;
 }
 

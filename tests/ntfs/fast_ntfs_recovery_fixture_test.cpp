@@ -82,9 +82,9 @@ TEST(QuickNtfsScan, FoldersFormTheOldTreeWithTheirLevels) {
     CFastNtfsRecovery& engine = *scanned.engine;
     std::vector<ScanItem> root;
     ASSERT_EQ(engine.ListChildren(nullptr, 0, root), 0);
-    EXPECT_EQ(Names(root), (std::vector<std::string>{"readme-deleted.txt", "Documents/",
-                                                     "Fotos für Oma/", "Music/", "OldProject/",
-                                                     "Photos/", "Videos/"}));
+    EXPECT_EQ(Names(root),
+              (std::vector<std::string>{"readme-deleted.txt", "Documents/", "Fotos für Oma/",
+                                        "Music/", "OldProject/", "Photos/", "Videos/"}));
     std::vector<ScanItem> level;
     EXPECT_EQ(engine.ListChildren(nullptr, 1, level), platform::kErrorInvalidParameter);
 
@@ -143,11 +143,12 @@ TEST(QuickNtfsScan, AFolderTreeIsRecoveredBreadthFirst) {
     const std::string destination = output.Join("OldProject");
     // The folder's children are listed at level 1: the destination's
     // separators minus the base.
-    const int levelBase = static_cast<int>(std::count(destination.begin(), destination.end(), '/')) - 1;
+    const int levelBase =
+        static_cast<int>(std::count(destination.begin(), destination.end(), '/')) - 1;
     ASSERT_EQ(engine.RecoverItem(oldProject, destination, levelBase), 0);
-    EXPECT_EQ(written.paths, (std::vector<std::string>{destination + "/data.bin",
-                                                        destination + "/plan.txt",
-                                                        destination + "/sub/deep.txt"}));
+    EXPECT_EQ(written.paths,
+              (std::vector<std::string>{destination + "/data.bin", destination + "/plan.txt",
+                                        destination + "/sub/deep.txt"}));
     std::map<std::string, std::string> md5s;
     for (const test::KeyEntry& entry : test::ReadKey("ntfs-deleted")) md5s[entry.path] = entry.md5;
     EXPECT_EQ(test::FileMd5(destination + "/sub/deep.txt"), md5s["OldProject/sub/deep.txt"]);
@@ -163,7 +164,8 @@ TEST(QuickNtfsScan, LargeMftListsEveryDeletedFile) {
     std::map<std::string, ScanItem> files = FilesByPath(engine);
     EXPECT_EQ(files.size(), 2286u);
     for (int i = 0; i < 16000; i += 7) {
-        const std::string path = "folder" + std::to_string(i % 161) + "/file" + std::to_string(i) + ".txt";
+        const std::string path =
+            "folder" + std::to_string(i % 161) + "/file" + std::to_string(i) + ".txt";
         ASSERT_TRUE(files.contains(path)) << path;
     }
     EXPECT_GT(engine.Volume().MftRuns().size(), 0u);

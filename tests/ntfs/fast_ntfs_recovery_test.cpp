@@ -33,8 +33,9 @@ void AddFolder(SyntheticVolume& volume, std::uint32_t number, std::uint32_t pare
 
 void AddDeletedFile(SyntheticVolume& volume, std::uint32_t number, std::uint32_t parent,
                     const std::string& name, const std::vector<std::uint8_t>& data) {
-    volume.SetRecord(number,
-                     RecordBuilder(number).FileName(parent, name, 1, data.size(), 1).ResidentData(data).Build());
+    volume.SetRecord(
+        number,
+        RecordBuilder(number).FileName(parent, name, 1, data.size(), 1).ResidentData(data).Build());
 }
 
 // A deleted file whose data lies in clusters from the given one on.
@@ -43,11 +44,12 @@ void AddDeletedFileAt(SyntheticVolume& volume, std::uint32_t number, std::uint32
                       const std::vector<std::uint8_t>& data) {
     const std::uint64_t clusters = (data.size() + 4095) / 4096;
     volume.WriteClusters(cluster, data);
-    volume.SetRecord(number, RecordBuilder(number)
-                                 .FileName(parent, name, 1, 0, 1)
-                                 .NonResident(0x80, EncodeRuns({{clusters, static_cast<std::int64_t>(cluster)}}),
-                                              data.size())
-                                 .Build());
+    volume.SetRecord(
+        number, RecordBuilder(number)
+                    .FileName(parent, name, 1, 0, 1)
+                    .NonResident(0x80, EncodeRuns({{clusters, static_cast<std::int64_t>(cluster)}}),
+                                 data.size())
+                    .Build());
 }
 
 struct Scanned {
@@ -92,7 +94,8 @@ TEST(QuickNtfsScanRules, NamesSystemRecordsAndDeletedFolders) {
                              .ResidentData(Bytes("hello"))
                              .Build());
     // The file system's own records never make items, deleted or not.
-    for (std::uint32_t number : {1u, 8u, 11u}) AddDeletedFile(volume, number, 5, "system.txt", Bytes("x"));
+    for (std::uint32_t number : {1u, 8u, 11u})
+        AddDeletedFile(volume, number, 5, "system.txt", Bytes("x"));
     // A deleted folder is no item of its own.
     AddFolder(volume, 22, 5, "gone", kDeletedFolder);
     auto scanned = Scan(volume);
@@ -123,7 +126,8 @@ TEST(QuickNtfsScanRules, ParentsGiveLevelsAndMissingOnesBecomeLostFolders) {
 
     std::vector<ScanItem> root;
     engine.ListChildren(nullptr, 0, root);
-    EXPECT_EQ(Names(root), (std::vector<std::string>{"top.txt", "A/", "LostFolder33/", "LostFolder50/"}));
+    EXPECT_EQ(Names(root),
+              (std::vector<std::string>{"top.txt", "A/", "LostFolder33/", "LostFolder50/"}));
     EXPECT_EQ(test::Copy(root[2].clusterSize), -1);
     EXPECT_EQ(test::Copy(root[2].fsId), 33u);
     // \A\B\deep.txt lies under key (B, 2); B under (A, 1); A under (5, 0).
@@ -177,7 +181,8 @@ TEST(QuickNtfsScanRules, DamagedRecordsAreSkippedAndTheScanGoesOn) {
     noise[0x16] = 0, noise[0x17] = 0;
     volume.SetRecord(23, noise);
     // A record whose fixup words were lost: the sector ends stay wrong.
-    std::vector<std::uint8_t> badFixups = RecordBuilder(24).FileName(5, "fixups.txt").ResidentData(Bytes("ok")).Build();
+    std::vector<std::uint8_t> badFixups =
+        RecordBuilder(24).FileName(5, "fixups.txt").ResidentData(Bytes("ok")).Build();
     badFixups[0x32] = 0xEE;
     volume.SetRecord(24, badFixups);
     auto scanned = Scan(volume);
@@ -201,7 +206,11 @@ TEST(QuickNtfsScanRules, DamagedRecordsAreSkippedAndTheScanGoesOn) {
 
 TEST(QuickNtfsScanRules, GarbageMftRunsAndACutVolumeEndTheScanCleanly) {
     SyntheticVolume garbage;
-    std::vector<std::uint8_t> record0 = RecordBuilder(0, 1).FileName(5, "$MFT").NonResident(0x80, korvane::test::RandomBytes(40, 9), 65536).Build();
+    std::vector<std::uint8_t> record0 =
+        RecordBuilder(0, 1)
+            .FileName(5, "$MFT")
+            .NonResident(0x80, korvane::test::RandomBytes(40, 9), 65536)
+            .Build();
     garbage.SetRecord(0, record0);
     auto scannedGarbage = Scan(garbage);  // must end, whatever it says
 
@@ -224,10 +233,12 @@ TEST(QuickNtfsScanRules, AStopEndsTheScanBeforeTheFolders) {
     CFastNtfsRecovery engine;
     ASSERT_EQ(engine.OpenImage(volume.WriteImage(folder.Join("v.img")), 1), 0);
     int calls = 0;
-    engine.SetCallbacks([](void* context, int, int, int, std::uint64_t, std::uint64_t, std::uint64_t, int) {
-        ++*static_cast<int*>(context);
-        return results::RECOVERY_CANCELLED;
-    }, nullptr, &calls, 100);
+    engine.SetCallbacks(
+        [](void* context, int, int, int, std::uint64_t, std::uint64_t, std::uint64_t, int) {
+            ++*static_cast<int*>(context);
+            return results::RECOVERY_CANCELLED;
+        },
+        nullptr, &calls, 100);
     EXPECT_EQ(engine.Scan(""), results::RECOVERY_CANCELLED);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(engine.GetItemCount(), 1u);  // the file, but not its folder
@@ -241,15 +252,19 @@ TEST(QuickNtfsScanRules, AnEarlierScanIsReopenedByItsStoreName) {
     std::vector<ScanItem> before;
     scanned->Engine().ListChildren(nullptr, 0, before);
     std::string storeName;
-    ASSERT_EQ(results::CScanLog::FindStoreName("Fast_", storeName, results::ScanLog().CurrentScanFolder()), 0);
+    ASSERT_EQ(results::CScanLog::FindStoreName("Fast_", storeName,
+                                               results::ScanLog().CurrentScanFolder()),
+              0);
 
     CFastNtfsRecovery reopened;
     ASSERT_EQ(reopened.OpenImage(scanned->folder.Join("volume.img"), 1), 0);
     int calls = 0;
-    reopened.SetCallbacks([](void* context, int, int, int, std::uint64_t, std::uint64_t, std::uint64_t, int) {
-        ++*static_cast<int*>(context);
-        return 0;
-    }, nullptr, &calls, 100);
+    reopened.SetCallbacks(
+        [](void* context, int, int, int, std::uint64_t, std::uint64_t, std::uint64_t, int) {
+            ++*static_cast<int*>(context);
+            return 0;
+        },
+        nullptr, &calls, 100);
     ASSERT_EQ(reopened.Scan(storeName), 0);
     EXPECT_EQ(calls, 0);  // nothing was scanned
     std::vector<ScanItem> after;
@@ -273,8 +288,8 @@ TEST(QuickNtfsScanRules, FreeExtentsComeFromTheVolumeBitmap) {
         {40 * 8 + 3, 40 * 8 + 3, (100 - 40) * 8},  // offset inside the cluster kept
         {16 * 8 + 3, 32 * 8 + 3, (100 - 32) * 8},  // inside the MFT: moves past it
         {105 * 8, 110 * 8, (255 - 110) * 8},
-        {255 * 8, 255 * 8, 0},                     // the last used cluster: nothing follows
-        {5000, 2048, 0},                           // past the end
+        {255 * 8, 255 * 8, 0},  // the last used cluster: nothing follows
+        {5000, 2048, 0},        // past the end
     };
     for (const auto& c : cases) {
         std::uint64_t position = c.position;
@@ -286,8 +301,8 @@ TEST(QuickNtfsScanRules, FreeExtentsComeFromTheVolumeBitmap) {
 }
 
 std::vector<std::uint8_t> JpegStart() {
-    std::vector<std::uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00,
-                                       0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+    std::vector<std::uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',
+                                       0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
     bytes.resize(6000, 0x55);
     return bytes;
 }
@@ -326,12 +341,14 @@ TEST(QuickNtfsScanRules, PreviewsGoToTheirTargets) {
     std::string path;
     std::vector<std::uint8_t> memory(100);
     std::uint32_t byteCount = static_cast<std::uint32_t>(memory.size());
-    ASSERT_EQ(engine.ExtractPreview(&files[1], path, memory.data(), byteCount, nullptr, nullptr), 0);
+    ASSERT_EQ(engine.ExtractPreview(&files[1], path, memory.data(), byteCount, nullptr, nullptr),
+              0);
     EXPECT_EQ(path, scanLog + "/tmp.jpg");
     EXPECT_EQ(korvane::test::ReadWholeFile(path), JpegStart());
 
     byteCount = static_cast<std::uint32_t>(memory.size());
-    ASSERT_EQ(engine.ExtractPreview(&files[0], path, memory.data(), byteCount, nullptr, nullptr), 0);
+    ASSERT_EQ(engine.ExtractPreview(&files[0], path, memory.data(), byteCount, nullptr, nullptr),
+              0);
     EXPECT_TRUE(path.empty());
     EXPECT_EQ(byteCount, 100u);  // cut to the buffer
     EXPECT_EQ(memory, std::vector<std::uint8_t>(100, 'n'));

@@ -34,20 +34,20 @@ TEST(VolumeParameters, ReadFromTheBootSector) {
         std::uint32_t sectorSize, clusterBytes, recordSize, sectorsPerRecord;
     } cases[] = {
         {512, 8, true, 512, 4096, 1024, 2},
-        {0, 8, true, 512, 4096, 1024, 2},        // 0 means 512
-        {512, 128, true, 512, 65536, 1024, 2},   // the byte is unsigned
-        {4096, 1, true, 4096, 4096, 4096, 1},    // one sector per record
+        {0, 8, true, 512, 4096, 1024, 2},       // 0 means 512
+        {512, 128, true, 512, 65536, 1024, 2},  // the byte is unsigned
+        {4096, 1, true, 4096, 4096, 4096, 1},   // one sector per record
         {2048, 2, true, 2048, 4096, 2048, 1},
         {512, 0xF4, true, 512, 2u << 20, 1024, 2},  // 2^12 sectors: a 2 MiB cluster
-        {512, 0xF3, false},                      // 4 MiB clusters do not fit an item
+        {512, 0xF3, false},                         // 4 MiB clusters do not fit an item
         {512, 0, false},
         {1000, 8, false},
-        {8192, 1, false},                        // a record would not fit a lookup
+        {8192, 1, false},  // a record would not fit a lookup
     };
     for (const auto& c : cases) {
         VolumeParameters parameters;
-        const bool accepted =
-            ReadVolumeParameters(BootSector(c.bytesPerSector, c.sectorsPerCluster, 4), 2048, parameters);
+        const bool accepted = ReadVolumeParameters(
+            BootSector(c.bytesPerSector, c.sectorsPerCluster, 4), 2048, parameters);
         ASSERT_EQ(accepted, c.accepted) << c.bytesPerSector << "/" << int{c.sectorsPerCluster};
         if (!accepted) continue;
         EXPECT_EQ(parameters.bytesPerSector, c.sectorSize);
@@ -99,7 +99,8 @@ std::vector<std::uint32_t> TypesWalked(std::span<const std::uint8_t> record, Att
     return types;
 }
 
-std::vector<std::uint8_t> RawAttribute(std::uint32_t type, std::uint32_t length, std::size_t size = 16) {
+std::vector<std::uint8_t> RawAttribute(std::uint32_t type, std::uint32_t length,
+                                       std::size_t size = 16) {
     std::vector<std::uint8_t> bytes(size);
     platform::StoreLe32(bytes.data(), type);
     platform::StoreLe32(bytes.data() + 4, length);
@@ -114,8 +115,15 @@ TEST(AttributeWalk, EachWalkKeepsItsOwnEndRule) {
         std::vector<std::uint32_t> itemBuilding, runLookup, residentData;
     } cases[] = {
         {"plain", {}, all, all, all},
-        {"fill type", RawAttribute(kAttributeFill, 16), {0x30}, {0x30, kAttributeFill, 0x80}, {0x30}},
-        {"type above fill", RawAttribute(0xFEFEFEFE, 16), {0x30}, {0x30, 0xFEFEFEFE, 0x80},
+        {"fill type",
+         RawAttribute(kAttributeFill, 16),
+         {0x30},
+         {0x30, kAttributeFill, 0x80},
+         {0x30}},
+        {"type above fill",
+         RawAttribute(0xFEFEFEFE, 16),
+         {0x30},
+         {0x30, 0xFEFEFEFE, 0x80},
          {0x30, 0xFEFEFEFE, 0x80}},
         {"type zero", RawAttribute(0, 16), {0x30}, {0x30, 0, 0x80}, {0x30, 0, 0x80}},
         {"length zero", RawAttribute(0x40, 0), {0x30}, {0x30}, {0x30}},
@@ -145,7 +153,8 @@ TEST(AttributeWalk, BytesInUseBoundOnlyTheItemWalkAndNoWalkLeavesTheBuffer) {
     const std::uint32_t second = 0x38 + platform::LoadLe32(record.data() + 0x38 + 4);
     platform::StoreLe32(record.data() + 0x18, second);
     EXPECT_EQ(TypesWalked(record, AttributeWalk::kItemBuilding), std::vector<std::uint32_t>{0x30});
-    EXPECT_EQ(TypesWalked(record, AttributeWalk::kRunLookup), (std::vector<std::uint32_t>{0x30, 0x80}));
+    EXPECT_EQ(TypesWalked(record, AttributeWalk::kRunLookup),
+              (std::vector<std::uint32_t>{0x30, 0x80}));
 
     // An attribute claiming more than the buffer is cut to it; a header
     // that does not fit ends the walk.
@@ -185,7 +194,9 @@ TEST(RunList, DecodesLengthsAndSignedDeltas) {
         std::vector<std::pair<std::uint64_t, std::int64_t>> runs;
     } cases[] = {
         {"one run", {0x21, 0x10, 0x00, 0x04}, {{16, 1024}}},
-        {"back 4,096 clusters", {0x21, 0x08, 0x00, 0x10, 0x21, 0x04, 0x00, 0xF0}, {{8, 4096}, {4, -4096}}},
+        {"back 4,096 clusters",
+         {0x21, 0x08, 0x00, 0x10, 0x21, 0x04, 0x00, 0xF0},
+         {{8, 4096}, {4, -4096}}},
         {"sparse run", {0x11, 0x02, 0x20, 0x01, 0x05, 0x11, 0x01, 0x03}, {{2, 32}, {5, 0}, {1, 3}}},
         {"length above 32 bits", {0x15, 0x01, 0x00, 0x00, 0x00, 0x01, 0x02}, {{1, 2}}},
         {"eight length bytes end", {0x11, 0x02, 0x20, 0x08, 1, 2, 3, 4, 5, 6, 7, 8}, {{2, 32}}},

@@ -61,7 +61,8 @@ std::vector<KeyEntry> ReadKey(const std::string& imageName) {
 }
 
 std::string FileMd5(const std::string& path) {
-    const korvane::test::ProgramResult result = korvane::test::RunProgram({"/usr/bin/md5sum", path});
+    const korvane::test::ProgramResult result =
+        korvane::test::RunProgram({"/usr/bin/md5sum", path});
     return result.standardOutput.substr(0, 32);
 }
 

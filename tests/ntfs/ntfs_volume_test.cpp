@@ -31,7 +31,8 @@ std::unique_ptr<OpenVolume> Open(std::unique_ptr<platform::BlockReader> reader,
 }
 
 std::unique_ptr<OpenVolume> Open(SyntheticVolume& synthetic) {
-    return Open(std::make_unique<platform::MemoryBlockReader>(synthetic.Bytes()), synthetic.Bytes());
+    return Open(std::make_unique<platform::MemoryBlockReader>(synthetic.Bytes()),
+                synthetic.Bytes());
 }
 
 std::vector<std::pair<std::uint64_t, std::int64_t>> Pairs(const RunList& runs) {
@@ -43,19 +44,24 @@ std::vector<std::pair<std::uint64_t, std::int64_t>> Pairs(const RunList& runs) {
 TEST(NtfsVolume, OpensWithTheMftRunsAndMapsRecords) {
     SyntheticVolume synthetic;
     auto open = Open(synthetic);
-    EXPECT_EQ(Pairs(open->volume.MftRuns()), (std::vector<std::pair<std::uint64_t, std::int64_t>>{{16, 16}}));
+    EXPECT_EQ(Pairs(open->volume.MftRuns()),
+              (std::vector<std::pair<std::uint64_t, std::int64_t>>{{16, 16}}));
     EXPECT_EQ(open->volume.RecordSector(5), synthetic.RecordSector(5));
     EXPECT_EQ(open->volume.Parameters().mftStartSector, 128u);
 
     disk::SectorDevice device;
     NtfsVolume volume;
-    EXPECT_EQ(volume.Open(device, std::vector<std::uint8_t>(512), 0), platform::kErrorUnrecognizedVolume);
+    EXPECT_EQ(volume.Open(device, std::vector<std::uint8_t>(512), 0),
+              platform::kErrorUnrecognizedVolume);
     EXPECT_FALSE(volume.IsOpen());
 }
 
 TEST(NtfsVolume, FindsRunsAndTellsMissingAttributesAndRecordsApart) {
     SyntheticVolume synthetic;
-    synthetic.SetRecord(40, RecordBuilder(40).FileName(5, "a.bin").NonResident(0x80, EncodeRuns({{3, 100}, {2, 7}}), 20000).Build());
+    synthetic.SetRecord(40, RecordBuilder(40)
+                                .FileName(5, "a.bin")
+                                .NonResident(0x80, EncodeRuns({{3, 100}, {2, 7}}), 20000)
+                                .Build());
     synthetic.SetRecord(41, RecordBuilder(41).FileName(5, "none").Build());
     synthetic.SetRecord(42, RecordBuilder(42).FileName(5, "small").ResidentData({1, 2, 3}).Build());
     auto open = Open(synthetic);
@@ -65,26 +71,33 @@ TEST(NtfsVolume, FindsRunsAndTellsMissingAttributesAndRecordsApart) {
     EXPECT_EQ(volume.FindAttributeRuns(synthetic.RecordSector(40), kAttributeData, runs), 0);
     EXPECT_EQ(Pairs(runs), (std::vector<std::pair<std::uint64_t, std::int64_t>>{{3, 100}, {2, 7}}));
     runs.clear();
-    EXPECT_EQ(volume.FindAttributeRuns(synthetic.RecordSector(41), kAttributeData, runs), kReadFailedOrAbsent);
+    EXPECT_EQ(volume.FindAttributeRuns(synthetic.RecordSector(41), kAttributeData, runs),
+              kReadFailedOrAbsent);
     EXPECT_EQ(volume.FindAttributeRuns(synthetic.RecordSector(42), kAttributeData, runs), 0);
     EXPECT_TRUE(runs.empty());  // resident: found, but no runs
-    EXPECT_EQ(volume.FindAttributeRuns(synthetic.RecordSector(50), kAttributeData, runs), kNotFileRecord);
+    EXPECT_EQ(volume.FindAttributeRuns(synthetic.RecordSector(50), kAttributeData, runs),
+              kNotFileRecord);
 
     std::uint64_t size = 0;
     EXPECT_EQ(volume.DataSizeAt(synthetic.RecordSector(40), size), 0);
     EXPECT_EQ(size, 20000u);
     EXPECT_EQ(volume.DataSizeAt(synthetic.RecordSector(6), size), 0);
     EXPECT_EQ(size, 32u);  // 256 clusters
-    EXPECT_EQ(volume.DataSizeAt(synthetic.RecordSector(41), size), platform::kErrorInvalidParameter);
+    EXPECT_EQ(volume.DataSizeAt(synthetic.RecordSector(41), size),
+              platform::kErrorInvalidParameter);
     EXPECT_EQ(volume.DataSizeAt(synthetic.RecordSector(50), size), kNotFileRecord);
 }
 
 TEST(NtfsVolume, FollowsAResidentAttributeList) {
     SyntheticVolume synthetic;
-    synthetic.SetRecord(40, RecordBuilder(40).FileName(5, "big.bin").ResidentList({{0x30, 40}, {0x80, 41}}).Build());
-    synthetic.SetRecord(41, RecordBuilder(41).NonResident(0x80, EncodeRuns({{4, 120}}), 16384).Build());
+    synthetic.SetRecord(
+        40,
+        RecordBuilder(40).FileName(5, "big.bin").ResidentList({{0x30, 40}, {0x80, 41}}).Build());
+    synthetic.SetRecord(41,
+                        RecordBuilder(41).NonResident(0x80, EncodeRuns({{4, 120}}), 16384).Build());
     // A list naming its own record, which has no $DATA: followed once only.
-    synthetic.SetRecord(42, RecordBuilder(42).FileName(5, "loop.bin").ResidentList({{0x80, 42}}).Build());
+    synthetic.SetRecord(
+        42, RecordBuilder(42).FileName(5, "loop.bin").ResidentList({{0x80, 42}}).Build());
     auto open = Open(synthetic);
 
     RunList runs;
@@ -95,7 +108,8 @@ TEST(NtfsVolume, FollowsAResidentAttributeList) {
     EXPECT_TRUE(runs.empty());
 }
 
-std::vector<std::uint8_t> ListEntries(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& entries) {
+std::vector<std::uint8_t> ListEntries(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& entries) {
     std::vector<std::uint8_t> bytes;
     for (const auto& [type, record] : entries) {
         std::vector<std::uint8_t> entry(0x20);
@@ -109,18 +123,27 @@ std::vector<std::uint8_t> ListEntries(const std::vector<std::pair<std::uint32_t,
 
 TEST(NtfsVolume, FollowsANonResidentAttributeListInListOrder) {
     SyntheticVolume synthetic;
-    synthetic.SetRecord(40, RecordBuilder(40).FileName(5, "huge.bin").NonResident(0x20, EncodeRuns({{1, 100}}), 0x80).Build());
+    synthetic.SetRecord(40, RecordBuilder(40)
+                                .FileName(5, "huge.bin")
+                                .NonResident(0x20, EncodeRuns({{1, 100}}), 0x80)
+                                .Build());
     synthetic.WriteClusters(100, ListEntries({{0x10, 40}, {0x80, 41}, {0x80, 42}}));
-    synthetic.SetRecord(41, RecordBuilder(41).NonResident(0x80, EncodeRuns({{4, 120}}), 16384).Build());
-    synthetic.SetRecord(42, RecordBuilder(42).NonResident(0x80, EncodeRuns({{2, 130}}), 8192).Build());
+    synthetic.SetRecord(41,
+                        RecordBuilder(41).NonResident(0x80, EncodeRuns({{4, 120}}), 16384).Build());
+    synthetic.SetRecord(42,
+                        RecordBuilder(42).NonResident(0x80, EncodeRuns({{2, 130}}), 8192).Build());
     // A list whose run claims 64 GiB: no such buffer is made, and the part
     // that is read runs past the volume's end.
-    synthetic.SetRecord(43, RecordBuilder(43).FileName(5, "odd.bin").NonResident(0x20, EncodeRuns({{0xFFFFFF, 250}}), 0x80).Build());
+    synthetic.SetRecord(43, RecordBuilder(43)
+                                .FileName(5, "odd.bin")
+                                .NonResident(0x20, EncodeRuns({{0xFFFFFF, 250}}), 0x80)
+                                .Build());
     auto open = Open(synthetic);
 
     RunList runs;
     EXPECT_EQ(open->volume.FindAttributeRuns(synthetic.RecordSector(40), kAttributeData, runs), 0);
-    EXPECT_EQ(Pairs(runs), (std::vector<std::pair<std::uint64_t, std::int64_t>>{{4, 120}, {2, 130}}));
+    EXPECT_EQ(Pairs(runs),
+              (std::vector<std::pair<std::uint64_t, std::int64_t>>{{4, 120}, {2, 130}}));
     runs.clear();
     EXPECT_EQ(open->volume.FindAttributeRuns(synthetic.RecordSector(43), kAttributeData, runs), 0);
     EXPECT_TRUE(runs.empty());
@@ -142,7 +165,8 @@ TEST(NtfsVolume, ReadsARecordInTheLastSectorsAndReportsReadErrors) {
     reader->failingByte = plain.RecordSector(40) * 512 + 100;
     auto failing = Open(std::move(reader), plain.Bytes());
     RecordBuffer record;
-    EXPECT_EQ(failing->volume.ReadRecordAt(plain.RecordSector(40), record), platform::kErrorReadFault);
+    EXPECT_EQ(failing->volume.ReadRecordAt(plain.RecordSector(40), record),
+              platform::kErrorReadFault);
     EXPECT_EQ(failing->volume.FindAttributeRuns(plain.RecordSector(40), kAttributeData, runs),
               platform::kErrorReadFault);
 }

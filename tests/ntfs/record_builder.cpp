@@ -64,7 +64,8 @@ RecordBuilder& RecordBuilder::ResidentData(const std::vector<std::uint8_t>& valu
     return *this;
 }
 
-RecordBuilder& RecordBuilder::NonResident(std::uint32_t type, const std::vector<std::uint8_t>& runList,
+RecordBuilder& RecordBuilder::NonResident(std::uint32_t type,
+                                          const std::vector<std::uint8_t>& runList,
                                           std::uint64_t dataSize, const std::u16string& name) {
     const std::size_t runOffset = 0x40 + ((2 * name.size() + 7) & ~std::size_t{7});
     std::vector<std::uint8_t> bytes = Header(type, runOffset + runList.size() + 1);
@@ -127,7 +128,8 @@ std::vector<std::uint8_t> RecordBuilder::Build() const {
     return record;
 }
 
-std::vector<std::uint8_t> EncodeRuns(const std::vector<std::pair<std::uint64_t, std::int64_t>>& runs) {
+std::vector<std::uint8_t> EncodeRuns(
+    const std::vector<std::pair<std::uint64_t, std::int64_t>>& runs) {
     std::vector<std::uint8_t> bytes;
     const auto width = [](std::uint64_t value, bool isSigned) {
         unsigned count = 0;
@@ -150,9 +152,11 @@ std::vector<std::uint8_t> EncodeRuns(const std::vector<std::pair<std::uint64_t, 
         const unsigned lengthBytes = width(length, false);
         const unsigned offsetBytes = width(static_cast<std::uint64_t>(delta), true);
         bytes.push_back(static_cast<std::uint8_t>(lengthBytes | (offsetBytes << 4)));
-        for (unsigned i = 0; i < lengthBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+        for (unsigned i = 0; i < lengthBytes; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
         for (unsigned i = 0; i < offsetBytes; ++i) {
-            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(delta) >> (8 * i)));
+            bytes.push_back(
+                static_cast<std::uint8_t>(static_cast<std::uint64_t>(delta) >> (8 * i)));
         }
     }
     return bytes;

@@ -27,7 +27,8 @@ public:
     // the arguments, the rest of the bytes as given (at least 8).
     RecordBuilder& Raw(std::vector<std::uint8_t> attribute);
     // A resident $ATTRIBUTE_LIST of (type, record number) entries.
-    RecordBuilder& ResidentList(const std::vector<std::pair<std::uint32_t, std::uint64_t>>& entries);
+    RecordBuilder& ResidentList(
+        const std::vector<std::pair<std::uint32_t, std::uint64_t>>& entries);
 
     // The record with its end marker and fixups; the update sequence number
     // is written over each sector's last two bytes.
@@ -44,6 +45,7 @@ private:
 };
 
 // Run-list encoding of (length, delta) pairs with the smallest fields.
-std::vector<std::uint8_t> EncodeRuns(const std::vector<std::pair<std::uint64_t, std::int64_t>>& runs);
+std::vector<std::uint8_t> EncodeRuns(
+    const std::vector<std::pair<std::uint64_t, std::int64_t>>& runs);
 
 }  // namespace korvane::ntfs::test

@@ -22,13 +22,15 @@ constexpr const char* kIcat = "/usr/bin/icat";
 // Deleted files as fls prints them ("-/r * 73-128-2:\tDocuments/a.txt"):
 // path -> MFT record, without the orphans it collects itself.
 std::map<std::string, std::string> DeletedByFls(const std::string& image) {
-    const korvane::test::ProgramResult result = korvane::test::RunProgram({kFls, "-r", "-d", "-p", image});
+    const korvane::test::ProgramResult result =
+        korvane::test::RunProgram({kFls, "-r", "-d", "-p", image});
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     std::map<std::string, std::string> files;
     std::istringstream lines(result.standardOutput);
     for (std::string line; std::getline(lines, line);) {
         const auto fields = platform::SplitText(line, '\t');
-        if (fields.size() != 2 || !line.starts_with("-/r") || fields[1].starts_with("$OrphanFiles")) continue;
+        if (fields.size() != 2 || !line.starts_with("-/r") || fields[1].starts_with("$OrphanFiles"))
+            continue;
         const std::string_view address = fields[0].substr(fields[0].find("* ") + 2);
         files[std::string(fields[1])] = std::string(address.substr(0, address.find('-')));
     }

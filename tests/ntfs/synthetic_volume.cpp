@@ -25,20 +25,26 @@ SyntheticVolume::SyntheticVolume(const Layout& layout) : layout_(layout) {
     boot[510] = 0x55;
     boot[511] = 0xAA;
 
-    const std::uint64_t mftClusters = (std::uint64_t{layout.mftRecords} * RecordSize() + clusterBytes - 1) / clusterBytes;
+    const std::uint64_t mftClusters =
+        (std::uint64_t{layout.mftRecords} * RecordSize() + clusterBytes - 1) / clusterBytes;
     const std::uint64_t bitmapBytes = (layout.clusters + 7) / 8;
     const std::uint64_t bitmapClusters = (bitmapBytes + clusterBytes - 1) / clusterBytes;
-    SetRecord(0, RecordBuilder(0, 1, RecordSize())
-                     .FileName(5, "$MFT")
-                     .NonResident(0x80, EncodeRuns({{mftClusters, static_cast<std::int64_t>(layout.mftCluster)}}),
-                                  std::uint64_t{layout.mftRecords} * RecordSize())
-                     .Build());
+    SetRecord(
+        0, RecordBuilder(0, 1, RecordSize())
+               .FileName(5, "$MFT")
+               .NonResident(
+                   0x80, EncodeRuns({{mftClusters, static_cast<std::int64_t>(layout.mftCluster)}}),
+                   std::uint64_t{layout.mftRecords} * RecordSize())
+               .Build());
     SetRecord(5, RecordBuilder(5, 3, RecordSize()).FileName(5, ".").Build());
-    SetRecord(6, RecordBuilder(6, 1, RecordSize())
-                     .FileName(5, "$Bitmap")
-                     .NonResident(0x80, EncodeRuns({{bitmapClusters, static_cast<std::int64_t>(layout.bitmapCluster)}}),
-                                  bitmapBytes)
-                     .Build());
+    SetRecord(
+        6, RecordBuilder(6, 1, RecordSize())
+               .FileName(5, "$Bitmap")
+               .NonResident(
+                   0x80,
+                   EncodeRuns({{bitmapClusters, static_cast<std::int64_t>(layout.bitmapCluster)}}),
+                   bitmapBytes)
+               .Build());
     MarkUsed(0, 1);
     MarkUsed(layout.mftCluster, mftClusters);
     MarkUsed(layout.bitmapCluster, bitmapClusters);
@@ -70,7 +76,8 @@ void SyntheticVolume::MarkUsed(std::uint64_t firstCluster, std::uint64_t count) 
 
 std::uint64_t SyntheticVolume::RecordSector(std::uint32_t number) const {
     const std::uint32_t sectorsPerRecord = RecordSize() / layout_.bytesPerSector;
-    return layout_.mftCluster * layout_.sectorsPerCluster + std::uint64_t{number} * sectorsPerRecord;
+    return layout_.mftCluster * layout_.sectorsPerCluster +
+           std::uint64_t{number} * sectorsPerRecord;
 }
 
 std::string SyntheticVolume::WriteImage(const std::string& path) const {

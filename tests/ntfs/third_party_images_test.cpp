@@ -35,10 +35,12 @@ TEST_P(ThirdPartyImage, DeletedFilesOfTheAnswerKeyComeBackExactly) {
     if (!std::filesystem::exists(archive)) GTEST_SKIP() << archive << " is not installed";
 
     korvane::test::TemporaryFolder work;
-    const korvane::test::ProgramResult unpacked = korvane::test::RunProgram({"/usr/bin/gzip", "-dc", archive});
+    const korvane::test::ProgramResult unpacked =
+        korvane::test::RunProgram({"/usr/bin/gzip", "-dc", archive});
     ASSERT_EQ(unpacked.exitStatus, 0);
     const std::string path = work.Join("image.dd");
-    korvane::test::WriteWholeFile(path, {unpacked.standardOutput.begin(), unpacked.standardOutput.end()});
+    korvane::test::WriteWholeFile(path,
+                                  {unpacked.standardOutput.begin(), unpacked.standardOutput.end()});
     test::ScannedImage scanned = test::ScanImage(path);
     ASSERT_EQ(scanned.status, 0);
     CFastNtfsRecovery& engine = *scanned.engine;
@@ -56,19 +58,22 @@ TEST_P(ThirdPartyImage, DeletedFilesOfTheAnswerKeyComeBackExactly) {
     while (std::getline(key, line)) {
         const auto fields = platform::SplitText(line, '\t');
         // Named streams are no files of their own to this scan.
-        if (fields.size() != 4 || fields[3] != "deleted" || fields[0].find(':') != std::string_view::npos) {
+        if (fields.size() != 4 || fields[3] != "deleted" ||
+            fields[0].find(':') != std::string_view::npos) {
             continue;
         }
         const std::string keyPath(fields[0]);
         const std::size_t slash = keyPath.rfind('/');
         const std::string name = keyPath.substr(slash + 1);
-        const std::string keyFolder = slash == std::string::npos ? "" : keyPath.substr(0, slash + 1);
+        const std::string keyFolder =
+            slash == std::string::npos ? "" : keyPath.substr(0, slash + 1);
         const auto item = found.find(name);
         ASSERT_NE(item, found.end()) << keyPath;
         const std::string& ourFolder = item->second.first;
         EXPECT_TRUE(ourFolder == keyFolder || ourFolder.starts_with("LostFolder"))
             << keyPath << " found in " << ourFolder;
-        EXPECT_EQ(test::Copy(item->second.second.fileSize), std::stoull(std::string(fields[1]))) << keyPath;
+        EXPECT_EQ(test::Copy(item->second.second.fileSize), std::stoull(std::string(fields[1])))
+            << keyPath;
         const std::string target = work.Join(name);
         ASSERT_EQ(engine.RecoverItem(&item->second.second, target, 0), 0) << keyPath;
         EXPECT_EQ(test::FileMd5(target), fields[2]) << keyPath;
@@ -77,11 +82,12 @@ TEST_P(ThirdPartyImage, DeletedFilesOfTheAnswerKeyComeBackExactly) {
     EXPECT_GT(checked, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AnswerKeys, ThirdPartyImage,
-    ::testing::Values(AnswerKeyImage{"dftt07-ntfs-undel", "7-ntfs-undel.dd"},
-                      AnswerKeyImage{"dftt08-ntfs-jpeg", "8-jpeg-search.dd"}),
-    [](const auto& info) { return std::string(info.param.name).substr(0, 6); });
+INSTANTIATE_TEST_SUITE_P(AnswerKeys, ThirdPartyImage,
+                         ::testing::Values(AnswerKeyImage{"dftt07-ntfs-undel", "7-ntfs-undel.dd"},
+                                           AnswerKeyImage{"dftt08-ntfs-jpeg", "8-jpeg-search.dd"}),
+                         [](const auto& info) {
+                             return std::string(info.param.name).substr(0, 6);
+                         });
 
 }  // namespace
 }  // namespace korvane::ntfs

@@ -24,7 +24,8 @@ TEST(OutputPath, TakenNamesGetTheNextFreeNumber) {
     EXPECT_EQ(RecoveryOutputPath(folder.Path(), "README"), folder.Path() + "/others/README");
     // Names from the media never leave the category folder.
     EXPECT_EQ(RecoveryOutputPath(folder.Path(), "../x.mp3"), folder.Path() + "/audio/.._x.mp3");
-    EXPECT_EQ(RecoveryOutputPath(folder.Path(), "..\\..\\x.doc"), folder.Path() + "/document/.._.._x.doc");
+    EXPECT_EQ(RecoveryOutputPath(folder.Path(), "..\\..\\x.doc"),
+              folder.Path() + "/document/.._.._x.doc");
     EXPECT_EQ(RecoveryOutputPath(folder.Path(), ".."), folder.Path() + "/others/_");
 
     // A number that would make the name too long shortens the base.
