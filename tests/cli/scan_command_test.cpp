@@ -185,6 +185,17 @@ TEST_F(ScanCommand, ExitStatusesForSourcesThatCannotBeScanned) {
     EXPECT_EQ(Scan({FixturePath("ntfs.img"), "--list", "--tree"}).exitStatus, 2);
     EXPECT_EQ(Scan({}).exitStatus, 2);
 
+    // A scan log that cannot be made: the scan cannot keep what it finds
+    // and says so instead of reporting nothing found.
+    TemporaryFolder notAFolder;
+    WriteWholeFile(notAFolder.Join("file"), {1});
+    const ProgramResult noStore =
+        RunProgram({CliPath(), "scan", FixturePath("ntfs.img"), "--quiet"},
+                   {{"XDG_DATA_HOME", notAFolder.Join("file")}});
+    EXPECT_EQ(noStore.exitStatus, 3);
+    EXPECT_NE(noStore.standardError.find("ended early"), std::string::npos)
+        << noStore.standardError;
+
     // An NTFS volume cut short in its MFT: what was read is listed, and the
     // status says the source could not be read in full.
     TemporaryFolder folder;
