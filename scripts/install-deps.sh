@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # libraries
-    qt6-base-dev libblkid-dev libudev-dev libzip-dev libpugixml-dev
+    qt6-base-dev libxcb1-dev libblkid-dev libudev-dev libzip-dev libpugixml-dev
     libcli11-dev nlohmann-json3-dev
     # the windows: their font, an X server for the window tests, and
     # Pillow for scripts/draw-skin-images.py

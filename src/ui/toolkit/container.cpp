@@ -70,6 +70,15 @@ bool CContainerUI::RemoveAt(int index) {
     return true;
 }
 
+CControlUI* CContainerUI::DetachAt(int index) {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    CControlUI* control = items_[static_cast<std::size_t>(index)].release();
+    items_.erase(items_.begin() + index);
+    control->SetManager(nullptr, nullptr, false);
+    NeedUpdate();
+    return control;
+}
+
 void CContainerUI::RemoveAll() {
     items_.clear();
     scrollPos_ = 0;

@@ -29,6 +29,11 @@ public:
     virtual bool Remove(CControlUI* control);
     virtual bool RemoveAt(int index);
     virtual void RemoveAll();
+    // Takes the child out without deleting it: the caller owns it and may
+    // add it to another container, of this window or another. nullptr when
+    // there is no such child.
+    virtual CControlUI* DetachAt(int index);
+    CControlUI* Detach(CControlUI* control) { return DetachAt(GetItemIndex(control)); }
 
     const Rect& GetInset() const { return inset_; }
     void SetInset(const Rect& inset);

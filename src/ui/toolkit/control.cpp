@@ -111,6 +111,9 @@ void CControlUI::SetBkImage(std::string image) { bkImage_ = std::move(image), In
 void CControlUI::SetForeImage(std::string image) { foreImage_ = std::move(image), Invalidate(); }
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+    // A control that leaves its window is no longer its focus, hot control
+    // or timer owner there.
+    if (manager_ != nullptr && manager_ != manager) manager_->ReapObjects(this);
     manager_ = manager;
     parent_ = parent;
     if (init && manager_ != nullptr) DoInit();

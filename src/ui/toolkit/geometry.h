@@ -47,4 +47,13 @@ struct Rect {
 // 0xAARRGGBB, as "#FF0089BE" in the layouts; 0 means "no colour".
 using Color = std::uint32_t;
 
+// The part of one row of pixels that lies inside a shape: left to right,
+// right outside it; empty when right <= left.
+struct RowSpan {
+    int left = 0;
+    int right = 0;
+    bool IsEmpty() const { return right <= left; }
+    bool operator==(const RowSpan&) const = default;
+};
+
 }  // namespace korvane::toolkit

@@ -87,7 +87,7 @@ Size CListHeaderUI::EstimateSize(Size) { return {0, fixedSize_.cy > 0 ? fixedSiz
 CListBodyUI::CListBodyUI(CListUI* owner) : owner_(owner) {}
 
 void CListBodyUI::DoEvent(TEventUI& event) {
-    if (event.Type == EventType::KeyDown) {
+    if (event.Type == EventType::KeyDown || event.Type == EventType::ScrollWheel) {
         owner_->DoEvent(event);
         return;
     }
@@ -105,6 +105,17 @@ bool CListBodyUI::RemoveAt(int index) {
     if (!CVerticalLayoutUI::RemoveAt(index)) return false;
     owner_->OnRowRemoved(index);
     return true;
+}
+
+CControlUI* CListBodyUI::DetachAt(int index) {
+    CControlUI* control = CVerticalLayoutUI::DetachAt(index);
+    if (control == nullptr) return nullptr;
+    if (auto* row = dynamic_cast<CListElementUI*>(control)) {
+        row->SetSelectedState(false);
+        row->SetOwner(nullptr);
+    }
+    owner_->OnRowRemoved(index);
+    return control;
 }
 
 void CListBodyUI::RemoveAll() {
@@ -378,6 +389,10 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
 void CListUI::EnsureVisible(int index) { body_->EnsureVisible(GetItemAt(index)); }
 
 void CListUI::DoEvent(TEventUI& event) {
+    if (event.Type == EventType::ScrollWheel && IsEnabled() && body_->GetScrollRange() > 0) {
+        event.wParam == SB_LINEUP ? body_->LineUp() : body_->LineDown();
+        return;
+    }
     if (event.Type == EventType::KeyDown && IsEnabled()) {
         // The next visible, enabled row in a direction.
         const auto step = [this](int from, int direction, int count) {

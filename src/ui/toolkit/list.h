@@ -53,13 +53,15 @@ public:
     Size EstimateSize(Size available) override;
 };
 
-// The rows' container: scrolls, and sends keys to its list.
+// The rows' container: sends keys and the wheel to its list, which
+// scrolls it.
 class CListBodyUI : public CVerticalLayoutUI {
 public:
     explicit CListBodyUI(CListUI* owner);
     void DoEvent(TEventUI& event) override;
     bool AddAt(CControlUI* control, int index) override;
     bool RemoveAt(int index) override;
+    CControlUI* DetachAt(int index) override;
     void RemoveAll() override;
     using CVerticalLayoutUI::Add;
 

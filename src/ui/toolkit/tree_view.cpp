@@ -171,8 +171,9 @@ void CTreeViewUI::AttachNode(CTreeNodeUI* node) {
 
 void CTreeViewUI::InsertNodeRows(CTreeNodeUI* node, int row) {
     for (CTreeNodeUI* each : node->GetDescendants()) {
-        AttachNode(each);
         CListUI::AddAt(each, row++);
+        // In the window now, so that the tree's attributes may name styles.
+        AttachNode(each);
     }
     for (CTreeNodeUI* each : node->GetDescendants()) {
         if (each->IsHasChild()) SetItemExpand(each->IsExpanded(), each);

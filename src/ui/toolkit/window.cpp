@@ -104,20 +104,62 @@ struct WindowImplBase::ModalState {
 };
 
 // The Qt widget of a window: draws the controls and turns Qt's input into
-// the toolkit's events and messages.
+// the toolkit's events and messages. With an outer margin the widget is
+// larger than the window: the window's client area sits inside the margin,
+// which shows the outer picture.
 class HostWidget : public QWidget {
 public:
-    HostWidget(WindowImplBase* window, QWidget* parent)
-        : QWidget(parent, parent != nullptr ? Qt::Dialog | Qt::FramelessWindowHint
-                                            : Qt::Window | Qt::FramelessWindowHint),
-          window_(window) {
+    HostWidget(WindowImplBase* window, QWidget* parent, Qt::WindowFlags flags)
+        : QWidget(parent, flags), window_(window) {
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    ~HostWidget() override {
+        // Deleted with the widget of its owner window: the window closes.
+        if (WindowImplBase* window = window_) {
+            window_ = nullptr;
+            window->WidgetDestroyed();
+        }
+    }
+
     // The window object is going away or has closed: handle nothing more.
     void Detach() { window_ = nullptr; }
+
+    // The margin as it applies now: none while maximised or full-screen.
+    Rect Margin() const { return isMaximized() || isFullScreen() ? Rect{} : margin_; }
+    void SetMargin(const Rect& margin) { margin_ = margin; }
+    const Rect& RequestedMargin() const { return margin_; }
+    void SetPicture(Picture picture, Point origin) {
+        picture_ = std::move(picture);
+        pictureOrigin_ = origin;
+        update();
+    }
+    const Picture& GetPicture() const { return picture_; }
+    QSize ClientSize() const {
+        const Rect margin = Margin();
+        return {std::max(0, width() - margin.left - margin.right), std::max(0, height() - margin.top - margin.bottom)};
+    }
+    // Client coordinates of a point of the widget, and back.
+    Point ToClient(QPointF point) const {
+        const Rect margin = Margin();
+        return {point.toPoint().x() - margin.left, point.toPoint().y() - margin.top};
+    }
+    QPointF FromClient(Point point) const {
+        const Rect margin = Margin();
+        return QPointF(point.x + margin.left, point.y + margin.top);
+    }
+    // The shape of the client area: a rounded rectangle when the layout
+    // asks for round corners and the window is not maximised.
+    QRegion ClientShape() const {
+        const QRect area(QPoint(0, 0), ClientSize());
+        const Size corner = window_ != nullptr ? window_->m_pm.GetRoundCorner() : Size{};
+        if ((corner.cx <= 0 && corner.cy <= 0) || isMaximized()) return QRegion(area);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(area), corner.cx, corner.cy);
+        return QRegion(path.toFillPolygon().toPolygon());
+    }
 
 protected:
     bool event(QEvent* event) override {
@@ -130,7 +172,7 @@ protected:
         }
         if (event->type() == QEvent::ToolTip && window_ != nullptr) {
             const auto* help = static_cast<QHelpEvent*>(event);
-            CControlUI* control = window_->m_pm.FindControl(Point{help->pos().x(), help->pos().y()});
+            CControlUI* control = window_->m_pm.FindControl(ToClient(help->pos()));
             const std::string tip = control != nullptr ? control->GetToolTip() : std::string();
             if (tip.empty()) QToolTip::hideText();
             else QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
@@ -141,38 +183,74 @@ protected:
             keyPressEvent(static_cast<QKeyEvent*>(event));
             return true;
         }
+        if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+            window_ != nullptr) {
+            window_->Dispatch(WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
+        }
         return QWidget::event(event);
     }
 
     void paintEvent(QPaintEvent* event) override {
         if (window_ == nullptr) return;
         QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        window_->m_pm.UpdateLayout({width(), height()});
+        const Rect margin = Margin();
+        if (testAttribute(Qt::WA_TranslucentBackground)) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rect(), Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (margin != Rect{} && !picture_.pixels.empty()) {
+                const QImage picture(reinterpret_cast<const uchar*>(picture_.pixels.data()), picture_.width,
+                                     picture_.height, picture_.width * 4, QImage::Format_ARGB32_Premultiplied);
+                painter.drawImage(QPoint(margin.left + pictureOrigin_.x, margin.top + pictureOrigin_.y), picture);
+            }
+        }
+        painter.translate(margin.left, margin.top);
+        const QRegion shape = ClientShape();
+        // A translucent window has no mask: the round corners are left out here.
+        if (testAttribute(Qt::WA_TranslucentBackground)) painter.setClipRegion(shape);
+        painter.fillRect(QRect(QPoint(0, 0), ClientSize()), palette().window());
+        const QSize client = ClientSize();
+        window_->m_pm.UpdateLayout({client.width(), client.height()});
         PaintContext::Impl impl{painter, window_->m_pm};
         PaintContext context(impl);
-        const QRect dirty = event->rect();
+        const QRect dirty = event->rect().translated(-margin.left, -margin.top);
         window_->m_pm.Paint(context, {dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1});
     }
 
     void resizeEvent(QResizeEvent*) override {
         if (window_ == nullptr) return;
         window_->m_pm.NeedUpdate();
-        const Size corner = window_->m_pm.GetRoundCorner();
-        // The offscreen platform (tests, renders) has no window shapes.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-        if ((corner.cx > 0 || corner.cy > 0) && !window_->IsMaximized()) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()), corner.cx, corner.cy);
-            setMask(QRegion(path.toFillPolygon().toPolygon()));
-        } else {
-            clearMask();
+        UpdateMask();
+        SendSize();
+    }
+
+    void moveEvent(QMoveEvent*) override {
+        if (window_ == nullptr) return;
+        const QPoint topLeft = mapToGlobal(FromClient({0, 0}).toPoint());
+        window_->Dispatch(WM_MOVE, 0, MakeLParam(topLeft.x(), topLeft.y()));
+    }
+
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        // Minimising resizes nothing; maximising changes the margin.
+        if (event->type() == QEvent::WindowStateChange && window_ != nullptr) {
+            window_->m_pm.NeedUpdate();
+            UpdateMask();
+            SendSize();
         }
+    }
+
+    void showEvent(QShowEvent*) override {
+        if (window_ != nullptr) window_->Dispatch(WM_SHOWWINDOW, 1, 0);
+    }
+
+    void hideEvent(QHideEvent*) override {
+        if (window_ != nullptr) window_->Dispatch(WM_SHOWWINDOW, 0, 0);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
         if (window_ == nullptr) return;
-        const Point point{event->position().toPoint().x(), event->position().toPoint().y()};
+        const Point point = ToClient(event->position());
         if (event->button() == Qt::RightButton) {
             window_->m_pm.OnButtonDown(point, true);
             return;
@@ -189,7 +267,7 @@ protected:
 
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (window_ == nullptr || event->button() != Qt::LeftButton) return;
-        const Point point{event->position().toPoint().x(), event->position().toPoint().y()};
+        const Point point = ToClient(event->position());
         if (window_->OnNcHitTest(point) == WindowImplBase::HitTest::Caption) {
             // A sizable window maximises and restores from its caption.
             const Rect& box = window_->m_pm.GetSizeBox();
@@ -228,7 +306,7 @@ protected:
             setGeometry(geometry);
             return;
         }
-        const Point point{event->position().toPoint().x(), event->position().toPoint().y()};
+        const Point point = ToClient(event->position());
         UpdateCursor(window_->OnNcHitTest(point));
         window_->m_pm.OnMouseMove(point, static_cast<std::uint16_t>(event->buttons()));
     }
@@ -237,15 +315,15 @@ protected:
         if (window_ == nullptr || event->button() != Qt::LeftButton) return;
         if (frameAction_ != WindowImplBase::HitTest::Client) {
             frameAction_ = WindowImplBase::HitTest::Client;
+            window_->Dispatch(WM_EXITSIZEMOVE, 0, 0);
             return;
         }
-        window_->m_pm.OnButtonUp({event->position().toPoint().x(), event->position().toPoint().y()});
+        window_->m_pm.OnButtonUp(ToClient(event->position()));
     }
 
     void wheelEvent(QWheelEvent* event) override {
         if (window_ == nullptr || event->angleDelta().y() == 0) return;
-        const QPoint point = event->position().toPoint();
-        window_->m_pm.OnWheel({point.x(), point.y()}, event->angleDelta().y() > 0);
+        window_->m_pm.OnWheel(ToClient(event->position()), event->angleDelta().y() > 0);
     }
 
     void leaveEvent(QEvent*) override {
@@ -270,6 +348,26 @@ protected:
     }
 
 private:
+    void SendSize() {
+        const QSize client = ClientSize();
+        const WParam state = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        window_->Dispatch(WM_SIZE, state, MakeLParam(client.width(), client.height()));
+    }
+
+    // Round corners come from a window mask, unless the window has a
+    // translucent margin (then the painting leaves the corners out). The
+    // offscreen platform (tests, renders) has no window shapes.
+    void UpdateMask() {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+        const Rect margin = Margin();
+        const QRegion shape = ClientShape();
+        if (margin == Rect{} && shape != QRegion(QRect(QPoint(0, 0), ClientSize()))) {
+            setMask(shape);
+        } else {
+            clearMask();
+        }
+    }
+
     void UpdateCursor(WindowImplBase::HitTest hit) {
         using HitTest = WindowImplBase::HitTest;
         switch (hit) {
@@ -289,6 +387,9 @@ private:
     WindowImplBase::HitTest frameAction_ = WindowImplBase::HitTest::Client;
     QPoint pressGlobal_;
     QRect pressGeometry_;
+    Rect margin_;
+    Picture picture_;
+    Point pictureOrigin_;
 };
 
 namespace {
@@ -404,7 +505,12 @@ bool WindowImplBase::Create(WindowImplBase* parent, const std::string& title, in
     }
     parent_ = parent;
     QWidget* parentWidget = parent != nullptr ? parent->widget_ : nullptr;
-    widget_ = new HostWidget(this, parentWidget);
+    const WindowStyle style = GetWindowStyle();
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
+    flags |= style.toolWindow ? Qt::Tool : parentWidget != nullptr ? Qt::Dialog : Qt::Window;
+    if (!style.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+    widget_ = new HostWidget(this, parentWidget, flags);
+    if (!style.takesFocus) widget_->setAttribute(Qt::WA_ShowWithoutActivating);
     widget_->setWindowTitle(QString::fromStdString(title));
     widget_->setObjectName(QString::fromStdString(GetWindowClassName()));
     m_pm.SetHost(std::make_unique<WidgetHost>(widget_));
@@ -425,10 +531,7 @@ bool WindowImplBase::Create(WindowImplBase* parent, const std::string& title, in
     m_pm.AddMessageFilter(this);
 
     const Size size = (cx > 0 && cy > 0) ? Size{cx, cy} : m_pm.GetInitSize();
-    const Size minimum = m_pm.GetMinInfo();
-    if (minimum.cx > 0 || minimum.cy > 0) widget_->setMinimumSize(minimum.cx, minimum.cy);
-    const Size maximum = m_pm.GetMaxInfo();
-    if (maximum.cx > 0 && maximum.cy > 0) widget_->setMaximumSize(maximum.cx, maximum.cy);
+    ApplySizeLimits();
     widget_->setGeometry(x, y, std::max(size.cx, 1), std::max(size.cy, 1));
 
     {
@@ -450,7 +553,7 @@ void WindowImplBase::ShowWindow(bool show, bool takeFocus) {
         return;
     }
     widget_->show();
-    if (takeFocus && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (takeFocus && GetWindowStyle().takesFocus && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         widget_->raise();
         widget_->activateWindow();
     }
@@ -485,6 +588,21 @@ void WindowImplBase::Close(int result) {
 
 void WindowImplBase::DestroyWindow(int result) {
     if (!created_) return;
+    HostWidget* widget = widget_;
+    widget->hide();
+    widget->Detach();
+    // The widget may be in the middle of handling the close.
+    widget->deleteLater();
+    FinishDestroy(result);
+}
+
+void WindowImplBase::WidgetDestroyed() {
+    // The widget went with its parent's: it must not be deleted again.
+    widget_ = nullptr;
+    FinishDestroy(IDCANCEL);
+}
+
+void WindowImplBase::FinishDestroy(int result) {
     created_ = false;
     {
         WindowRegistry& registry = Registry();
@@ -492,10 +610,6 @@ void WindowImplBase::DestroyWindow(int result) {
         registry.windows.erase(handle_);
     }
     m_pm.KillAllTimers();
-    widget_->hide();
-    widget_->Detach();
-    // The widget may be in the middle of handling the close.
-    widget_->deleteLater();
     widget_ = nullptr;
     m_pm.SetHost(nullptr);
     if (ModalState* modal = modal_) {
@@ -515,33 +629,117 @@ void WindowImplBase::CenterWindow() {
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
-    const QSize size = widget_->size();
-    widget_->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+    const QSize size = widget_->ClientSize();
+    MoveWindow(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
 }
 
 Rect WindowImplBase::GetWindowRect() const {
     if (widget_ == nullptr) return {};
     const QRect geometry = widget_->geometry();
-    return {geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+    const Rect margin = widget_->Margin();
+    return Rect{geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()}
+        .Deflate(margin);
 }
 
 void WindowImplBase::MoveWindow(int x, int y) {
-    if (widget_ != nullptr) widget_->move(x, y);
+    if (widget_ == nullptr) return;
+    const Rect margin = widget_->Margin();
+    widget_->move(x - margin.left, y - margin.top);
 }
 
 void WindowImplBase::ResizeClient(int cx, int cy) {
-    if (widget_ != nullptr) widget_->resize(cx, cy);
+    if (widget_ != nullptr) {
+        const Rect margin = widget_->Margin();
+        widget_->resize(cx + margin.left + margin.right, cy + margin.top + margin.bottom);
+    }
     Layout();
 }
 
 Size WindowImplBase::GetClientSize() const {
-    return widget_ != nullptr ? Size{widget_->width(), widget_->height()} : Size{};
+    if (widget_ == nullptr) return {};
+    const QSize size = widget_->ClientSize();
+    return {size.width(), size.height()};
 }
 
 bool WindowImplBase::IsMaximized() const { return widget_ != nullptr && widget_->isMaximized(); }
 
+bool WindowImplBase::IsMinimized() const { return widget_ != nullptr && widget_->isMinimized(); }
+
 void WindowImplBase::EnableWindow(bool enabled) {
     if (widget_ != nullptr) widget_->setEnabled(enabled);
+}
+
+bool WindowImplBase::IsActiveWindow() const { return widget_ != nullptr && widget_->isActiveWindow(); }
+
+Point WindowImplBase::ClientToScreen(Point client) const {
+    if (widget_ == nullptr) return client;
+    const QPoint screen = widget_->mapToGlobal(widget_->FromClient(client).toPoint());
+    return {screen.x(), screen.y()};
+}
+
+Rect WindowImplBase::WorkAreaAt(Point screenPoint) {
+    EnsureApplication();
+    QScreen* screen = QGuiApplication::screenAt(QPoint(screenPoint.x, screenPoint.y));
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {0, 0, 1 << 15, 1 << 15};
+    const QRect area = screen->availableGeometry();
+    return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+void WindowImplBase::ApplySizeLimits() {
+    if (widget_ == nullptr) return;
+    const Rect margin = widget_->Margin();
+    const int extraWidth = margin.left + margin.right;
+    const int extraHeight = margin.top + margin.bottom;
+    const Size minimum = m_pm.GetMinInfo();
+    if (minimum.cx > 0 || minimum.cy > 0) widget_->setMinimumSize(minimum.cx + extraWidth, minimum.cy + extraHeight);
+    const Size maximum = m_pm.GetMaxInfo();
+    if (maximum.cx > 0 && maximum.cy > 0) widget_->setMaximumSize(maximum.cx + extraWidth, maximum.cy + extraHeight);
+}
+
+std::vector<RowSpan> WindowImplBase::GetShapeSpans() const {
+    std::vector<RowSpan> spans;
+    if (widget_ == nullptr) return spans;
+    const QSize size = widget_->ClientSize();
+    spans.assign(static_cast<std::size_t>(size.height()), RowSpan{size.width(), 0});
+    for (const QRect& band : widget_->ClientShape()) {
+        for (int y = std::max(band.top(), 0); y <= band.bottom() && y < size.height(); ++y) {
+            RowSpan& span = spans[static_cast<std::size_t>(y)];
+            span.left = std::min(span.left, band.left());
+            span.right = std::max(span.right, band.right() + 1);
+        }
+    }
+    for (RowSpan& span : spans) {
+        if (span.IsEmpty()) span = RowSpan{};
+    }
+    return spans;
+}
+
+bool WindowImplBase::SetOuterMargin(const Rect& margin) {
+    if (widget_ == nullptr || !TranslucentWindowsAvailable()) return false;
+    // Translucency is chosen when the system's window is made.
+    if (widget_->windowHandle() != nullptr && !widget_->testAttribute(Qt::WA_TranslucentBackground)) return false;
+    const Rect before = GetWindowRect();
+    widget_->setAttribute(Qt::WA_TranslucentBackground);
+    widget_->SetMargin(margin);
+    ApplySizeLimits();
+    if (!widget_->isMaximized() && !widget_->isFullScreen()) {
+        const Rect after = before.Deflate({-margin.left, -margin.top, -margin.right, -margin.bottom});
+        widget_->setGeometry(after.left, after.top, after.Width(), after.Height());
+    }
+    m_pm.NeedUpdate();
+    return true;
+}
+
+Rect WindowImplBase::GetOuterMargin() const { return widget_ != nullptr ? widget_->RequestedMargin() : Rect{}; }
+
+void WindowImplBase::SetOuterPicture(Picture picture, Point origin) {
+    if (widget_ != nullptr) widget_->SetPicture(std::move(picture), origin);
+}
+
+const Picture& WindowImplBase::GetOuterPicture() const {
+    static const Picture kNone;
+    return widget_ != nullptr ? widget_->GetPicture() : kNone;
 }
 
 LResult WindowImplBase::SendMessage(MessageId message, WParam wParam, LParam lParam) {
@@ -642,7 +840,7 @@ WindowImplBase::HitTest WindowImplBase::OnNcHitTest(Point client) {
 // ---- test and review support -------------------------------------------------
 
 void WindowImplBase::Layout() {
-    if (widget_ != nullptr) m_pm.UpdateLayout({widget_->width(), widget_->height()});
+    if (widget_ != nullptr) m_pm.UpdateLayout(GetClientSize());
 }
 
 bool WindowImplBase::RenderToPng(const std::string& path) {
@@ -664,7 +862,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPointF local, QPointF global
 
 void WindowImplBase::SimulateMouseMove(Point point) {
     if (widget_ == nullptr) return;
-    const QPointF local(point.x, point.y);
+    const QPointF local = widget_->FromClient(point);
     SendMouse(widget_, QEvent::MouseMove, local, widget_->mapToGlobal(local), Qt::NoButton, Qt::NoButton);
 }
 
@@ -673,7 +871,8 @@ void WindowImplBase::SimulateClick(Point point) {
     Layout();
     SimulateMouseMove(point);
     // Each step may close the window.
-    const QPointF local(point.x, point.y);
+    if (widget_ == nullptr) return;
+    const QPointF local = widget_->FromClient(point);
     const QPointF global = widget_->mapToGlobal(local);
     SendMouse(widget_, QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton);
     if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton);
@@ -682,7 +881,7 @@ void WindowImplBase::SimulateClick(Point point) {
 void WindowImplBase::SimulateDoubleClick(Point point) {
     SimulateClick(point);
     if (widget_ == nullptr) return;
-    const QPointF local(point.x, point.y);
+    const QPointF local = widget_->FromClient(point);
     const QPointF global = widget_->mapToGlobal(local);
     SendMouse(widget_, QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton);
     if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton);
@@ -695,8 +894,8 @@ void WindowImplBase::SimulateDrag(Point from, Point to) {
     Layout();
     // Global positions are taken before the window moves, as the mouse
     // itself does not move with the window.
-    const QPointF start(from.x, from.y);
-    const QPointF end(to.x, to.y);
+    const QPointF start = widget_->FromClient(from);
+    const QPointF end = widget_->FromClient(to);
     const QPointF globalStart = widget_->mapToGlobal(start);
     const QPointF globalEnd = globalStart + (end - start);
     SendMouse(widget_, QEvent::MouseButtonPress, start, globalStart, Qt::LeftButton, Qt::LeftButton);

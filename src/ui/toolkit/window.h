@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ui/toolkit/dialog_builder.h"
 #include "ui/toolkit/messages.h"
@@ -25,6 +26,13 @@ using WindowHandle = std::uint64_t;
 // thread, after the messages posted before it. Safe from any thread; false
 // when the window no longer exists.
 bool PostMessage(WindowHandle window, MessageId message, WParam wParam = 0, LParam lParam = 0);
+
+// Pixels of a picture, row by row: premultiplied 0xAARRGGBB.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
 
 // The base of every window: a top-level window without a system frame whose
 // content is the control tree of a skin layout. The derived window names
@@ -64,8 +72,37 @@ public:
     void ResizeClient(int cx, int cy);
     Size GetClientSize() const;
     bool IsMaximized() const;
+    bool IsMinimized() const;
     // A disabled window takes no mouse or keys.
     void EnableWindow(bool enabled);
+    // True while the window has the keyboard (the active window).
+    bool IsActiveWindow() const;
+    // A point of the client area on the screen.
+    Point ClientToScreen(Point client) const;
+    // The part of the screen at a point that windows may use (without
+    // panels and docks), in screen coordinates.
+    static Rect WorkAreaAt(Point screenPoint);
+
+    // The window's shape (its rounded corners) as one span per row of the
+    // client area, in client coordinates.
+    std::vector<RowSpan> GetShapeSpans() const;
+
+    // A margin around the window that shows a picture, such as a drop
+    // shadow. The system's window grows by the margin on each side; the
+    // window itself (client coordinates, GetWindowRect, MoveWindow) stays
+    // where it is. While the window is maximised the margin is left out.
+    // Only where the desktop shows translucent windows, and only before the
+    // window is first shown; false otherwise.
+    bool SetOuterMargin(const Rect& margin);
+    Rect GetOuterMargin() const;
+    // What the margin shows; origin is the picture's top-left in client
+    // coordinates (negative to reach into the margin). The window's own area
+    // is drawn over it.
+    void SetOuterPicture(Picture picture, Point origin);
+    const Picture& GetOuterPicture() const;
+    // Whether windows can have translucent parts here: desktops with a
+    // compositor, and offscreen drawing.
+    static bool TranslucentWindowsAvailable();
 
     // Handles a message now, on the window's thread.
     LResult SendMessage(MessageId message, WParam wParam = 0, LParam lParam = 0);
@@ -114,6 +151,15 @@ public:
     };
 
 protected:
+    // How the window system treats the window.
+    struct WindowStyle {
+        // A helper of its owner (a menu): no task-bar entry, kept above it.
+        bool toolWindow = false;
+        // False: showing or clicking the window never makes it the active
+        // window (a sub-menu, which leaves its menu active).
+        bool takesFocus = true;
+    };
+    virtual WindowStyle GetWindowStyle() const { return {}; }
     virtual std::string GetWindowClassName() const = 0;
     // The layout's path in the skin: GetSkinFolder() + GetSkinFile().
     virtual std::string GetSkinFolder() { return std::string(); }
@@ -152,6 +198,12 @@ private:
     struct ModalState;
     LResult Dispatch(MessageId message, WParam wParam, LParam lParam);
     void DestroyWindow(int result);
+    // The widget was deleted with its owner's.
+    void WidgetDestroyed();
+    // What closing does once the widget is gone or going.
+    void FinishDestroy(int result);
+    // Minimum and maximum sizes of the layout, with the outer margin.
+    void ApplySizeLimits();
 
     WindowImplBase* parent_ = nullptr;
     HostWidget* widget_ = nullptr;
