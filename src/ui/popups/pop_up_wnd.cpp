@@ -2,9 +2,8 @@
 
 #include <stdexcept>
 
-#include "ui/languages/language_manager.h"
-#include "ui/skin/embedded_skin.h"
-#include "ui/toolkit/skin_archive.h"
+#include "ui/popups/language_texts.h"
+#include "ui/skin/program_skin.h"
 
 namespace korvane::ui {
 
@@ -22,10 +21,7 @@ std::string CPopUpWnd::GetSkinFile() {
     }
 }
 
-std::shared_ptr<const toolkit::SkinArchive> CPopUpWnd::GetSkinArchive() {
-    static const std::shared_ptr<const toolkit::SkinArchive> archive = toolkit::SkinArchive::Open(EmbeddedSkin());
-    return archive;
-}
+std::shared_ptr<const toolkit::SkinArchive> CPopUpWnd::GetSkinArchive() { return ProgramSkin(); }
 
 bool CPopUpWnd::Create(toolkit::WindowImplBase* parent, int width, int height) {
     if (!WindowImplBase::Create(parent, GetWindowClassName(), 0, 0, width, height)) return false;
@@ -33,11 +29,7 @@ bool CPopUpWnd::Create(toolkit::WindowImplBase* parent, int width, int height) {
     return true;
 }
 
-void CPopUpWnd::ApplySection(const std::string& sectionName) {
-    for (const auto& [key, value] : LanguageManager::Instance().GetSection(sectionName).Entries()) {
-        if (toolkit::CControlUI* control = m_pm.FindControl(key)) control->SetText(value);
-    }
-}
+void CPopUpWnd::ApplySection(const std::string& sectionName) { ApplyLanguageSection(m_pm, sectionName); }
 
 void CPopUpWnd::Notify(toolkit::TNotifyUI& msg) {
     if (msg.sType == "windowinit") {

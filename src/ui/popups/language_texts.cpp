@@ -1,0 +1,13 @@
+#include "ui/popups/language_texts.h"
+
+#include "ui/languages/language_manager.h"
+
+namespace korvane::ui {
+
+void ApplyLanguageSection(toolkit::CPaintManagerUI& manager, const std::string& sectionName) {
+    for (const auto& [key, value] : LanguageManager::Instance().GetSection(sectionName).Entries()) {
+        if (toolkit::CControlUI* control = manager.FindControl(key)) control->SetText(value);
+    }
+}
+
+}  // namespace korvane::ui
