@@ -79,15 +79,20 @@ def warning_icon(name):
     finish(image, name, (32, 32))
 
 
-def caption_close(name, background, cross):
+def caption_button(name, background, color, strokes):
+    """A button of the title bar: a rounded square (none while not hot) with a sign of lines."""
     size = 32
     image = canvas(size, size)
     draw = ImageDraw.Draw(image)
     if background:
         draw.rounded_rectangle(s(0, 0, size - 1, size - 1), radius=4 * SCALE, fill=background)
-    draw.line(s(11, 11, 21, 21), fill=cross, width=int(1.6 * SCALE))
-    draw.line(s(21, 11, 11, 21), fill=cross, width=int(1.6 * SCALE))
+    for stroke in strokes:
+        draw.line(s(*stroke), fill=color, width=int(1.6 * SCALE))
     finish(image, name)
+
+
+def caption_close(name, background, cross):
+    caption_button(name, background, cross, [(11, 11, 21, 21), (21, 11, 11, 21)])
 
 
 def check_box(name, state):
@@ -153,6 +158,155 @@ def logo(name):
     finish(image, name)
 
 
+def caption_minimise(name, background, line):
+    caption_button(name, background, line, [(11, 16, 21, 16)])
+
+
+def assist_button(name, color):
+    # Three bars: the menu of the title bar.
+    image = canvas(16, 16)
+    draw = ImageDraw.Draw(image)
+    for y in (4, 8, 12):
+        draw.rounded_rectangle(s(2, y - 1, 14, y + 1), radius=SCALE, fill=color)
+    finish(image, name)
+
+
+def card(name, fill, outline):
+    # The background of a large mode button; drawn with corner='10,10,10,10'.
+    image = canvas(40, 40)
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle(s(0, 0, 39, 39), radius=8 * SCALE, fill=fill, outline=outline, width=SCALE)
+    finish(image, name)
+
+
+def drive(draw, box, body, face):
+    """A hard disk seen from the front: a rounded case with a light."""
+    left, top, right, bottom = box
+    draw.rounded_rectangle(s(left, top, right, bottom), radius=3 * SCALE, fill=body)
+    draw.rounded_rectangle(s(left + 2, top + 2, right - 2, bottom - 6), radius=2 * SCALE, fill=face)
+    draw.line(s(left + 3, bottom - 3, right - 9, bottom - 3), fill=(120, 128, 138), width=SCALE)
+    draw.ellipse(s(right - 6, bottom - 5, right - 3, bottom - 2), fill=(52, 199, 89))
+
+
+def usb_stick(draw, box, body):
+    left, top, right, bottom = box
+    draw.rectangle(s(right - 8, top + 4, right, bottom - 4), fill=(176, 182, 190))
+    draw.rectangle(s(right - 6, top + 6, right - 4, top + 8), fill=(110, 116, 124))
+    draw.rectangle(s(right - 6, bottom - 8, right - 4, bottom - 6), fill=(110, 116, 124))
+    draw.rounded_rectangle(s(left, top, right - 8, bottom), radius=3 * SCALE, fill=body)
+    draw.rounded_rectangle(s(left + 3, top + 4, left + 12, bottom - 4), radius=SCALE, fill=(255, 255, 255, 90))
+
+
+def disc_file(draw, box, color):
+    """An image file: a page with a folded corner and a disc on it."""
+    left, top, right, bottom = box
+    draw.polygon(s(left, top, right - 6, top, right, top + 6, right, bottom, left, bottom), fill=(255, 255, 255),
+                 outline=(150, 158, 168))
+    draw.polygon(s(right - 6, top, right - 6, top + 6, right, top + 6), fill=(214, 219, 226))
+    middle_x = (left + right) / 2
+    middle_y = (top + bottom) / 2 + 1
+    radius = min(right - left, bottom - top) / 2 - 3
+    draw.ellipse(s(middle_x - radius, middle_y - radius, middle_x + radius, middle_y + radius), fill=color)
+    draw.ellipse(s(middle_x - 1.5, middle_y - 1.5, middle_x + 1.5, middle_y + 1.5), fill=(255, 255, 255))
+
+
+def controls_sheet(name):
+    """The sheet of small pictures the window layouts cut out by source rectangles."""
+    image = canvas(350, 200)
+    draw = ImageDraw.Draw(image)
+    # Disk list icons, each in a 46 x 23 cell.
+    drive(draw, (9, 56, 39, 75), (120, 130, 142), (160, 170, 182))      # partition of a hard disk
+    drive(draw, (56, 55, 90, 76), (70, 82, 98), (112, 126, 144))        # hard disk
+    usb_stick(draw, (104, 57, 140, 74), (0, 120, 212))                  # partition of a removable disk
+    disc_file(draw, (161, 55, 181, 76), (234, 162, 0))                  # the image file node
+    disc_file(draw, (163, 81, 179, 102), (234, 162, 0))                 # an image file
+    # Usage bar of a partition: track and fill (59 x 7).
+    draw.rounded_rectangle(s(228, 113, 286, 119), radius=2 * SCALE, fill=(226, 230, 236))
+    draw.rounded_rectangle(s(288, 113, 346, 119), radius=2 * SCALE, fill=BLUE)
+    # Check boxes of the file list (15 x 15).
+    draw.rounded_rectangle(s(1, 107, 14, 120), radius=3 * SCALE, fill=(255, 255, 255), outline=(138, 138, 138),
+                           width=SCALE)
+    draw.rounded_rectangle(s(31, 107, 44, 120), radius=3 * SCALE, fill=BLUE)
+    draw.line(s(34, 113.5, 37, 116.5, 42, 110.5), fill=(255, 255, 255), width=int(1.8 * SCALE), joint="curve")
+    finish(image, name)
+
+
+def file_icon(name, kind):
+    size = 16
+    image = canvas(size, size)
+    draw = ImageDraw.Draw(image)
+    colors = {"image": (16, 124, 16), "music": (194, 57, 179), "video": (209, 52, 56), "doc": (0, 120, 212),
+              "zip": (234, 162, 0), "default": (122, 130, 140)}
+    white = (255, 255, 255)
+    if kind == "folder":
+        draw.rounded_rectangle(s(1, 3, 8, 7), radius=SCALE, fill=(226, 170, 40))
+        draw.rounded_rectangle(s(1, 5, 15, 14), radius=1.5 * SCALE, fill=(246, 196, 70))
+        finish(image, os.path.join("FileIcon", name))
+        return
+    color = colors[kind]
+    draw.polygon(s(2.5, 0.5, 10, 0.5, 13.5, 4, 13.5, 15.5, 2.5, 15.5), fill=white, outline=(150, 158, 168))
+    draw.polygon(s(10, 0.5, 10, 4, 13.5, 4), fill=(214, 219, 226))
+    draw.rounded_rectangle(s(4, 7, 12, 14), radius=SCALE, fill=color)
+    if kind == "image":
+        draw.polygon(s(5, 13, 7.5, 10, 9, 11.5, 10, 10.5, 11, 13), fill=white)
+    elif kind == "music":
+        draw.ellipse(s(5.5, 11, 8, 13), fill=white)
+        draw.line(s(7.8, 12, 7.8, 8.3, 10.5, 8), fill=white, width=SCALE)
+    elif kind == "video":
+        draw.polygon(s(6.5, 8.5, 10.5, 10.5, 6.5, 12.5), fill=white)
+    elif kind == "doc":
+        for y in (9, 11, 13):
+            draw.line(s(5.5, y - 0.5, 10.5, y - 0.5), fill=white, width=SCALE)
+    elif kind == "zip":
+        for y in (8, 10, 12):
+            draw.rectangle(s(7.5, y - 0.5, 8.5, y + 0.5), fill=white)
+    finish(image, os.path.join("FileIcon", name))
+
+
+def mode_icon(name, kind):
+    size = 48
+    image = canvas(size, size)
+    draw = ImageDraw.Draw(image)
+    if kind == "recover":
+        # A document coming back out of a drive.
+        drive(draw, (4, 26, 44, 44), (70, 82, 98), (112, 126, 144))
+        draw.polygon(s(14, 2, 28, 2, 34, 8, 34, 30, 14, 30), fill=(255, 255, 255), outline=(150, 158, 168))
+        draw.polygon(s(28, 2, 28, 8, 34, 8), fill=(214, 219, 226))
+        draw.line(s(24, 25, 24, 12), fill=BLUE, width=3 * SCALE)
+        draw.polygon(s(18, 16, 24, 9, 30, 16), fill=BLUE)
+    else:
+        # A drive copied into an image file.
+        drive(draw, (2, 8, 28, 24), (70, 82, 98), (112, 126, 144))
+        disc_file(draw, (24, 18, 44, 44), (234, 162, 0))
+        draw.line(s(14, 28, 14, 36, 20, 36), fill=BLUE, width=3 * SCALE, joint="curve")
+        draw.polygon(s(19, 32, 24, 36, 19, 40), fill=BLUE)
+    finish(image, name)
+
+
+def menu_icon(name, kind):
+    image = canvas(16, 16)
+    draw = ImageDraw.Draw(image)
+    grey = (90, 98, 110)
+    if kind == "help":
+        draw.ellipse(s(1, 1, 15, 15), outline=grey, width=int(1.3 * SCALE))
+        draw.arc(s(5.5, 4, 10.5, 9), start=180, end=80, fill=grey, width=int(1.4 * SCALE))
+        draw.line(s(8.6, 8.6, 8, 9.6, 8, 10.5), fill=grey, width=int(1.4 * SCALE))
+        draw.ellipse(s(7.2, 11.6, 8.8, 13.2), fill=grey)
+    elif kind == "language":
+        draw.ellipse(s(1, 1, 15, 15), outline=grey, width=int(1.3 * SCALE))
+        draw.ellipse(s(5, 1, 11, 15), outline=grey, width=int(1.1 * SCALE))
+        draw.line(s(1.5, 8, 14.5, 8), fill=grey, width=int(1.1 * SCALE))
+    elif kind == "support":
+        draw.arc(s(2, 2, 14, 14), start=180, end=360, fill=grey, width=int(1.4 * SCALE))
+        draw.rounded_rectangle(s(1, 8, 4.5, 13), radius=SCALE, fill=grey)
+        draw.rounded_rectangle(s(11.5, 8, 15, 13), radius=SCALE, fill=grey)
+    elif kind == "exit":
+        draw.line(s(9, 2, 3, 2, 3, 14, 9, 14), fill=grey, width=int(1.4 * SCALE), joint="curve")
+        draw.line(s(7, 8, 14, 8), fill=grey, width=int(1.4 * SCALE))
+        draw.polygon(s(11, 5, 15, 8, 11, 11), fill=grey)
+    finish(image, name)
+
+
 def main():
     rounded_button("button_normal.png", BLUE)
     rounded_button("button_hot.png", BLUE_HOT)
@@ -180,6 +334,21 @@ def main():
     expand_flag("expand_flag.png")
     point("point.png")
     logo("logo.png")
+    caption_minimise("min_normal.png", None, (90, 90, 90))
+    caption_minimise("min_hot.png", (229, 233, 238), (40, 40, 40))
+    caption_minimise("min_pushed.png", (210, 216, 224), (40, 40, 40))
+    assist_button("assist.png", (90, 90, 90))
+    card("card_normal.png", (255, 255, 255), BORDER)
+    card("card_hot.png", (240, 247, 255), BLUE)
+    card("card_pushed.png", (225, 238, 252), BLUE_PUSHED)
+    controls_sheet("Controls.png")
+    os.makedirs(os.path.join(SKIN, "FileIcon"), exist_ok=True)
+    for kind in ("image", "music", "video", "doc", "zip", "default", "folder"):
+        file_icon(kind + ".png", kind)
+    mode_icon("mode_recover.png", "recover")
+    mode_icon("mode_image.png", "image")
+    for kind in ("help", "language", "support", "exit"):
+        menu_icon("menu_" + kind + ".png", kind)
 
 
 if __name__ == "__main__":
