@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the toolkit's windows into PNG pictures for review: every message
-# box of the program in each language and the demo window (offscreen and,
+# box of the program in each language, the toolkit's demo window and the
+# window of the program's own controls with its open menus (offscreen and,
 # when xvfb-run is installed, on an X server). The pictures land in
 # build/renders/.
 set -euo pipefail
@@ -11,7 +12,9 @@ mkdir -p "$build_dir/renders"
 QT_QPA_PLATFORM=offscreen "$build_dir/tests/ui/popups_tests" \
     --gtest_filter='MessageBox.EveryBoxFitsItsTextsInBothLanguagesAndRenders' >/dev/null
 QT_QPA_PLATFORM=offscreen "$build_dir/src/ui/demo/korvane-toolkit-demo" --auto "$build_dir/renders/demo-offscreen.png"
+QT_QPA_PLATFORM=offscreen "$build_dir/src/ui/demo/korvane-controls-demo" --auto "$build_dir/renders/controls-offscreen"
 if command -v xvfb-run >/dev/null; then
     QT_QPA_PLATFORM=xcb xvfb-run -a "$build_dir/src/ui/demo/korvane-toolkit-demo" --auto "$build_dir/renders/demo-xvfb.png"
+    QT_QPA_PLATFORM=xcb xvfb-run -a "$build_dir/src/ui/demo/korvane-controls-demo" --auto "$build_dir/renders/controls-xvfb"
 fi
-ls "$build_dir/renders"
+ls -R "$build_dir/renders"
