@@ -18,6 +18,9 @@ packages=(
     sleuthkit testdisk bc
     # makers of the real media files of the carving and NTFS fixtures
     imagemagick libimage-exiftool-perl sox ffmpeg abcmidi
+    # makers of its documents, archives, database, font and program
+    libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+    zip p7zip-full gcab sqlite3 fonttools python3-setuptools-whl unzip
 )
 
 if [ "$(id -u)" -ne 0 ]; then

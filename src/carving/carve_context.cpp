@@ -23,4 +23,15 @@ bool CarveContext::ReadLookAhead(std::uint64_t first, std::uint32_t count) {
            sectorsRead == count;
 }
 
+std::span<const std::uint8_t> CarveContext::ReadFileStart() {
+    std::uint8_t* const buffer = walkBuffer.Data();
+    std::uint32_t sectorsRead = 0;
+    if (buffer == nullptr || sectorSize <= 0 ||
+        ReadDeviceSectors(fileStartSector, engine::kWalkBufferBytes / SectorBytes(), buffer,
+                          sectorsRead) != platform::kSuccess) {
+        return {};
+    }
+    return {buffer, std::size_t{sectorsRead} * SectorBytes()};
+}
+
 }  // namespace korvane::carving

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "carving/ts_range_list.h"
@@ -63,6 +64,10 @@ struct CarveContext {
     // Exactly count sectors from first into the look-ahead buffer; false when
     // they cannot all be read.
     bool ReadLookAhead(std::uint64_t first, std::uint32_t count);
+    // The first 64 KiB of the file being examined (less where the device
+    // ends), read into the walk buffer for header rules whose directory
+    // outgrows the first sector; empty when nothing could be read.
+    std::span<const std::uint8_t> ReadFileStart();
 };
 
 }  // namespace korvane::carving

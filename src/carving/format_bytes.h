@@ -18,6 +18,19 @@ inline bool HasBytesAt(std::span<const std::uint8_t> bytes, std::size_t offset,
            std::memcmp(bytes.data() + offset, expected.data(), expected.size()) == 0;
 }
 
+// The same test for ASCII text, without regard to case.
+inline bool HasTextAtIgnoringCase(std::span<const std::uint8_t> bytes, std::size_t offset,
+                                  std::string_view expected) {
+    if (bytes.size() < offset + expected.size()) return false;
+    return std::equal(expected.begin(), expected.end(), bytes.begin() + offset,
+                      [](char wanted, std::uint8_t byte) {
+                          const auto lower = [](unsigned c) {
+                              return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+                          };
+                          return lower(static_cast<unsigned char>(wanted)) == lower(byte);
+                      });
+}
+
 // A RIFF file of the given form whose first chunk has the given id.
 inline bool IsRiffForm(std::span<const std::uint8_t> bytes, std::string_view form,
                        std::string_view firstChunk) {

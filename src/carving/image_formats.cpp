@@ -4,7 +4,6 @@
 
 #include "carving/format_bytes.h"
 #include "carving/measuring_walk.h"
-#include "engine/walk_buffer.h"
 #include "platform/little_endian.h"
 
 namespace korvane::carving {
@@ -82,13 +81,7 @@ std::uint64_t FooterWalkLength(std::span<const std::uint8_t> firstSector, CarveC
                                                 Occurrences::kEveryOccurrence)) {
         return *end;
     }
-    return MeasuringWalk(context, kPictureCap,
-                         [&](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
-                             const auto end = FindFooterEndingSector(
-                                 chunk.bytes, footer, sectorSize, Occurrences::kEveryOccurrence);
-                             if (!end) return std::nullopt;
-                             return chunk.offset + *end;
-                         });
+    return MeasuringWalk(context, kPictureCap, EndAtFooterEndingSector(footer, sectorSize));
 }
 
 // The end of the last image, when the whole directory lies in the bytes.
@@ -149,17 +142,8 @@ std::uint64_t IconLength(std::span<const std::uint8_t> firstSector, CarveContext
     if (const auto end = IconEnd(firstSector)) return *end;
     // A directory longer than the first sector is read from the first
     // 64 KiB of the file.
-    const std::uint32_t sectorSize = context.SectorBytes();
-    std::uint8_t* const buffer = context.walkBuffer.Data();
-    std::uint32_t sectorsRead = 0;
-    if (buffer == nullptr ||
-        context.ReadDeviceSectors(context.fileStartSector, engine::kWalkBufferBytes / sectorSize,
-                                  buffer, sectorsRead) != platform::kSuccess) {
-        return sectorSize;
-    }
-    const auto end =
-        IconEnd(std::span<const std::uint8_t>(buffer, std::size_t{sectorsRead} * sectorSize));
-    return end ? *end : sectorSize;
+    const auto end = IconEnd(context.ReadFileStart());
+    return end ? *end : context.SectorBytes();
 }
 
 }  // namespace korvane::carving

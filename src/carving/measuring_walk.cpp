@@ -115,6 +115,18 @@ std::optional<std::size_t> FindLast(std::span<const std::uint8_t> bytes, std::st
     return position;
 }
 
+std::optional<std::size_t> FindLastOfThisFile(const WalkChunk& chunk, std::string_view footer,
+                                              std::uint32_t sectorSize) {
+    if (chunk.boundarySector) {
+        // An occurrence that starts before the boundary sector may run into it.
+        const std::size_t beforeBoundary =
+            std::min(chunk.bytes.size(),
+                     std::size_t{*chunk.boundarySector} * sectorSize + footer.size() - 1);
+        if (const auto own = FindLast(chunk.bytes.first(beforeBoundary), footer)) return own;
+    }
+    return FindLast(chunk.bytes, footer);
+}
+
 std::optional<std::size_t> FindFooterEndingSector(std::span<const std::uint8_t> bytes,
                                                   std::string_view footer, std::uint32_t sectorSize,
                                                   Occurrences which) {
@@ -131,6 +143,15 @@ std::optional<std::size_t> FindFooterEndingSector(std::span<const std::uint8_t> 
         position = FindFirst(bytes, footer, *position + 1);
     }
     return std::nullopt;
+}
+
+ChunkSearch EndAtFooterEndingSector(std::string_view footer, std::uint32_t sectorSize) {
+    return [footer, sectorSize](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
+        const auto end =
+            FindFooterEndingSector(chunk.bytes, footer, sectorSize, Occurrences::kEveryOccurrence);
+        if (!end) return std::nullopt;
+        return chunk.offset + *end;
+    };
 }
 
 }  // namespace korvane::carving

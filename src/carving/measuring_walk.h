@@ -62,6 +62,16 @@ std::optional<std::size_t> FindFirst(std::span<const std::uint8_t> bytes, std::s
                                      std::size_t from = 0);
 std::optional<std::size_t> FindLast(std::span<const std::uint8_t> bytes, std::string_view footer);
 
+// The last occurrence of a footer in a walk's chunk. When the chunk holds a
+// boundary and the footer occurs before it, the last occurrence before the
+// boundary is taken: one past it would belong to the file that begins at
+// the boundary, and measuring this file to there would make the sweep skip
+// that file. Without an occurrence before the boundary the last one in the
+// whole chunk is taken, as a boundary inside a file (an archive entry that
+// happens to start a sector) does not end it.
+std::optional<std::size_t> FindLastOfThisFile(const WalkChunk& chunk, std::string_view footer,
+                                              std::uint32_t sectorSize);
+
 // The sector-end rule: an occurrence counts when the sector it lies in ends
 // right after it, or holds only zeros after it. kFirstOccurrence gives up
 // when the first occurrence does not count; kEveryOccurrence tries them in
@@ -70,5 +80,9 @@ enum class Occurrences { kFirstOccurrence, kEveryOccurrence };
 std::optional<std::size_t> FindFooterEndingSector(std::span<const std::uint8_t> bytes,
                                                   std::string_view footer, std::uint32_t sectorSize,
                                                   Occurrences which);
+
+// A walk's search that ends the file just past the first occurrence of the
+// footer that the sector-end rule accepts, trying every occurrence.
+ChunkSearch EndAtFooterEndingSector(std::string_view footer, std::uint32_t sectorSize);
 
 }  // namespace korvane::carving

@@ -3,7 +3,13 @@
 #include <array>
 #include <vector>
 
+#include "carving/archive_formats.h"
 #include "carving/audio_formats.h"
+#include "carving/compound_document.h"
+#include "carving/database_formats.h"
+#include "carving/document_formats.h"
+#include "carving/executable_formats.h"
+#include "carving/font_formats.h"
 #include "carving/format_bytes.h"
 #include "carving/image_formats.h"
 #include "carving/measuring_walk.h"
@@ -14,30 +20,8 @@
 namespace korvane::carving {
 namespace {
 
-// ---------------------------------------------------------------------
-// Documents, archives, databases, executables and fonts: their recognisers
-// and length rules are not built yet. Until they are, their rows stand in
-// the table in their places and recognise nothing, so the order of the
-// table and the extensions it knows are already final.
-FileTypeId NotYetRecognized(std::span<const std::uint8_t>, CarveContext&) { return FT_NONE; }
-const Recognizer kNotYetRecognized{&NotYetRecognized, {{}, 0, false}};
-constexpr const Recognizer* kCompoundDocument = &kNotYetRecognized;
-constexpr const Recognizer* kOfficeOpenXml = &kNotYetRecognized;
-constexpr const Recognizer* kPdf = &kNotYetRecognized;
-constexpr const Recognizer* kGzip = &kNotYetRecognized;
-constexpr const Recognizer* kSevenZip = &kNotYetRecognized;
-constexpr const Recognizer* kZip = &kNotYetRecognized;
-constexpr const Recognizer* kRar = &kNotYetRecognized;
-constexpr const Recognizer* kCabinet = &kNotYetRecognized;
-constexpr const Recognizer* kExecutable = &kNotYetRecognized;
-constexpr const Recognizer* kGhostImage = &kNotYetRecognized;
-constexpr const Recognizer* kSqlite = &kNotYetRecognized;
-constexpr const Recognizer* kOutlookExpress = &kNotYetRecognized;
-constexpr const Recognizer* kOutlookData = &kNotYetRecognized;
-constexpr const Recognizer* kTrueType = &kNotYetRecognized;
-constexpr LengthRule kNotYetMeasured = nullptr;
-// ---------------------------------------------------------------------
-
+constexpr std::uint64_t k2GiB = 2 * kGiB;
+constexpr std::uint64_t k4GiB = 4 * kGiB;
 constexpr std::uint64_t k6GiB = 6 * kGiB;
 constexpr std::uint64_t k64GiB = 64 * kGiB;
 constexpr std::uint64_t k512MiB = 512 * kMiB;
@@ -80,54 +64,54 @@ const std::array kTable = {
     FileTypeEntry{"tif", FT_TIF, &kTiffRecognizer, &PlainWalkLength<k128MiB>},
     FileTypeEntry{"tiff", FT_TIF, &kTiffRecognizer, &PlainWalkLength<k128MiB>},
     FileTypeEntry{"ico", FT_ICO, &kIconRecognizer, &IconLength},
-    FileTypeEntry{"doc", FT_DOC, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"dot", FT_DOC, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"wps", FT_DOC, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"wpt", FT_DOC, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"xls", FT_XLS, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"xlt", FT_XLS, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"xla", FT_XLS, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"et", FT_XLS, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"ett", FT_XLS, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"ppt", FT_PPT, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"pot", FT_PPT, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"pps", FT_PPT, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"dps", FT_PPT, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"dpt", FT_PPT, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"ole", FT_OLE, kCompoundDocument, kNotYetMeasured},
-    FileTypeEntry{"docx", FT_DOCX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"docm", FT_DOCX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"dotm", FT_DOCX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"dotx", FT_DOCX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"xlsx", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"xlsb", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"xlsm", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"xlam", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"xltx", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"xltm", FT_XLSX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"pptx", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"pptm", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"potx", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"potm", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"ppsx", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"ppsm", FT_PPTX, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"mso07", FT_MSO07, kOfficeOpenXml, kNotYetMeasured},
-    FileTypeEntry{"pdf", FT_PDF, kPdf, kNotYetMeasured},
-    FileTypeEntry{"gz", FT_GZ, kGzip, kNotYetMeasured},
-    FileTypeEntry{"gzip", FT_GZ, kGzip, kNotYetMeasured},
-    FileTypeEntry{"7z", FT_7Z, kSevenZip, kNotYetMeasured},
-    FileTypeEntry{"zip", FT_ZIP, kZip, kNotYetMeasured},
-    FileTypeEntry{"rar", FT_RAR, kRar, kNotYetMeasured},
-    FileTypeEntry{"cab", FT_CAB, kCabinet, kNotYetMeasured},
-    FileTypeEntry{"exe", FT_EXE, kExecutable, nullptr},
-    FileTypeEntry{"dll", FT_DLL, kExecutable, nullptr},
-    FileTypeEntry{"sys", FT_SYS, kExecutable, nullptr},
-    FileTypeEntry{"gho", FT_GHO, kGhostImage, nullptr},
-    FileTypeEntry{"db", FT_DB, kSqlite, kNotYetMeasured},
-    FileTypeEntry{"dbx", FT_DBX, kOutlookExpress, kNotYetMeasured},
-    FileTypeEntry{"pst", FT_PST, kOutlookData, kNotYetMeasured},
+    FileTypeEntry{"doc", FT_DOC, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"dot", FT_DOC, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"wps", FT_DOC, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"wpt", FT_DOC, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"xls", FT_XLS, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"xlt", FT_XLS, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"xla", FT_XLS, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"et", FT_XLS, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"ett", FT_XLS, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"ppt", FT_PPT, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"pot", FT_PPT, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"pps", FT_PPT, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"dps", FT_PPT, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"dpt", FT_PPT, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"ole", FT_OLE, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
+    FileTypeEntry{"docx", FT_DOCX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"docm", FT_DOCX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"dotm", FT_DOCX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"dotx", FT_DOCX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"xlsx", FT_XLSX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"xlsb", FT_XLSX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"xlsm", FT_XLSX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"xlam", FT_XLSX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"xltx", FT_XLSX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"xltm", FT_XLSX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"pptx", FT_PPTX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"pptm", FT_PPTX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"potx", FT_PPTX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"potm", FT_PPTX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"ppsx", FT_PPTX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"ppsm", FT_PPTX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"mso07", FT_MSO07, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
+    FileTypeEntry{"pdf", FT_PDF, &kPdfRecognizer, &PdfLength},
+    FileTypeEntry{"gz", FT_GZ, &kGzipRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"gzip", FT_GZ, &kGzipRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"7z", FT_7Z, &kSevenZipRecognizer, &SevenZipLength},
+    FileTypeEntry{"zip", FT_ZIP, &kZipRecognizer, &ZipLength},
+    FileTypeEntry{"rar", FT_RAR, &kRarRecognizer, &RarLength},
+    FileTypeEntry{"cab", FT_CAB, &kCabinetRecognizer, &CabinetLength},
+    FileTypeEntry{"exe", FT_EXE, &kExecutableRecognizer, nullptr},
+    FileTypeEntry{"dll", FT_DLL, &kExecutableRecognizer, nullptr},
+    FileTypeEntry{"sys", FT_SYS, &kExecutableRecognizer, nullptr},
+    FileTypeEntry{"gho", FT_GHO, &kGhostImageRecognizer, nullptr},
+    FileTypeEntry{"db", FT_DB, &kSqliteRecognizer, &PlainWalkLength<k4GiB>},
+    FileTypeEntry{"dbx", FT_DBX, &kOutlookExpressRecognizer, &PlainWalkLength<k2GiB>},
+    FileTypeEntry{"pst", FT_PST, &kOutlookDataRecognizer, &PlainWalkLength<k2GiB>},
     FileTypeEntry{"fla", FT_FLA, &kFlashAuthoringRecognizer, &PlainWalkLength<k512MiB>},
-    FileTypeEntry{"ttf", FT_TTF, kTrueType, kNotYetMeasured},
+    FileTypeEntry{"ttf", FT_TTF, &kTrueTypeRecognizer, &TrueTypeLength},
 };
 
 // For every first byte, the recognisers that can accept a sector beginning

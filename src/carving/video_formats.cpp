@@ -128,16 +128,8 @@ const Recognizer kFlashAuthoringRecognizer{&RecognizeFlashAuthoring, {{0xD0}, 1}
 std::uint64_t MpegLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
     const std::string_view endCode =
         HasBytesAt(firstSector, 0, kSequenceHeader) ? kSequenceEnd : kProgramEnd;
-    const std::uint32_t sectorSize = context.SectorBytes();
-    return MeasuringWalk(
-        context, kLongVideoCap,
-        [&](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
-            const auto end = FindFooterEndingSector(chunk.bytes, endCode, sectorSize,
-                                                    Occurrences::kEveryOccurrence);
-            if (!end) return std::nullopt;
-            return chunk.offset + *end;
-        },
-        FT_MPEG);
+    return MeasuringWalk(context, kLongVideoCap,
+                         EndAtFooterEndingSector(endCode, context.SectorBytes()), FT_MPEG);
 }
 
 std::uint64_t Mp4Length(std::span<const std::uint8_t>, CarveContext& context) {

@@ -70,9 +70,32 @@ std::map<std::uint64_t, Found> Sweep(const std::string& image, std::uint64_t& se
     return found;
 }
 
+// The length the rules must give a file of the key.
+std::uint64_t ExpectedLength(const std::vector<KeyRow>& key, std::size_t index,
+                             std::uint64_t sectorCount) {
+    const KeyRow& row = key[index];
+    if (row.measure == "exact") return row.size;
+    if (row.measure == "to-next") {
+        const std::uint64_t nextStart =
+            index + 1 < key.size() ? key[index + 1].sector : sectorCount;
+        return (nextStart - row.sector) * kSectorBytes;
+    }
+    // Rules that end before the file's last bytes give the count the key
+    // holds.
+    return std::stoull(row.measure);
+}
+
+bool TakesItsSizeFromItsHeader(const std::string& extension) {
+    for (const char* headerSized :
+         {"avi", "wav", "wmv", "bmp", "ico", "doc", "xls", "ppt", "cab", "ttf"}) {
+        if (extension == headerSized) return true;
+    }
+    return false;
+}
+
 TEST(CarvingFixture, EveryFileIsFoundNamedAndMeasuredByItsRule) {
     const std::vector<KeyRow> key = ReadKey();
-    ASSERT_EQ(key.size(), 24u);
+    ASSERT_EQ(key.size(), 39u);
     std::uint64_t sectorCount = 0;
     std::map<std::uint64_t, Found> found =
         Sweep(korvane::test::FixturePath("carving.img"), sectorCount);
@@ -80,24 +103,28 @@ TEST(CarvingFixture, EveryFileIsFoundNamedAndMeasuredByItsRule) {
         const KeyRow& row = key[i];
         SCOPED_TRACE(row.madeFrom);
         const auto file = found.find(row.sector);
+        if (row.measure == "none") {
+            // A program makes no file; the walk before it ends at its start.
+            EXPECT_EQ(file, found.end());
+            continue;
+        }
         ASSERT_NE(file, found.end());
         EXPECT_EQ(file->second.name, std::to_string(row.sector) + "." + row.extension);
-        const std::uint64_t nextStart = i + 1 < key.size() ? key[i + 1].sector : sectorCount;
-        const std::uint64_t expected =
-            row.measure == "exact" ? row.size : (nextStart - row.sector) * kSectorBytes;
-        EXPECT_EQ(file->second.length, expected) << row.measure;
-        EXPECT_GE(file->second.length, row.size) << "the whole file is carved";
+        EXPECT_EQ(file->second.length, ExpectedLength(key, i, sectorCount)) << row.measure;
+        if (row.measure == "exact" || row.measure == "to-next") {
+            EXPECT_GE(file->second.length, row.size) << "the whole file is carved";
+        }
         found.erase(file);
     }
     // Whatever else was found lies inside a file whose rule takes its size
-    // from its header: the sweep goes on inside such files, and finds the
-    // files they hold (the frames of a motion-JPEG AVI are JPEG files).
+    // from its header, or inside a program: the sweep goes on inside such
+    // files, and finds the files they hold (the frames of a motion-JPEG AVI
+    // are JPEG files, a presentation holds its pictures).
     for (const auto& [sector, file] : found) {
         const bool inside = std::any_of(key.begin(), key.end(), [&](const KeyRow& row) {
-            const bool headerSized = row.extension == "avi" || row.extension == "wav" ||
-                                     row.extension == "wmv" || row.extension == "bmp" ||
-                                     row.extension == "ico";
-            return headerSized && sector > row.sector &&
+            const bool examinedInside =
+                TakesItsSizeFromItsHeader(row.extension) || row.measure == "none";
+            return examinedInside && sector > row.sector &&
                    sector < row.sector + (row.size + kSectorBytes - 1) / kSectorBytes;
         });
         EXPECT_TRUE(inside) << "unexpected " << file.name;

@@ -83,9 +83,39 @@ std::vector<Sample> HeaderSamples() {
          SectorWith({{0, "\0\0\1\0\2\0"sv},
                      {6, "\x10\x10\0\0\1\0\x20\0\x68\x04\0\0\x26\0\0\0"sv},
                      {22, "\x20\x20\0\0\1\0\x20\0\xA8\x10\0\0\x8E\x04\0\0"sv}})},
-        {"fla", FT_FLA, 16, SectorWith({{0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv}})},
+        // Nothing on the device says which application wrote it.
+        {"compound file", FT_OLE, 8, SectorWith({{0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv}})},
+        {"pdf", FT_PDF, 5, SectorWith({{0, "%PDF-1.7"sv}})},
+        {"gzip with a name", FT_GZ, 16,
+         SectorWith({{0, "\x1F\x8B\x08\x08\x09\x61\x21\x6B\x02\x03"sv}})},
+        {"gzip", FT_GZ, 16, SectorWith({{0, "\x1F\x8B\x08\x00\0\0\0\0\x04\xFF"sv}})},
+        {"7z", FT_7Z, 5, SectorWith({{0, "7z\xBC\xAF\x27\x1C"sv}})},
+        // Entries that are no Office parts, and nothing after them on the
+        // device.
+        {"zip", FT_ZIP, 48, SectorWith({{0, "PK\x03\x04\x0A\0\0\0"sv}, {30, "mimetype"sv}})},
+        {"rar", FT_RAR, 7, SectorWith({{0, "Rar!\x1A\x07\x00"sv}})},
+        {"cab", FT_CAB, 36, SectorWith({{0, "MSCF\0\0\0\0\xEE\0\0\0"sv}})},
+        {"exe", FT_EXE, 512, PeSector(0x0102)},
+        {"dll", FT_DLL, 512, PeSector(0x2102)},
+        {"sys", FT_SYS, 512, PeSector(0x1102)},
+        {"gho", FT_GHO, 4, SectorWith({{0, "\xFE\xEF\x00\x00"sv}})},
+        {"sqlite", FT_DB, 16, SectorWith({{0, "SQLite format 3\0\x10\0"sv}})},
+        {"dbx", FT_DBX, 16, SectorWith({{0, "\xCF\xAD\x12\xFE\xC5\xFD\x74\x6F"sv}})},
+        {"pst", FT_PST, 16, SectorWith({{0, "!BDN\x01\x02\x03\x04SM\x17\0"sv}})},
+        // One table, the head table, right behind the directory.
+        {"ttf", FT_TTF, 32,
+         SectorWith({{0, "\0\1\0\0\0\1\0\x10\0\1\0\1"sv},
+                     {12, "head\0\0\0\0\0\0\0\x1C\0\0\0\x36"sv},
+                     {28, "\0\1\0\0"sv}})},
     };
     return samples;
+}
+
+std::vector<std::uint8_t> PeSector(std::uint16_t characteristics) {
+    std::vector<std::uint8_t> sector = SectorWith({{0, "MZ"sv}, {60, "\x80\0\0\0"sv}});
+    std::memcpy(sector.data() + 128, "PE\0\0\x4C\x01", 6);
+    platform::StoreLe16(sector.data() + 128 + 22, characteristics);
+    return sector;
 }
 
 Sample SampleNamed(std::string_view name) {

@@ -75,8 +75,9 @@ struct CarveSetup {
     }
 };
 
-// Headers of every picture, sound and video format the table knows, each at
-// the start of a sector of zeros, with the bytes its recogniser needs.
+// Headers of every format the table knows, each at the start of a sector of
+// zeros, with the bytes its recogniser needs. Office Open XML documents are
+// missing: what they are depends on the sectors after the header.
 struct Sample {
     const char* name;
     FileTypeId expected;
@@ -85,6 +86,8 @@ struct Sample {
 };
 std::vector<Sample> HeaderSamples();
 Sample SampleNamed(std::string_view name);
+// A PE image whose header lies at 128, with the given characteristics.
+std::vector<std::uint8_t> PeSector(std::uint16_t characteristics);
 // The first bytes of a sample's sector.
 std::vector<std::uint8_t> SampleHeader(std::string_view name, std::size_t bytes);
 

@@ -71,15 +71,23 @@ const ScanItem* ItemAt(const std::vector<ScanItem>& items, std::uint64_t sector)
     return found == items.end() ? nullptr : &*found;
 }
 
+const ScanItem* FirstItemNamedWith(const std::vector<ScanItem>& items, std::string_view extension) {
+    const auto found = std::find_if(items.begin(), items.end(), [&](const ScanItem& item) {
+        return std::string_view(item.name).ends_with(extension);
+    });
+    return found == items.end() ? nullptr : &*found;
+}
+
 TEST(CFileTypeRecovery, RecordsEveryCarvedFileUnderTheRoot) {
     const auto swept = SweepFixture("File_Type_sweep");
     CFileTypeRecovery& engine = *swept->engine;
-    EXPECT_EQ(swept->filesFound, 25u);
-    EXPECT_EQ(engine.GetItemCount(), 25u);
+    // 38 files (a program makes none) and a JPEG frame inside the AVI.
+    EXPECT_EQ(swept->filesFound, 39u);
+    EXPECT_EQ(engine.GetItemCount(), 39u);
 
     std::vector<ScanItem> items;
     ASSERT_EQ(engine.ListChildren(nullptr, 0, items), 0);
-    ASSERT_EQ(items.size(), 25u);
+    ASSERT_EQ(items.size(), 39u);
     const ScanItem* jpeg = ItemAt(items, 2048);
     ASSERT_NE(jpeg, nullptr);
     EXPECT_STREQ(jpeg->name, "2048.jpg");
@@ -97,7 +105,7 @@ TEST(CFileTypeRecovery, RecordsEveryCarvedFileUnderTheRoot) {
 
     std::uint32_t count = 0;
     ASSERT_EQ(engine.CountFiles(nullptr, 0, count), 0);
-    EXPECT_EQ(count, 25u);
+    EXPECT_EQ(count, 39u);
     std::vector<ScanItem> none;
     EXPECT_EQ(engine.ListChildren(jpeg, 1, none), 0);
     EXPECT_TRUE(none.empty()) << "carved files have no children";
@@ -106,6 +114,9 @@ TEST(CFileTypeRecovery, RecordsEveryCarvedFileUnderTheRoot) {
     std::vector<ScanItem> pictures;
     EXPECT_EQ(engine.ListByType(".jpg|.png", pictures), 1);
     EXPECT_EQ(pictures.size(), 5u);
+    std::vector<ScanItem> documents;
+    EXPECT_EQ(engine.ListByType(".doc|.xls|.ppt|.docx|.xlsx|.pptx|.pdf", documents), 1);
+    EXPECT_EQ(documents.size(), 7u);
 }
 
 struct FileProgress {
@@ -135,17 +146,19 @@ TEST(CFileTypeRecovery, RecoversFilesMeasuredToTheirEndByteForByte) {
         std::uint64_t sector = 0, size = 0;
         std::string extension, md5, measure, madeFrom;
         fields >> sector >> extension >> size >> md5 >> measure >> madeFrom;
-        if (measure != "exact") continue;
+        if (measure == "to-next" || measure == "none") continue;
         SCOPED_TRACE(madeFrom);
         const ScanItem* item = ItemAt(items, sector);
         ASSERT_NE(item, nullptr);
-        const std::string destination = output.Join(std::string("photo/") + item->name);
+        const std::string destination = output.Join(std::string("found/") + item->name);
         ASSERT_EQ(engine.RecoverItem(item, destination, 0), 0);
-        EXPECT_EQ(korvane::test::ReadWholeFile(destination), ImageBytes(sector, size));
+        // A rule that ends before the file's last bytes recovers all before.
+        const std::uint64_t measured = measure == "exact" ? size : std::stoull(measure);
+        EXPECT_EQ(korvane::test::ReadWholeFile(destination), ImageBytes(sector, measured));
         EXPECT_EQ(progress.calls.back(), (std::pair<int, int>{100, 0}));
-        ++exact;
+        if (measure == "exact") ++exact;
     }
-    EXPECT_EQ(exact, 12);
+    EXPECT_EQ(exact, 22);
 }
 
 TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAndReportsTheError) {
@@ -193,9 +206,15 @@ TEST(CFileTypeRecovery, PreviewsGoWhereTheirKindGoes) {
     EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(scanLog) / "tmp.jpg");
     EXPECT_EQ(korvane::test::ReadWholeFile(path), ImageBytes(2048, 554));
 
-    ASSERT_EQ(engine.ExtractPreview(ItemAt(items, 2311), path, nullptr, count, nullptr, nullptr),
+    ASSERT_EQ(engine.ExtractPreview(FirstItemNamedWith(items, ".mid"), path, nullptr, count,
+                                    nullptr, nullptr),
               0);
     EXPECT_EQ(std::filesystem::path(path).filename(), "tmp.avi");
+    const ScanItem* document = FirstItemNamedWith(items, ".doc");
+    ASSERT_EQ(engine.ExtractPreview(document, path, nullptr, count, nullptr, nullptr), 0);
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(scanLog) / document->name);
+    const std::uint64_t documentSize = document->fileSize;
+    EXPECT_EQ(korvane::test::ReadWholeFile(path), ImageBytes(document->entrySector, documentSize));
     EXPECT_EQ(engine.ExtractPreview(nullptr, path, nullptr, count, nullptr, nullptr),
               platform::kErrorInvalidParameter);
 }

@@ -2,6 +2,7 @@
 // file ends, and what a boundary, a footer and the walk's limits make of it.
 #include <gtest/gtest.h>
 
+#include "carving/font_formats.h"
 #include "carving/image_formats.h"
 #include "carving/sector_examination.h"
 #include "carving/transport_stream.h"
@@ -264,6 +265,160 @@ TEST(TransportStreamLength, AStreamExaminedAgainInsideItsRangeIsNoNewFile) {
               platform::kErrorInvalidParameter);
     setup.context.tsRanges.Clear();
     EXPECT_EQ(CarveSector(setup.context, disk.Sector(10), 10, found), 0);
+}
+
+constexpr std::string_view kEndOfCentralDirectory = "PK\x05\x06"sv;
+
+// A ZIP archive's first sector: a local header of a plain entry.
+DiskBytes& PutZipStart(DiskBytes& disk, std::uint64_t sector) {
+    return disk.Put(sector,
+                    "PK\x03\x04\x0A\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                    "\x05\0\0\0notes"sv);
+}
+
+TEST(ZipLength, TheLastEndOfCentralDirectoryOfAChunkEndsTheArchive) {
+    DiskBytes disk(400, 0x31);
+    PutZipStart(disk, 0);
+    // A stored archive inside this one ends before the outer one does.
+    disk.Put(3, kEndOfCentralDirectory, 100).Put(5, kEndOfCentralDirectory, 7);
+    EXPECT_EQ(LengthAt(disk, 0), 5u * kSectorBytes + 7 + 22);
+
+    DiskBytes later(400, 0x31);
+    PutZipStart(later, 0).Put(200, kEndOfCentralDirectory, 40);
+    EXPECT_EQ(LengthAt(later, 0), 200u * kSectorBytes + 40 + 22) << "in the second chunk";
+}
+
+TEST(ZipLength, AnEntryStartingASectorEndsTheWalkUnlessTheDirectoryEndFollowsInItsChunk) {
+    DiskBytes disk(400, 0x31);
+    PutZipStart(disk, 0);
+    PutZipStart(disk, 4);  // an entry that happens to begin a sector
+    disk.Put(6, kEndOfCentralDirectory, 300);
+    EXPECT_EQ(LengthAt(disk, 0), 6u * kSectorBytes + 322);
+
+    disk.Put(6, "XXXX"sv, 300).Put(150, kEndOfCentralDirectory, 0);
+    EXPECT_EQ(LengthAt(disk, 0), 4u * kSectorBytes) << "the directory end lies in a later chunk";
+}
+
+TEST(ZipLength, TheNextArchiveInTheSameChunkIsNotSwallowed) {
+    DiskBytes disk(400, 0x31);
+    PutZipStart(disk, 0).Put(2, kEndOfCentralDirectory, 100);
+    PutZipStart(disk, 4).Put(7, kEndOfCentralDirectory, 200);
+    const CarvedFile first = Carve(disk, 0);
+    EXPECT_EQ(first.length, 2u * kSectorBytes + 122);
+    EXPECT_EQ(first.skipSectors, 3u) << "the sweep reaches the next archive";
+    EXPECT_EQ(LengthAt(disk, 4), 3u * kSectorBytes + 222);
+}
+
+TEST(PdfLength, TheLastRevisionOfAChunkEndsTheFile) {
+    DiskBytes disk(400, 0x20);
+    disk.Put(0, "%PDF-1.4\n"sv);
+    disk.Put(2, "trailer\n<<>>\n%%EOF\n"sv, 10).Put(4, "trailer\n<<>>\n%%EOF\n"sv, 60);
+    EXPECT_EQ(LengthAt(disk, 0), 4u * kSectorBytes + 60 + 18);
+
+    DiskBytes trailerOnly(400, 0x20);
+    trailerOnly.Put(0, "%PDF-1.4\n"sv).Put(3, "trailer\n<<>>"sv, 10);
+    EXPECT_EQ(LengthAt(trailerOnly, 0), 3u * kSectorBytes + 17);
+
+    // A second document in the chunk keeps its own end.
+    DiskBytes two(400, 0x20);
+    two.Put(0, "%PDF-1.4\n"sv).Put(2, "%%EOF\n"sv, 10);
+    two.Put(5, "%PDF-1.5\n"sv).Put(9, "%%EOF\n"sv, 10);
+    EXPECT_EQ(LengthAt(two, 0), 2u * kSectorBytes + 15);
+    EXPECT_EQ(LengthAt(two, 5), 4u * kSectorBytes + 15);
+}
+
+TEST(ArchiveLengths, SevenZipAndRarEndAtTheirFooters) {
+    DiskBytes sevenZip(400, 0x41);
+    sevenZip.Put(0, test::SampleHeader("7z", 32));
+    sevenZip.Put(3, "\x00\x07\x0B\x01\x00\x01\x23\x03\x01\x01\x05\x5D"sv, 100);
+    EXPECT_EQ(LengthAt(sevenZip, 0), 3u * kSectorBytes + 127);
+
+    // An end block followed by data is no end; one that ends its sector's
+    // data is.
+    DiskBytes rar(400, 0x41);
+    rar.Put(0, test::SampleHeader("rar", 32));
+    rar.Put(2, "\xC4\x3D\x7B\x00\x40\x07\x00"sv, 20);
+    rar.Put(6, "\xC4\x3D\x7B\x00\x40\x07\x00"sv, 20).Put(6, std::string(485, '\0'), 27);
+    EXPECT_EQ(LengthAt(rar, 0), 6u * kSectorBytes + 27);
+}
+
+TEST(ArchiveLengths, PlainWalksEndAtTheNextFileOrProgram) {
+    for (const char* sample : {"gzip with a name", "sqlite", "dbx", "pst"}) {
+        DiskBytes disk(400, 0x41);
+        disk.Put(0, SampleNamed(sample).sector).Put(12, test::PeSector(0x2102));
+        EXPECT_EQ(LengthAt(disk, 0), 12u * kSectorBytes) << sample << " up to a library";
+        // An object file is no program: it does not end the walk.
+        disk.Put(12, test::PeSector(0x2100)).Put(30, kGifHeader);
+        EXPECT_EQ(LengthAt(disk, 0), 30u * kSectorBytes) << sample;
+    }
+}
+
+TEST(ArchiveLengths, ProgramsAndGhostImagesMakeNoFile) {
+    for (const char* sample : {"exe", "dll", "sys", "gho"}) {
+        DiskBytes disk(8);
+        disk.Put(0, SampleNamed(sample).sector);
+        CarveSetup setup(disk);
+        CarvedFile found;
+        EXPECT_EQ(CarveSector(setup.context, disk.Sector(0), 0, found),
+                  platform::kErrorInvalidParameter)
+            << sample;
+    }
+}
+
+TEST(HeaderLengths, ACabinetIsAsLongAsItsHeaderSays) {
+    DiskBytes cab(8), empty(8), huge(8);
+    cab.Put(0, SampleNamed("cab").sector);
+    empty.Put(0, SampleNamed("cab").sector).Put(0, "\0\0\0\0"sv, 8);
+    huge.Put(0, SampleNamed("cab").sector).Put(0, "\xFF\xFF\xFF\xFF"sv, 8);
+    const CarvedFile found = Carve(cab, 0);
+    EXPECT_EQ(found.length, 0xEEu);
+    EXPECT_EQ(found.skipSectors, 1u);
+    EXPECT_EQ(LengthAt(empty, 0), kSectorBytes);
+    EXPECT_EQ(LengthAt(huge, 0), 1u << 30);
+}
+
+// A font's table directory of `tables` records, the first the head table
+// right behind the directory, the others ending at 1000 + 10 i.
+std::vector<std::uint8_t> FontDirectory(std::uint16_t tables) {
+    std::vector<std::uint8_t> font(12 + 16 * std::size_t{tables} + 4);
+    font[1] = 1;
+    font[4] = static_cast<std::uint8_t>(tables >> 8);
+    font[5] = static_cast<std::uint8_t>(tables);
+    font[7] = font[9] = font[11] = 1;
+    const auto putBe32 = [&](std::size_t offset, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            font[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    for (std::uint32_t i = 0; i < tables; ++i) {
+        putBe32(12 + 16 * i + 8, i == 0 ? 12 + 16 * tables : 1000);
+        putBe32(12 + 16 * i + 12, i == 0 ? 54 : 10 * i);
+    }
+    putBe32(12 + 16 * std::size_t{tables}, 0x00010000);
+    return font;
+}
+
+TEST(TrueTypeLength, TheTableThatEndsLastEndsTheFont) {
+    DiskBytes disk(8);
+    disk.Put(0, FontDirectory(5));
+    const CarvedFile found = Carve(disk, 0);
+    EXPECT_EQ(found.row->typeId, FT_TTF);
+    EXPECT_EQ(found.length, 1040u);
+    EXPECT_EQ(found.skipSectors, 1u);
+
+    // 40 tables outgrow the first sector: the directory is read from the
+    // first 64 KiB.
+    DiskBytes large(300);
+    large.Put(2, FontDirectory(40));
+    CarveSetup setup(large);
+    setup.StartFileAt(2);
+    EXPECT_EQ(TrueTypeLength(large.Sector(2), setup.context), 1390u);
+
+    // 65,535 tables outgrow even those.
+    DiskBytes huge(2200);
+    huge.Put(0, FontDirectory(0xFFFF));
+    CarveSetup hugeSetup(huge);
+    hugeSetup.StartFileAt(0);
+    EXPECT_EQ(TrueTypeLength(huge.Sector(0), hugeSetup.context), kSectorBytes);
 }
 
 }  // namespace

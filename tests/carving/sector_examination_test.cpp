@@ -216,16 +216,19 @@ TEST(MeasuringWalk, ACancelDropsTheFileAndOtherStopsShortenIt) {
 
 TEST(MatchesExtension, ChecksTheFirstBytesAgainstTheExtensionsRow) {
     const std::vector<std::uint8_t> jpeg = SampleNamed("exif").sector;
-    const std::vector<std::uint8_t> compound = SampleNamed("fla").sector;
+    const std::vector<std::uint8_t> compound = SampleNamed("compound file").sector;
+    const std::vector<std::uint8_t> zip = SampleNamed("zip").sector;
     const std::vector<std::uint8_t> text = test::Bytes("plain text, no signature at all");
     const struct {
         const std::vector<std::uint8_t>* bytes;
         const char* extension;
         bool matches;
     } cases[] = {
-        {&jpeg, "jpg", true},     {&jpeg, "JPEG", true},   {&jpeg, "png", false},
-        {&text, "jpg", false},    {&text, "txt", true},    {&jpeg, "txt", true},
-        {&compound, "fla", true}, {&jpeg, "mso07", false}, {&jpeg, "", true},
+        {&jpeg, "jpg", true},     {&jpeg, "JPEG", true},     {&jpeg, "png", false},
+        {&text, "jpg", false},    {&text, "txt", true},      {&jpeg, "txt", true},
+        {&compound, "fla", true}, {&jpeg, "mso07", false},   {&jpeg, "", true},
+        {&compound, "ole", true}, {&compound, "doc", false}, {&zip, "zip", true},
+        {&zip, "docx", false},    {&zip, "mso07", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MatchesExtension(*c.bytes, c.extension, nullptr, kSectorBytes, 0), c.matches)
