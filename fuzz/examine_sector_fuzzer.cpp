@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The content check passes fewer bytes than a sector.
     const std::vector<std::uint8_t> prefix(
         bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 600));
-    for (const std::string_view extension : {"jpg", "ts", "mid", "ico", "fla", "txt"}) {
+    for (const std::string_view extension :
+         {"jpg", "ts", "mid", "ico", "fla", "doc", "xlsx", "ttf", "exe", "txt"}) {
         carving::MatchesExtension(prefix, extension, &device, static_cast<std::int32_t>(sectorSize),
                                   0);
     }
