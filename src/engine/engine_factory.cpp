@@ -3,6 +3,7 @@
 #include "disk/read_fully.h"
 #include "disk/sector_device.h"
 #include "engine/fast_ext_recovery.h"
+#include "fat/fast_fat_recovery.h"
 #include "ntfs/fast_ntfs_recovery.h"
 #include "platform/disk_table.h"
 #include "platform/raw_disk.h"
@@ -50,7 +51,7 @@ EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode) {
         case FileSystemKind::kNtfs:
             return {"CFastNtfsRecovery", &Construct<ntfs::CFastNtfsRecovery>};
         case FileSystemKind::kFat:
-            return {};  // the quick FAT engine is not built yet
+            return {"CFastFatRecovery", &Construct<fat::CFastFatRecovery>};
         case FileSystemKind::kExt:
             return {"CFastExtRecovery", &Construct<CFastExtRecovery>};
         case FileSystemKind::kNone:

@@ -34,6 +34,18 @@ EntryPlace PlaceOf(FatType type, std::uint32_t cluster) {
 
 }  // namespace
 
+bool IsEndOfChain(FatType type, std::uint32_t value) {
+    switch (type) {
+        case FatType::kFat12:
+            return value >= kFat12EndOfChain;
+        case FatType::kFat16:
+            return value >= kFat16EndOfChain;
+        case FatType::kFat32:
+            break;
+    }
+    return (value & kFat32EntryMask) >= kFat32EndOfChain;
+}
+
 Status FatWindow::Open(disk::SectorDevice& device, const FatGeometry& geometry) {
     device_ = &device;
     geometry_ = geometry;
@@ -106,20 +118,10 @@ Status FatWindow::NextCluster(std::uint32_t cluster, std::uint32_t& next) {
     std::uint32_t value = 0;
     const Status status = ReadFatEntry(cluster, value);
     if (value != 0) {
-        switch (geometry_.type) {
-            case FatType::kFat32:
-                // The top four bits are reserved; they are no part of the
-                // cluster number.
-                value &= kFat32EntryMask;
-                next = value >= kFat32EndOfChain ? 0 : value;
-                break;
-            case FatType::kFat16:
-                next = value >= kFat16EndOfChain ? 0 : value;
-                break;
-            case FatType::kFat12:
-                next = value >= kFat12EndOfChain ? 0 : value;
-                break;
-        }
+        // The top four bits of a FAT32 entry are reserved; they are no part
+        // of the cluster number.
+        if (geometry_.type == FatType::kFat32) value &= kFat32EntryMask;
+        next = IsEndOfChain(geometry_.type, value) ? 0 : value;
         return status;
     }
     std::uint32_t following = 0;

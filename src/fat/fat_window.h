@@ -10,6 +10,10 @@ namespace korvane::fat {
 
 using platform::Status;
 
+// Whether a raw FAT entry ends a chain: 0xFF8 and above on FAT12, 0xFFF8 on
+// FAT16, 0x0FFFFFF8 on FAT32 (its reserved top four bits cleared).
+bool IsEndOfChain(FatType type, std::uint32_t value);
+
 // Consecutive sectors of the first FAT, read 16 MiB at a time so that chain
 // walks and usage maps of all but the largest FAT32 volumes cost one read.
 class FatWindow {

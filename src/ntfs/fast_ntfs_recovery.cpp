@@ -6,10 +6,10 @@
 
 #include "disk/read_fully.h"
 #include "engine/preview_extraction.h"
+#include "engine/usage_map.h"
 #include "ntfs/content_check.h"
 #include "ntfs/file_record.h"
 #include "ntfs/ntfs_item_data.h"
-#include "ntfs/usage_map.h"
 #include "platform/app_folders.h"
 #include "platform/file.h"
 #include "platform/file_time.h"
@@ -27,20 +27,6 @@ using platform::kSuccess;
 // A chunk of the MFT holds this many records.
 constexpr std::uint32_t kRecordsPerChunk = 1024;
 constexpr std::uint64_t kEstimateIntervalMs = 5000;
-
-std::string JoinPath(const std::string& folder, std::string_view itemName) {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + platform::SafeFileName(itemName);
-}
-
-// Path separators of a path, its last character not counted: the depth a
-// recovered folder lies at.
-int SeparatorCount(const std::string& path) {
-    if (path.empty()) return 0;
-    return static_cast<int>(
-        std::count_if(path.begin(), path.end() - 1, [](char c) { return c == '/' || c == '\\'; }));
-}
 
 }  // namespace
 
@@ -92,30 +78,13 @@ Status CFastNtfsRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t f
     return kSuccess;
 }
 
-Status CFastNtfsRecovery::SetCallbacks(engine::ScanProgressCallback scanCallback,
-                                       engine::FileProgressCallback fileCallback, void* context,
-                                       int weight) {
-    scanCallback_ = scanCallback;
-    fileCallback_ = fileCallback;
-    callbackContext_ = context;
-    weight_ = weight;
-    return kSuccess;
-}
-
 Status CFastNtfsRecovery::Scan(const std::string& resumeStoreName) {
     collectedFolders_.clear();
     collectedSet_.clear();
     parentLevels_.clear();
-    store_.reset();
-    store_ = std::make_unique<results::CScanResultStore>();
-    if (listCallback_ != nullptr) store_->SetListCallback(listCallback_, listContext_);
-    if (!resumeStoreName.empty()) return store_->OpenStore(resumeStoreName);
     // A scan with nowhere to keep what it finds would report nothing found.
-    if (const Status status = store_->OpenStore(results::MakeStoreName(
-            results::kQuickStorePrefix, firstSector_, platform::LocalTimeNow()));
-        status != kSuccess) {
-        return status;
-    }
+    const Status storeStatus = OpenScanStore(resumeStoreName, firstSector_);
+    if (!resumeStoreName.empty() || storeStatus != kSuccess) return storeStatus;
     if (!opened_) return platform::kErrorUnrecognizedVolume;
 
     bool stopped = false;
@@ -325,56 +294,6 @@ std::uint32_t CFastNtfsRecovery::ResolveParentLevel(std::uint32_t parent) {
     return level;
 }
 
-results::RelationKey CFastNtfsRecovery::KeyOf(const ScanItem* folder, std::uint32_t level) const {
-    const std::uint32_t fsId =
-        folder == nullptr || folder->fsId == 0 ? kRootFolderRecord : folder->fsId;
-    return results::MakeRelationKey(fsId, level);
-}
-
-Status CFastNtfsRecovery::ListChildren(const ScanItem* folder, std::uint32_t level,
-                                       std::vector<ScanItem>& children) {
-    if (folder == nullptr && level != 0) return platform::kErrorInvalidParameter;
-    if (!store_) return kSuccess;
-    store_->Flush();
-    return store_->ListChildren(KeyOf(folder, level), children);
-}
-
-Status CFastNtfsRecovery::CountFiles(const ScanItem* folder, std::uint32_t level,
-                                     std::uint32_t& count) {
-    if (folder == nullptr && level != 0) return platform::kErrorInvalidParameter;
-    if (!store_) return kSuccess;
-    return store_->CountFiles(KeyOf(folder, level), count);
-}
-
-std::uint64_t CFastNtfsRecovery::GetItemCount() { return store_ ? store_->ItemCount() : 0; }
-
-Status CFastNtfsRecovery::ComposePath(const ScanItem* item, std::string& path,
-                                      std::size_t capacity) {
-    if (!store_) return kSuccess;
-    std::vector<ScanItem> folders;
-    if (const Status status = store_->ComposePath(item, folders); status != kSuccess) return status;
-    std::string text;
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-        text += results::NameText(folder->name);
-        text += '\\';
-    }
-    // The caller's buffer also holds the terminating NUL.
-    if (platform::Utf16Length(text) >= capacity) return platform::kErrorInsufficientBuffer;
-    path = std::move(text);
-    return kSuccess;
-}
-
-Status CFastNtfsRecovery::SetListCallback(engine::ListProgressCallback callback, void* context) {
-    listCallback_ = callback;
-    listContext_ = context;
-    if (store_) store_->SetListCallback(callback, context);
-    return kSuccess;
-}
-
-Status CFastNtfsRecovery::ListByType(const std::string& filter, std::vector<ScanItem>& items) {
-    return store_ ? store_->ListByType(filter, items) : 0;
-}
-
 Status CFastNtfsRecovery::BuildUsageMap() {
     if (!opened_) return platform::kErrorUnrecognizedVolume;
     const VolumeParameters& parameters = volume_.Parameters();
@@ -425,68 +344,9 @@ Status CFastNtfsRecovery::BuildUsageMap() {
 }
 
 Status CFastNtfsRecovery::NextFreeExtent(std::uint64_t& position, std::uint64_t& length) {
-    NextFreeExtentInMap(usageMap_, volume_.Parameters().sectorsPerCluster, sectorCount_, position,
+    engine::NextFreeExtentInMap(usageMap_, volume_.Parameters().sectorsPerCluster, sectorCount_, position,
                         length);
     return kSuccess;
-}
-
-int CFastNtfsRecovery::ReportFile(int percent, Status error, const std::string& target) {
-    if (fileCallback_ == nullptr) return 0;
-    return fileCallback_(callbackContext_, percent, 100, error, target.c_str());
-}
-
-Status CFastNtfsRecovery::RecoverItem(const ScanItem* item, const std::string& destination,
-                                      int levelBase) {
-    if (item == nullptr) return platform::kErrorInvalidParameter;
-    if (item->isDirectory != 0) return RecoverFolder(*item, destination, levelBase);
-    const std::string parent = platform::DirectoryPart(destination);
-    if (!parent.empty()) {
-        if (const Status status = platform::CreateDirectoryTree(parent); status != kSuccess) {
-            return status;
-        }
-    }
-    return WriteItem(*item, destination);
-}
-
-Status CFastNtfsRecovery::RecoverFolder(const ScanItem& folder, const std::string& destination,
-                                        int levelBase) {
-    if (const Status status = platform::CreateDirectoryTree(destination); status != kSuccess) {
-        return status;
-    }
-    pendingFolders_.clear();
-    pendingFolders_.push_back({folder, destination});
-    currentFolderPath_ = destination;
-    bool first = true;
-    Status result = kSuccess;
-    // Breadth first: each folder's files, then its sub-folders, which
-    // WriteItem queues.
-    while (!pendingFolders_.empty()) {
-        const PendingFolder entry = pendingFolders_.front();
-        pendingFolders_.pop_front();
-        if (!first) currentFolderPath_ = JoinPath(entry.path, results::NameText(entry.folder.name));
-        first = false;
-        const int level = SeparatorCount(currentFolderPath_) - levelBase;
-        std::vector<ScanItem> children;
-        result = ListChildren(&entry.folder, static_cast<std::uint32_t>(level), children);
-        if (result != kSuccess) continue;
-        for (const ScanItem& child : children) {
-            result = WriteItem(child, JoinPath(currentFolderPath_, results::NameText(child.name)));
-            if (result == results::RECOVERY_CANCELLED) {
-                pendingFolders_.clear();
-                return result;
-            }
-        }
-    }
-    return result;
-}
-
-Status CFastNtfsRecovery::WriteItem(const ScanItem& item, const std::string& target) {
-    if (item.isDirectory != 0) {
-        platform::CreateDirectoryTree(target);
-        pendingFolders_.push_back({item, currentFolderPath_});
-        return kSuccess;
-    }
-    return WriteFile(item, target);
 }
 
 Status CFastNtfsRecovery::WriteFile(const ScanItem& item, const std::string& target) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace korvane::ntfs {
+namespace korvane::engine {
 
 // The next stretch of free clusters in a volume bitmap (bit i of byte j
 // describes cluster 8j + i; 1 = in use), in sectors relative to the volume:
@@ -16,4 +16,4 @@ namespace korvane::ntfs {
 void NextFreeExtentInMap(std::span<const std::uint8_t> bitmap, std::uint32_t sectorsPerCluster,
                          std::uint64_t sectorCount, std::uint64_t& position, std::uint64_t& length);
 
-}  // namespace korvane::ntfs
+}  // namespace korvane::engine

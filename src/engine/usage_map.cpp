@@ -1,6 +1,6 @@
-#include "ntfs/usage_map.h"
+#include "engine/usage_map.h"
 
-namespace korvane::ntfs {
+namespace korvane::engine {
 namespace {
 
 bool InUse(std::span<const std::uint8_t> bitmap, std::uint64_t cluster) {
@@ -49,4 +49,4 @@ void NextFreeExtentInMap(std::span<const std::uint8_t> bitmap, std::uint32_t sec
         length = position < sectorCount ? sectorCount - position : 0;
 }
 
-}  // namespace korvane::ntfs
+}  // namespace korvane::engine

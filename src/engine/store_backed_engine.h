@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file_recovery_parse.h"
+#include "results/scan_result_store.h"
+
+namespace korvane::engine {
+
+// What the quick engines share once their scan has filled a result store:
+// the callbacks, the listings through the store, folder paths, and the
+// recovery of files and whole folder trees. A concrete engine says where
+// its root folder is and how one file's data is written.
+class StoreBackedEngine : public IFileRecoveryParse {
+public:
+    Status SetCallbacks(ScanProgressCallback scanCallback, FileProgressCallback fileCallback,
+                        void* context, int weight) override;
+    Status ListChildren(const ScanItem* folder, std::uint32_t level,
+                        std::vector<ScanItem>& children) override;
+    Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
+    std::uint64_t GetItemCount() override;
+    Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
+    // A file goes to the destination path, its folder created first; a
+    // folder is re-created at the destination with everything under it,
+    // breadth first, one level of the tree after another.
+    Status RecoverItem(const ScanItem* item, const std::string& destination,
+                       int levelBase) override;
+    Status SetListCallback(ListProgressCallback callback, void* context) override;
+    Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;
+
+protected:
+    // A fresh store named after the area's first sector and the time, or,
+    // with a name, the store of that earlier scan.
+    Status OpenScanStore(const std::string& resumeStoreName, std::uint64_t firstSector);
+    // The fsId under which the store lists the root's children.
+    virtual std::uint32_t RootFolderId() const = 0;
+    // Writes one found file's data to a fresh file at target, reporting its
+    // progress and its end through ReportFile.
+    virtual Status WriteFile(const ScanItem& item, const std::string& target) = 0;
+    int ReportFile(int percent, Status error, const std::string& target);
+
+    std::unique_ptr<results::CScanResultStore> store_;
+    ScanProgressCallback scanCallback_ = nullptr;
+    FileProgressCallback fileCallback_ = nullptr;
+    void* callbackContext_ = nullptr;
+    int weight_ = 100;
+
+private:
+    struct PendingFolder {
+        ScanItem folder;
+        std::string path;  // of the output folder that contains it
+    };
+
+    Status RecoverFolder(const ScanItem& folder, const std::string& destination, int levelBase);
+    Status WriteItem(const ScanItem& item, const std::string& target);
+    results::RelationKey KeyOf(const ScanItem* folder, std::uint32_t level) const;
+
+    ListProgressCallback listCallback_ = nullptr;
+    void* listContext_ = nullptr;
+    std::deque<PendingFolder> pendingFolders_;
+    std::string currentFolderPath_;
+};
+
+}  // namespace korvane::engine

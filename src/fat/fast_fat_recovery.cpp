@@ -1,0 +1,451 @@
+#include "fat/fast_fat_recovery.h"
+
+#include <algorithm>
+
+#include "carving/sector_examination.h"
+#include "disk/read_fully.h"
+#include "engine/preview_extraction.h"
+#include "fat/directory_entry.h"
+#include "fat/directory_sector.h"
+#include "fat/entry_times.h"
+#include "fat/fat_item_data.h"
+#include "fat/fat_usage_map.h"
+#include "fat/long_name_accumulator.h"
+#include "platform/file.h"
+#include "platform/file_time.h"
+#include "platform/little_endian.h"
+#include "platform/raw_disk.h"
+#include "results/categories.h"
+#include "results/scan_log.h"
+
+namespace korvane::fat {
+namespace {
+
+using platform::kSuccess;
+
+constexpr std::size_t kBootBytes = 4096;
+constexpr std::uint64_t kHeartbeatMs = 5000;
+constexpr std::uint32_t kHighestProbedWord = 256;
+constexpr int kWeightAlone = 100;
+constexpr int kWeightInDeepScan = 9;
+
+// A subdirectory's first unit: "." then "..", both folders.
+bool BeginsWithDotPair(std::span<const std::uint8_t> unit) {
+    return unit.size() >= 2 * kDirectoryEntryBytes && unit[0] == '.' && unit[1] == ' ' &&
+           (unit[kEntryAttributes] & kAttributeDirectory) != 0 && unit[32] == '.' &&
+           unit[33] == '.';
+}
+
+bool IsDotEntry(std::span<const std::uint8_t> entry) {
+    return entry[0] == '.' && (entry[1] == ' ' || entry[1] == '.');
+}
+
+}  // namespace
+
+CFastFatRecovery::CFastFatRecovery() : tickSource_(&platform::TickCount) {}
+CFastFatRecovery::~CFastFatRecovery() = default;
+
+Status CFastFatRecovery::OpenImage(const std::string& imagePath, std::uint16_t volumeTag) {
+    if (opened_) return kSuccess;
+    if (const Status status = disk::OpenImageDevice(imagePath, device_); status != kSuccess) {
+        return status;
+    }
+    return OpenOnDevice(0, 0, device_.sectorCount, disk::kImageSectorSize, volumeTag);
+}
+
+Status CFastFatRecovery::OpenReader(std::unique_ptr<platform::BlockReader> reader,
+                                    std::uint16_t volumeTag) {
+    if (opened_) return kSuccess;
+    if (const Status status = disk::OpenImageDevice(std::move(reader), device_);
+        status != kSuccess) {
+        return status;
+    }
+    return OpenOnDevice(0, 0, device_.sectorCount, disk::kImageSectorSize, volumeTag);
+}
+
+Status CFastFatRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
+                                    std::uint64_t sectorCount, std::uint16_t volumeTag) {
+    if (opened_) return kSuccess;
+    std::unique_ptr<platform::RawDisk> disk;
+    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != kSuccess) {
+        return status;
+    }
+    const std::uint32_t diskSectorSize = disk::DiskSectorSize(*disk);
+    const Status deviceStatus = disk::OpenDiskDevice(device_, std::move(disk));
+    const Status status = OpenOnDevice(firstSector * diskSectorSize, firstSector, sectorCount,
+                                       diskSectorSize, volumeTag);
+    return status != kSuccess ? status : deviceStatus;
+}
+
+Status CFastFatRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
+                                      std::uint64_t sectorCount, std::uint32_t deviceSectorSize,
+                                      std::uint16_t volumeTag) {
+    firstSector_ = firstSector;
+    sectorCount_ = sectorCount;
+    volumeTag_ = volumeTag;
+    std::vector<std::uint8_t> boot(kBootBytes);
+    std::uint64_t bytesRead = 0;
+    const Status status =
+        disk::ReadChunked(*device_.handle, bootOffset, boot.data(), boot.size(), bytesRead);
+    if (bytesRead < boot.size()) return status != kSuccess ? status : platform::kErrorHandleEof;
+    // Reads go in the boot sector's own sectors, which must line up with the
+    // start of the volume.
+    const std::uint32_t bytesPerSector = platform::LoadLe16(boot, kBootBytesPerSector);
+    if (bytesPerSector == 0 || bytesPerSector % 512 != 0 || bootOffset % bytesPerSector != 0) {
+        return platform::kErrorUnrecognizedVolume;
+    }
+    const std::optional<FatGeometry> geometry =
+        FatGeometryFromBootSector(boot, bootOffset / bytesPerSector);
+    if (!geometry) return platform::kErrorUnrecognizedVolume;
+    geometry_ = *geometry;
+    areaSectors_ = sectorCount * deviceSectorSize / bytesPerSector;
+    areaEnd_ = geometry_.volumeStart + areaSectors_;
+    // A FAT that cannot be read now is read again on demand; its entries
+    // count as free meanwhile.
+    window_.Open(device_, geometry_);
+    opened_ = true;
+    return kSuccess;
+}
+
+Status CFastFatRecovery::Report(int step, int secondsLeft) {
+    if (scanCallback_ == nullptr) return kSuccess;
+    return scanCallback_(callbackContext_, step, weight_, secondsLeft, 0, 0, 0, 0);
+}
+
+Status CFastFatRecovery::Heartbeat() {
+    const std::uint64_t now = tickSource_();
+    if (now - lastReportTick_ < kHeartbeatMs) return kSuccess;
+    lastReportTick_ = now;
+    if (weight_ == kWeightAlone) return Report(++heartbeatStep_, --secondsLeft_);
+    if (weight_ == kWeightInDeepScan) return Report(++deepScanStep_, -1);
+    return kSuccess;
+}
+
+Status CFastFatRecovery::Scan(const std::string& resumeStoreName) {
+    folderQueue_.clear();
+    visited_.clear();
+    pendingFolders_.clear();
+    neededFolders_.clear();
+    neededSet_.clear();
+    levels_.clear();
+    // A scan with nowhere to keep what it finds would report nothing found.
+    const Status storeStatus = OpenScanStore(resumeStoreName, firstSector_);
+    if (!resumeStoreName.empty() || storeStatus != kSuccess) return storeStatus;
+    if (!opened_) return platform::kErrorUnrecognizedVolume;
+
+    heartbeatStep_ = 1;
+    secondsLeft_ = 100;
+    deepScanStep_ = 20;
+    lastReportTick_ = tickSource_();
+    folderQueue_.push_back(geometry_.rootCluster);
+    if (const Status answer = Report(1, -1); answer != kSuccess) return answer;
+    while (!folderQueue_.empty()) {
+        const std::uint32_t cluster = folderQueue_.front();
+        folderQueue_.pop_front();
+        if (!visited_.insert(cluster).second) continue;
+        ParseFolder(cluster);
+        if (const Status answer = Heartbeat(); answer != kSuccess) return answer;
+    }
+    if (const Status answer = Report(80, 10); answer != kSuccess) return answer;
+    StoreNeededFolders();
+    return Report(100, 0);
+}
+
+bool CFastFatRecovery::ReadVolumeSectors(std::uint64_t sector, std::uint32_t count,
+                                         std::vector<std::uint8_t>& bytes) {
+    bytes.resize(std::size_t{count} * geometry_.bytesPerSector);
+    if (count == 0 || sector >= areaEnd_ || count > areaEnd_ - sector) return false;
+    std::uint32_t sectorsRead = 0;
+    disk::ReadSectors(count, device_, bytes.data(), sector, geometry_.bytesPerSector, sectorsRead);
+    return sectorsRead == count;
+}
+
+void CFastFatRecovery::ParseFolder(std::uint32_t cluster) {
+    FolderContext folder;
+    folder.current = cluster;
+    const auto pending = pendingFolders_.find(cluster);
+    const bool needsDotPair = pending != pendingFolders_.end() && cluster != geometry_.rootCluster;
+    if (pending != pendingFolders_.end()) folder.parentDeleted = pending->second.record.deletedFlag;
+    // The FAT12/16 root is a fixed area before cluster 2; no chain follows it.
+    const bool fixedRoot = !geometry_.isFat32 && cluster < 2;
+    std::uint64_t sector =
+        fixedRoot ? geometry_.RootDirectoryFirstSector() : geometry_.ClusterFirstSector(cluster);
+    const std::uint32_t unitSectors =
+        fixedRoot ? geometry_.rootDirectorySectors : geometry_.sectorsPerCluster;
+    const std::uint32_t lastCluster = geometry_.clusterCount + 1;
+    std::unordered_set<std::uint32_t> chain{cluster};
+    std::vector<std::uint8_t> unit;
+    bool firstUnit = true;
+    bool linked = true;
+    for (;;) {
+        if (!ReadVolumeSectors(sector, unitSectors, unit)) return;
+        // Only a folder's first unit holds the dot pair. A unit that starts
+        // with one further on is another folder's start; a unit reached by
+        // guessing through free clusters must still look like entries.
+        const bool dotPair = BeginsWithDotPair(unit);
+        if (firstUnit ? needsDotPair && !dotPair
+                      : dotPair || (!linked && !IsDirectorySector(std::span(unit).first(
+                                                   geometry_.bytesPerSector)))) {
+            return;
+        }
+        for (std::size_t offset = 0; offset + kDirectoryEntryBytes <= unit.size();
+             offset += kDirectoryEntryBytes) {
+            if (!ParseEntry(std::span(unit).subspan(offset),
+                            sector + offset / geometry_.bytesPerSector, folder)) {
+                return;
+            }
+        }
+        if (fixedRoot) return;
+        std::uint32_t entry = 0;
+        window_.ReadFatEntry(cluster, entry);
+        linked = entry != 0;
+        std::uint32_t next = 0;
+        window_.NextCluster(cluster, next);
+        if (next < 2 || next > lastCluster || !chain.insert(next).second) return;
+        cluster = next;
+        sector = geometry_.ClusterFirstSector(cluster);
+        firstUnit = false;
+    }
+}
+
+bool CFastFatRecovery::ParseEntry(std::span<const std::uint8_t> entry, std::uint64_t sector,
+                                  FolderContext& folder) {
+    if (entry[0] == kEndOfDirectoryMarker) return false;
+    if (!IsValidDirEntry(entry)) {
+        folder.longName.Clear();
+        return true;
+    }
+    const std::uint8_t attributes = EntryAttributes(entry);
+    if (attributes == kAttributeLongName) return folder.longName.AddPart(entry);
+    const bool isFolder = (attributes & kAttributeDirectory) != 0;
+    if (!isFolder && (attributes & kAttributeArchive) == 0) {
+        folder.longName.Clear();
+        return true;
+    }
+    if (isFolder && IsDotEntry(entry)) {
+        if (entry[1] == ' ') folder.current = EntryFirstCluster(entry);
+        folder.longName.Clear();
+        return true;
+    }
+    const std::string name =
+        folder.longName.HasPendingParts() ? folder.longName.TakeName() : ShortName(entry, isFolder);
+    if (isFolder) {
+        RecordFolder(entry, name, folder);
+    } else if (IsDeletedEntry(entry) || folder.parentDeleted) {
+        RecordFile(entry, name, sector, folder);
+    }
+    return true;
+}
+
+ScanItem CFastFatRecovery::EntryRecord(std::span<const std::uint8_t> entry,
+                                       const std::string& name, bool isFolder) const {
+    ScanItem item{};
+    item.volumeTag = volumeTag_;
+    item.sourceKind = results::kSourceQuickFat;
+    item.isDirectory = isFolder ? 1 : 0;
+    item.state = 1;
+    item.fsId = EntryFirstCluster(entry);
+    item.clusterSize = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(geometry_.ClusterBytes(), INT32_MAX));
+    item.creationTime = CreationTime(entry);
+    item.accessTime = AccessTime(entry);
+    item.modifyTime = WriteTime(entry);
+    item.fileSize = isFolder ? 0 : EntryFileSize(entry);
+    item.dataOffset = geometry_.firstDataSector;
+    results::StoreNameText(item.name, name);
+    return item;
+}
+
+void CFastFatRecovery::RecordFolder(std::span<const std::uint8_t> entry, const std::string& name,
+                                    const FolderContext& folder) {
+    ScanItem record = EntryRecord(entry, name, true);
+    record.deletedFlag = IsDeletedEntry(entry) || folder.parentDeleted ? 1 : 0;
+    const std::uint16_t lowWord = platform::LoadLe16(entry, kEntryClusterLow);
+    if (geometry_.isFat32 && IsDeletedEntry(entry) && record.fsId == lowWord && lowWord != 0) {
+        record.fsId = FindFolderHighWord(lowWord) << 16 | lowWord;
+    }
+    const std::uint32_t cluster = record.fsId;
+    if (cluster < 2 || cluster > geometry_.clusterCount + 1 || cluster == folder.current) return;
+    const auto [known, added] = pendingFolders_.try_emplace(cluster, PendingFolder{record, folder.current});
+    // A live folder's entry is the truth about its cluster: a deleted entry
+    // naming the same cluster points at a folder since moved or reused.
+    if (!added && !(known->second.record.deletedFlag == 0 && record.deletedFlag != 0)) {
+        known->second = PendingFolder{record, folder.current};
+    }
+    folderQueue_.push_back(cluster);
+}
+
+void CFastFatRecovery::RecordFile(std::span<const std::uint8_t> entry, const std::string& name,
+                                  std::uint64_t sector, const FolderContext& folder) {
+    ScanItem item = EntryRecord(entry, name, false);
+    const std::uint16_t lowWord = platform::LoadLe16(entry, kEntryClusterLow);
+    if (geometry_.isFat32 && IsDeletedEntry(entry) && item.fsId == lowWord && lowWord != 0) {
+        item.fsId = FindFileHighWord(name, lowWord) << 16 | lowWord;
+    }
+    item.entrySector = sector;
+    item.volumeBase = geometry_.volumeStart;
+    item.state = ContentCheck(item);
+    ScanItem* slot = store_->AppendItem();
+    if (slot == nullptr) return;
+    item.itemIndex = slot->itemIndex;
+    *slot = item;
+    store_->AddRelation(folder.current, FolderLevel(folder.current), item.itemIndex, item.fsId);
+    MarkNeeded(folder.current);
+}
+
+void CFastFatRecovery::MarkNeeded(std::uint32_t folder) {
+    // The folder and its ancestors, up to the root or a loop of parents.
+    std::unordered_set<std::uint32_t> seen;
+    for (std::uint32_t x = folder; seen.insert(x).second;) {
+        if (neededSet_.insert(x).second) neededFolders_.push_back(x);
+        const auto pending = pendingFolders_.find(x);
+        if (pending == pendingFolders_.end()) return;
+        const std::uint32_t parent = pending->second.parent;
+        if (parent == x || parent <= geometry_.rootCluster) return;
+        x = parent;
+    }
+}
+
+void CFastFatRecovery::StoreNeededFolders() {
+    for (const std::uint32_t cluster : neededFolders_) {
+        const auto pending = pendingFolders_.find(cluster);
+        if (pending == pendingFolders_.end()) continue;
+        ScanItem* slot = store_->AppendItem();
+        if (slot == nullptr) return;
+        const std::uint32_t itemIndex = slot->itemIndex;
+        *slot = pending->second.record;
+        slot->state = 1;
+        slot->itemIndex = itemIndex;
+        slot->entrySector = 0;
+        slot->volumeBase = 0;
+        const std::uint32_t parent = pending->second.parent;
+        store_->AddRelation(parent, FolderLevel(parent), itemIndex, cluster,
+                            results::NameText(slot->name));
+    }
+}
+
+std::uint32_t CFastFatRecovery::FolderLevel(std::uint32_t cluster) {
+    if (const auto known = levels_.find(cluster); known != levels_.end()) return known->second;
+    // The ".." steps from the folder up to the root.
+    std::unordered_set<std::uint32_t> seen;
+    std::uint32_t level = 0;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t c = cluster; seen.insert(c).second;) {
+        if (!ReadVolumeSectors(geometry_.ClusterFirstSector(c), 1, bytes)) break;
+        if (bytes[kEntryAttributes] == kAttributeVolumeLabel || c == geometry_.rootCluster ||
+            bytes[0] != '.' || bytes[32] != '.' || bytes[33] != '.') {
+            break;
+        }
+        ++level;
+        const std::uint32_t parent = std::uint32_t{platform::LoadLe16(bytes, 52)} << 16 |
+                                     platform::LoadLe16(bytes, 58);
+        if (c == 0) break;
+        c = parent;
+    }
+    levels_[cluster] = level;
+    return level;
+}
+
+std::uint32_t CFastFatRecovery::FindFolderHighWord(std::uint16_t lowWord) {
+    std::vector<std::uint8_t> sector;
+    for (std::uint32_t high = 0; high <= kHighestProbedWord; ++high) {
+        const std::uint32_t cluster = high << 16 | lowWord;
+        if (cluster < 2) continue;
+        const std::uint64_t first = geometry_.ClusterFirstSector(cluster);
+        if (first >= areaEnd_ || !ReadVolumeSectors(first, 1, sector)) break;
+        if (sector[0] == '.' && sector[1] == ' ' && sector[32] == '.' && sector[33] == '.') {
+            return high;
+        }
+    }
+    return 0;
+}
+
+std::uint32_t CFastFatRecovery::FindFileHighWord(const std::string& name, std::uint16_t lowWord) {
+    const std::string extension = results::ExtensionOf(name);
+    if (extension.empty()) return 0;
+    std::vector<std::uint8_t> sector;
+    for (std::uint32_t high = 0; high <= kHighestProbedWord; ++high) {
+        const std::uint32_t cluster = high << 16 | lowWord;
+        if (cluster < 2) continue;
+        const std::uint64_t first = geometry_.ClusterFirstSector(cluster);
+        if (first >= areaEnd_ || !ReadVolumeSectors(first, 1, sector)) break;
+        if (carving::MatchesExtension(sector, extension, &device_,
+                                      static_cast<std::int32_t>(geometry_.bytesPerSector),
+                                      first)) {
+            return high;
+        }
+    }
+    return 0;
+}
+
+std::uint32_t CFastFatRecovery::ContentCheck(const ScanItem& item) {
+    const std::string extension = results::ExtensionOf(results::NameText(item.name));
+    // A file without data clusters cannot be checked.
+    if (extension.empty() || item.fsId < 2) return 1;
+    const std::uint64_t first = geometry_.ClusterFirstSector(item.fsId);
+    std::vector<std::uint8_t> sector;
+    if (!ReadVolumeSectors(first, 1, sector)) return 1;
+    return carving::MatchesExtension(sector, extension, &device_,
+                                     static_cast<std::int32_t>(geometry_.bytesPerSector), first)
+               ? 1
+               : 0;
+}
+
+Status CFastFatRecovery::BuildUsageMap() {
+    if (!opened_) return platform::kErrorUnrecognizedVolume;
+    usageMap_ =
+        BuildFatUsageMap(window_, geometry_.type, MappedClusterCount(geometry_, areaSectors_));
+    return kSuccess;
+}
+
+Status CFastFatRecovery::NextFreeExtent(std::uint64_t& position, std::uint64_t& length) {
+    NextFreeFatExtent(usageMap_, geometry_, areaSectors_, position, length);
+    return 1;
+}
+
+Status CFastFatRecovery::WriteFile(const ScanItem& item, const std::string& target) {
+    // A fresh file: an existing one of that name is replaced whole, so no
+    // old bytes survive past the recovered ones.
+    platform::File output;
+    Status status = platform::File::CreateForWriting(target, output);
+    FatItemData data(device_, window_, geometry_);
+    if (status == kSuccess) status = data.Open(item);
+    if (status == kSuccess) {
+        const std::uint64_t size = item.fileSize;
+        status = engine::CopyContents(
+            size,
+            [&data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
+                return data.Read(offset, buffer, delivered);
+            },
+            [&output](std::span<const std::uint8_t> bytes) { return output.WriteAll(bytes); },
+            [&](std::uint64_t done) {
+                return ReportFile(engine::PercentDone(done, size), 0, target);
+            });
+        if (status == kSuccess && size == 0) status = ReportFile(100, 0, target);
+    }
+    if (status > 0) ReportFile(100, status, target);
+    return status;
+}
+
+Status CFastFatRecovery::ExtractPreview(const ScanItem* item, std::string& path,
+                                        std::uint8_t* memory, std::uint32_t& byteCount,
+                                        engine::PreviewProgressCallback callback, void* context) {
+    path.clear();
+    if (item == nullptr) {
+        if (callback != nullptr) callback(context, 100, platform::kErrorInvalidParameter);
+        return platform::kErrorInvalidParameter;
+    }
+    FatItemData data(device_, window_, geometry_);
+    if (const Status status = data.Open(*item); status != kSuccess) {
+        byteCount = 0;
+        if (status > 0 && callback != nullptr) callback(context, 100, status);
+        return status;
+    }
+    return engine::ExtractPreviewContents(
+        *item, results::DefaultScanLogFolder(), path, memory, byteCount, callback, context,
+        [&data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
+            return data.Read(offset, buffer, delivered);
+        });
+}
+
+}  // namespace korvane::fat

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "disk/sector_device.h"
+#include "engine/store_backed_engine.h"
+#include "engine/walk_buffer.h"
+#include "fat/fat_geometry.h"
+#include "fat/fat_window.h"
+#include "fat/long_name_accumulator.h"
+
+namespace korvane::fat {
+
+using engine::ScanItem;
+
+// The deleted-file scan of FAT12, FAT16 and FAT32 volumes. Its scan walks
+// the directory tree from the root, breadth first, reading only directory
+// clusters, and records every deleted file, every file inside a deleted
+// folder, and the folders that lead to them, so that the files show in
+// their old folder tree. It also maps the volume's free clusters for the
+// deep scan, and reads found files back.
+class CFastFatRecovery : public engine::StoreBackedEngine {
+public:
+    CFastFatRecovery();
+    ~CFastFatRecovery() override;
+
+    Status OpenImage(const std::string& imagePath, std::uint16_t volumeTag) override;
+    Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
+                      std::uint64_t sectorCount, std::uint16_t volumeTag) override;
+    // Opens on any reader of an image's bytes, as OpenImage does on a file
+    // (tests and fuzzers pass buffers and failing readers).
+    Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
+    Status Scan(const std::string& resumeStoreName) override;
+    Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
+    Status BuildUsageMap() override;
+    Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
+                          std::uint32_t& byteCount, engine::PreviewProgressCallback callback,
+                          void* context) override;
+
+    const FatGeometry& Geometry() const { return geometry_; }
+    // The clock of the scan's five-second heartbeat, in milliseconds.
+    void SetTickSource(std::function<std::uint64_t()> tickSource) {
+        tickSource_ = std::move(tickSource);
+    }
+
+protected:
+    std::uint32_t RootFolderId() const override { return geometry_.rootCluster; }
+    Status WriteFile(const ScanItem& item, const std::string& target) override;
+
+private:
+    // A folder whose entry was seen, kept until the scan knows whether a
+    // recorded file needs it.
+    struct PendingFolder {
+        ScanItem record;
+        std::uint32_t parent = 0;  // first cluster of the folder holding its entry
+    };
+    // What one folder parse knows about the folder being read.
+    struct FolderContext {
+        std::uint32_t current = 0;  // the folder's identity, from its "." entry
+        bool parentDeleted = false;
+        LongNameAccumulator longName;
+    };
+
+    Status OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
+                        std::uint64_t sectorCount, std::uint32_t deviceSectorSize,
+                        std::uint16_t volumeTag);
+    Status Heartbeat();
+    Status Report(int step, int secondsLeft);
+    void ParseFolder(std::uint32_t cluster);
+    // False when the folder ends at this entry.
+    bool ParseEntry(std::span<const std::uint8_t> entry, std::uint64_t sector,
+                    FolderContext& folder);
+    void RecordFolder(std::span<const std::uint8_t> entry, const std::string& name,
+                      const FolderContext& folder);
+    void RecordFile(std::span<const std::uint8_t> entry, const std::string& name,
+                    std::uint64_t sector, const FolderContext& folder);
+    ScanItem EntryRecord(std::span<const std::uint8_t> entry, const std::string& name,
+                         bool isFolder) const;
+    void MarkNeeded(std::uint32_t folder);
+    void StoreNeededFolders();
+    std::uint32_t FolderLevel(std::uint32_t cluster);
+    std::uint32_t FindFolderHighWord(std::uint16_t lowWord);
+    std::uint32_t FindFileHighWord(const std::string& name, std::uint16_t lowWord);
+    std::uint32_t ContentCheck(const ScanItem& item);
+    bool ReadVolumeSectors(std::uint64_t sector, std::uint32_t count, std::vector<std::uint8_t>& bytes);
+
+    engine::WalkBufferLease walkBuffer_;
+    disk::SectorDevice device_;
+    FatGeometry geometry_;
+    FatWindow window_;
+    bool opened_ = false;
+    std::uint64_t firstSector_ = 0;
+    std::uint64_t sectorCount_ = 0;
+    std::uint16_t volumeTag_ = 0;
+    // The area's length and end in the volume's own sectors.
+    std::uint64_t areaSectors_ = 0;
+    std::uint64_t areaEnd_ = 0;
+
+    std::deque<std::uint32_t> folderQueue_;
+    std::unordered_set<std::uint32_t> visited_;
+    std::map<std::uint32_t, PendingFolder> pendingFolders_;
+    std::vector<std::uint32_t> neededFolders_;
+    std::unordered_set<std::uint32_t> neededSet_;
+    std::unordered_map<std::uint32_t, std::uint32_t> levels_;
+
+    std::function<std::uint64_t()> tickSource_;
+    std::uint64_t lastReportTick_ = 0;
+    int heartbeatStep_ = 1;
+    int secondsLeft_ = 100;
+    int deepScanStep_ = 20;
+
+    std::vector<std::uint8_t> usageMap_;
+};
+
+}  // namespace korvane::fat

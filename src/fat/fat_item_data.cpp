@@ -1,0 +1,95 @@
+#include "fat/fat_item_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace korvane::fat {
+
+FatItemData::FatItemData(disk::SectorDevice& device, FatWindow& window,
+                         const FatGeometry& geometry)
+    : device_(device), window_(window), geometry_(geometry) {}
+
+Status FatItemData::Open(const results::ScanItem& item) {
+    const std::int32_t clusterSize = item.clusterSize;
+    if (clusterSize <= 0 || geometry_.bytesPerSector == 0 ||
+        static_cast<std::uint32_t>(clusterSize) % geometry_.bytesPerSector != 0) {
+        return platform::kErrorInvalidParameter;
+    }
+    clusterBytes_ = static_cast<std::uint64_t>(clusterSize);
+    if (clusterBytes_ > kLargestReadableCluster) return platform::kErrorWriteFault;
+    dataStart_ = item.volumeBase + item.dataOffset;
+    cluster_ = item.fsId;
+    usedInCluster_ = 0;
+    loaded_ = false;
+    // Clusters 0 and 1 hold no data: a file that names them has none left.
+    ended_ = cluster_ < 2;
+    try {
+        clusterData_.resize(clusterBytes_);
+    } catch (const std::bad_alloc&) {
+        return platform::kErrorNotEnoughMemory;
+    }
+    return platform::kSuccess;
+}
+
+std::uint64_t FatItemData::ClusterSector(std::uint32_t cluster) const {
+    return dataStart_ + std::uint64_t{cluster - 2} * (clusterBytes_ / geometry_.bytesPerSector);
+}
+
+Status FatItemData::LoadCluster() {
+    const auto sectors = static_cast<std::uint32_t>(clusterBytes_ / geometry_.bytesPerSector);
+    std::uint32_t sectorsRead = 0;
+    const Status status = disk::ReadSectors(sectors, device_, clusterData_.data(),
+                                            ClusterSector(cluster_), geometry_.bytesPerSector,
+                                            sectorsRead);
+    if (sectorsRead < sectors) {
+        return status != platform::kSuccess ? status : platform::kErrorReadFault;
+    }
+    loaded_ = true;
+    return platform::kSuccess;
+}
+
+bool FatItemData::Advance() {
+    const std::uint32_t lastCluster = geometry_.clusterCount + 1;
+    std::uint32_t next = 0;
+    window_.NextCluster(cluster_, next);
+    if (next == 0 || next == cluster_ || next < 2 || next > lastCluster) {
+        // The run or chain is over: the data goes on in the next free cluster.
+        next = 0;
+        for (std::uint32_t candidate = cluster_ + 1; candidate >= 2 && candidate <= lastCluster;
+             ++candidate) {
+            std::uint32_t value = 0;
+            if (window_.ReadFatEntry(candidate, value) == platform::kSuccess && value == 0) {
+                next = candidate;
+                break;
+            }
+        }
+        if (next == 0) return false;
+    }
+    cluster_ = next;
+    usedInCluster_ = 0;
+    loaded_ = false;
+    return true;
+}
+
+Status FatItemData::Read(std::uint64_t, std::span<std::uint8_t> buffer, std::size_t& delivered) {
+    delivered = 0;
+    while (delivered < buffer.size()) {
+        // The next cluster is looked for only when more data is wanted.
+        if (!ended_ && loaded_ && usedInCluster_ == clusterBytes_ && !Advance()) ended_ = true;
+        if (ended_) return delivered > 0 ? platform::kSuccess : platform::kErrorHandleEof;
+        if (!loaded_) {
+            if (const Status status = LoadCluster(); status != platform::kSuccess) {
+                return delivered > 0 ? platform::kSuccess : status;
+            }
+        }
+        const std::size_t count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(clusterBytes_ - usedInCluster_, buffer.size() - delivered));
+        std::memcpy(buffer.data() + delivered, clusterData_.data() + usedInCluster_, count);
+        delivered += count;
+        usedInCluster_ += count;
+    }
+    return platform::kSuccess;
+}
+
+}  // namespace korvane::fat
