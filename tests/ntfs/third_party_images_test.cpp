@@ -2,7 +2,6 @@
 // their authors' answer keys. Skipped where the images are not installed
 // (KORVANE_TESTDATA, default /work/shared/testdata).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,11 +15,6 @@
 namespace korvane::ntfs {
 namespace {
 
-std::string TestDataFolder() {
-    const char* folder = ::getenv("KORVANE_TESTDATA");
-    return folder != nullptr ? folder : "/work/shared/testdata";
-}
-
 struct AnswerKeyImage {
     const char* name;
     const char* image;  // inside the image's folder, gzip-compressed
@@ -30,7 +24,7 @@ class ThirdPartyImage : public ::testing::TestWithParam<AnswerKeyImage> {};
 
 TEST_P(ThirdPartyImage, DeletedFilesOfTheAnswerKeyComeBackExactly) {
     const AnswerKeyImage& image = GetParam();
-    const std::string folder = TestDataFolder();
+    const std::string folder = korvane::test::TestDataFolder();
     const std::string archive = folder + "/" + image.name + "/" + image.image + ".gz";
     if (!std::filesystem::exists(archive)) GTEST_SKIP() << archive << " is not installed";
 

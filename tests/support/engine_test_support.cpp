@@ -1,4 +1,4 @@
-#include "ntfs/ntfs_test_support.h"
+#include "support/engine_test_support.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,25 +11,16 @@
 #include "support/fixtures.h"
 #include "support/program_runner.h"
 
-namespace korvane::ntfs::test {
+namespace korvane::test {
 
 void FreshScanFolder() {
-    static const korvane::test::TemporaryFolder dataHome;
+    static const TemporaryFolder dataHome;
     static const bool pointed = ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1) == 0;
     ASSERT_TRUE(pointed);
     results::ScanLog().NewScanFolder();
 }
 
-ScannedImage ScanImage(const std::string& imagePath) {
-    FreshScanFolder();
-    ScannedImage scanned;
-    scanned.engine = std::make_unique<CFastNtfsRecovery>();
-    EXPECT_EQ(scanned.engine->OpenImage(imagePath, 1), 0) << imagePath;
-    scanned.status = scanned.engine->Scan("");
-    return scanned;
-}
-
-std::string FolderPath(CFastNtfsRecovery& engine, const ScanItem& item) {
+std::string FolderPath(engine::IFileRecoveryParse& engine, const results::ScanItem& item) {
     std::string path;
     EXPECT_EQ(engine.ComposePath(&item, path, 32768), 0);
     for (char& character : path) {
@@ -38,8 +29,8 @@ std::string FolderPath(CFastNtfsRecovery& engine, const ScanItem& item) {
     return path;
 }
 
-std::vector<ScanItem> AllFiles(CFastNtfsRecovery& engine) {
-    std::vector<ScanItem> items;
+std::vector<results::ScanItem> AllFiles(engine::IFileRecoveryParse& engine) {
+    std::vector<results::ScanItem> items;
     engine.ListByType(results::KnownExtensionsText() + "|.other", items);
     return items;
 }
@@ -61,9 +52,14 @@ std::vector<KeyEntry> ReadKey(const std::string& imageName) {
 }
 
 std::string FileMd5(const std::string& path) {
-    const korvane::test::ProgramResult result =
-        korvane::test::RunProgram({"/usr/bin/md5sum", path});
+    const ProgramResult result =
+        RunProgram({"/usr/bin/md5sum", path});
     return result.standardOutput.substr(0, 32);
 }
 
-}  // namespace korvane::ntfs::test
+std::string TestDataFolder() {
+    const char* folder = ::getenv("KORVANE_TESTDATA");
+    return folder != nullptr ? folder : "/work/shared/testdata";
+}
+
+}  // namespace korvane::test

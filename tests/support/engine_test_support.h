@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/file_recovery_parse.h"
+
+namespace korvane::test {
+
+// A field of a packed ScanItem as a value: the test macros take their
+// arguments by reference, which a packed field cannot give.
+template <typename Field>
+Field Copy(Field field) {
+    return field;
+}
+
+// Points the scan log of this test process at a temporary folder (once)
+// and starts a fresh scan folder, as the scan window does before a scan.
+void FreshScanFolder();
+
+// An engine opened on an image and scanned; the scan's result in status.
+template <typename Engine>
+struct ScannedImage {
+    std::unique_ptr<Engine> engine;
+    platform::Status status = 0;
+};
+template <typename Engine>
+ScannedImage<Engine> ScanImage(const std::string& imagePath) {
+    FreshScanFolder();
+    ScannedImage<Engine> scanned;
+    scanned.engine = std::make_unique<Engine>();
+    EXPECT_EQ(scanned.engine->OpenImage(imagePath, 1), 0) << imagePath;
+    scanned.status = scanned.engine->Scan("");
+    return scanned;
+}
+
+// The item's folder path as "/"-separated text ("Documents/Reports/").
+std::string FolderPath(engine::IFileRecoveryParse& engine, const results::ScanItem& item);
+// Every file the type listing gives.
+std::vector<results::ScanItem> AllFiles(engine::IFileRecoveryParse& engine);
+
+// One line of an image's answer key (tests/fixtures/images/NAME.key.tsv).
+struct KeyEntry {
+    std::string path;  // "/"-separated from the root
+    std::uint64_t size = 0;
+    std::string md5;
+    bool intact = true;
+};
+std::vector<KeyEntry> ReadKey(const std::string& imageName);
+
+// md5 of a file's bytes, as md5sum prints it.
+std::string FileMd5(const std::string& path);
+
+// The folder of the third-party test images (KORVANE_TESTDATA, default
+// /work/shared/testdata).
+std::string TestDataFolder();
+
+}  // namespace korvane::test
