@@ -21,17 +21,7 @@ if [ -z "$image" ]; then
     tests/fixtures/make-ntfs-images.sh --large 50000 "$image" >/dev/null
 fi
 
-# Wall seconds and peak resident KiB of a command, best of three.
-measure() {
-    local best_time="" best_memory=""
-    for _ in 1 2 3; do
-        /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-        read -r seconds memory <"$work/time"
-        if [ -z "$best_time" ] || awk "BEGIN{exit !($seconds < $best_time)}"; then best_time=$seconds; fi
-        if [ -z "$best_memory" ] || [ "$memory" -lt "$best_memory" ]; then best_memory=$memory; fi
-    done
-    echo "$best_time $best_memory"
-}
+source bench/measure.sh
 
 cat "$image" >/dev/null  # into the page cache
 records=$(fsstat "$image" | awk '/^Range:/ {print $4 + 1}')

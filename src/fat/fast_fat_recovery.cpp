@@ -266,10 +266,14 @@ void CFastFatRecovery::RecordFolder(std::span<const std::uint8_t> entry, const s
     }
     const std::uint32_t cluster = record.fsId;
     if (cluster < 2 || cluster > geometry_.clusterCount + 1 || cluster == folder.current) return;
-    const auto [known, added] = pendingFolders_.try_emplace(cluster, PendingFolder{record, folder.current});
-    // A live folder's entry is the truth about its cluster: a deleted entry
-    // naming the same cluster points at a folder since moved or reused.
-    if (!added && !(known->second.record.deletedFlag == 0 && record.deletedFlag != 0)) {
+    // The first entry naming a cluster decides where the folder sits in the
+    // tree, so that the files found in it keep one path; only a live entry
+    // met before the folder is read replaces a deleted one, since it says
+    // what the cluster now is (the deleted one names a folder since moved).
+    const auto [known, added] =
+        pendingFolders_.try_emplace(cluster, PendingFolder{record, folder.current});
+    if (!added && !visited_.contains(cluster) && known->second.record.deletedFlag != 0 &&
+        record.deletedFlag == 0) {
         known->second = PendingFolder{record, folder.current};
     }
     folderQueue_.push_back(cluster);
@@ -421,7 +425,7 @@ Status CFastFatRecovery::WriteFile(const ScanItem& item, const std::string& targ
             [&](std::uint64_t done) {
                 return ReportFile(engine::PercentDone(done, size), 0, target);
             });
-        if (status == kSuccess && size == 0) status = ReportFile(100, 0, target);
+        if (status == kSuccess && size == 0) ReportFile(100, 0, target);
     }
     if (status > 0) ReportFile(100, status, target);
     return status;

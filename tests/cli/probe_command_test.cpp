@@ -25,10 +25,10 @@ TEST(ProbeCommand, RecognisesEveryFixtureAndLeavesItUnchanged) {
         std::uint64_t sectorCount;
         const char* quickEngine;  // null: none yet
     } cases[] = {
-        {"fat12.img", "FAT12", 512, 2880, nullptr},
-        {"fat16.img", "FAT16", 512, 32768, nullptr},
-        {"fat16-4k.img", "FAT16", 4096, 16384, nullptr},
-        {"fat32.img", "FAT32", 512, 69632, nullptr},
+        {"fat12.img", "FAT12", 512, 2880, "CFastFatRecovery"},
+        {"fat16.img", "FAT16", 512, 32768, "CFastFatRecovery"},
+        {"fat16-4k.img", "FAT16", 4096, 16384, "CFastFatRecovery"},
+        {"fat32.img", "FAT32", 512, 69632, "CFastFatRecovery"},
         {"ntfs.img", "NTFS", 512, 16384, "CFastNtfsRecovery"},
         {"ntfs-4k.img", "NTFS", 4096, 2048, "CFastNtfsRecovery"},
         {"ext4.img", "ext", 512, 8192, "CFastExtRecovery"},

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 #include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
+#include "support/shown_names.h"
 
 namespace korvane::test {
 namespace {
@@ -132,6 +134,44 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
     EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday(1).jpg")));
     EXPECT_NE(second.standardOutput.find("found 1 files, recovered 1, failed 0"),
               std::string::npos);
+}
+
+TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
+    const std::string image = FixturePath("fat32-deleted.img");
+    const std::vector<std::uint8_t> before = ReadWholeFile(image);
+    TemporaryFolder output;
+    const ProgramResult result = Scan({image, "--json", "--quiet", "--recover-to", output.Path()});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    const auto key = Key("fat32-deleted");
+    std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
+    ASSERT_EQ(lines.size(), key.size() + 1);
+    EXPECT_EQ(lines.back()["summary"],
+              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"failed", 0}}));
+    lines.pop_back();
+    for (const nlohmann::json& line : lines) {
+        const auto entry = std::find_if(key.begin(), key.end(), [&](const auto& keyLine) {
+            return SameShownPath(KeyPath(line), keyLine.first);
+        });
+        ASSERT_NE(entry, key.end()) << line.dump();
+        EXPECT_EQ(line["sourceKind"], 1);
+        EXPECT_EQ(line["status"], 0);
+        EXPECT_EQ(line["size"], entry->second.size);
+        if (entry->second.intact) {
+            const ProgramResult md5 = RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
+            EXPECT_EQ(md5.standardOutput.substr(0, 32), entry->second.md5) << line.dump();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(output.Join("photo/!mg_9999.jpg")));
+    EXPECT_EQ(ReadWholeFile(image), before);
+
+    const ProgramResult tree = Scan({FixturePath("fat12-deleted.img"), "--tree", "--json", "--quiet"});
+    ASSERT_EQ(tree.exitStatus, 0) << tree.standardError;
+    std::map<std::string, int> levels;
+    for (const nlohmann::json& item : JsonLines(tree.standardOutput)) levels[KeyPath(item)] = item["level"];
+    EXPECT_EQ(levels.at("Documents"), 0);
+    EXPECT_EQ(levels.at("Documents/Reports/q1-summary.txt"), 2);
+    EXPECT_EQ(levels.at("dcim/100canon/!mg_9999.jpg"), 2);
 }
 
 TEST_F(ScanCommand, AVolumeInsideADiskIsScannedAndRecoveredAtItsOffset) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/fast_ext_recovery.h"
+#include "fat/fast_fat_recovery.h"
 #include "ntfs/fast_ntfs_recovery.h"
 #include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
@@ -14,6 +15,7 @@ TEST(EngineFactory, ChoosesByFileSystemAndMode) {
     // Engines that are not part of the program yet give no choice.
     EXPECT_STREQ(ChooseEngine(FileSystemKind::kExt, ScanMode::kQuick).className, "CFastExtRecovery");
     EXPECT_STREQ(ChooseEngine(FileSystemKind::kNtfs, ScanMode::kQuick).className, "CFastNtfsRecovery");
+    EXPECT_STREQ(ChooseEngine(FileSystemKind::kFat, ScanMode::kQuick).className, "CFastFatRecovery");
     for (const FileSystemKind kind :
          {FileSystemKind::kNtfs, FileSystemKind::kFat, FileSystemKind::kExt, FileSystemKind::kNone}) {
         const EngineChoice quick = ChooseEngine(kind, ScanMode::kQuick);
@@ -45,6 +47,9 @@ TEST(EngineFactory, ImageEnginesForEachKindAndMode) {
     EXPECT_NE(dynamic_cast<CFastExtRecovery*>(ext.get()), nullptr);
     const auto ntfs = CreateImageEngine(test::FixturePath("ntfs-4k.img"), 1, ScanMode::kQuick);
     EXPECT_NE(dynamic_cast<ntfs::CFastNtfsRecovery*>(ntfs.get()), nullptr);
+    const auto fat = CreateImageEngine(test::FixturePath("fat16-4k.img"), 1, ScanMode::kQuick);
+    ASSERT_NE(dynamic_cast<fat::CFastFatRecovery*>(fat.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<fat::CFastFatRecovery*>(fat.get())->Geometry().bytesPerSector, 4096u);
 }
 
 TEST(EngineFactory, NoEngineForMissingOrShortSources) {

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 
 #include "fat/fast_fat_recovery.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"
+#include "support/shown_names.h"
 
 namespace korvane::fat {
 namespace {
@@ -20,23 +20,6 @@ using Scanned = korvane::test::ScannedImage<CFastFatRecovery>;
 
 Scanned Scan(const std::string& image) {
     return korvane::test::ScanImage<CFastFatRecovery>(korvane::test::FixturePath(image + ".img"));
-}
-
-// Whether a path we show names the key's path: short names show in lower
-// case, and a deleted short name shows its lost first letter as "!".
-bool SamePath(std::string_view shown, std::string_view key) {
-    if (shown.size() != key.size()) return false;
-    bool componentStart = true;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const bool lostLetter = componentStart && shown[i] == '!';
-        componentStart = shown[i] == '/';
-        if (lostLetter || shown[i] == key[i]) continue;
-        if (std::tolower(static_cast<unsigned char>(shown[i])) !=
-            std::tolower(static_cast<unsigned char>(key[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Found files by "/"-separated path.
@@ -52,7 +35,7 @@ std::map<std::string, ScanItem> FilesByPath(CFastFatRecovery& engine) {
 std::map<std::string, ScanItem>::const_iterator FindKeyPath(
     const std::map<std::string, ScanItem>& files, std::string_view keyPath) {
     return std::find_if(files.begin(), files.end(),
-                        [&](const auto& file) { return SamePath(file.first, keyPath); });
+                        [&](const auto& file) { return korvane::test::SameShownPath(file.first, keyPath); });
 }
 
 std::vector<ScanItem> Children(CFastFatRecovery& engine, const ScanItem* folder,
@@ -153,7 +136,7 @@ TEST_P(FatFixture, AFolderIsRecoveredWithEverythingUnderIt) {
     for (const korvane::test::KeyEntry& entry : korvane::test::ReadKey(GetParam())) {
         if (!entry.path.starts_with("OldProject/")) continue;
         const auto file = std::find_if(recovered.begin(), recovered.end(),
-                                       [&](const std::string& path) { return SamePath(path, entry.path); });
+                                       [&](const std::string& path) { return korvane::test::SameShownPath(path, entry.path); });
         ASSERT_NE(file, recovered.end()) << entry.path;
         EXPECT_EQ(korvane::test::FileMd5(output.Join(*file)), entry.md5) << entry.path;
         ++checked;

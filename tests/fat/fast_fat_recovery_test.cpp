@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/file_system_recognition.h"
 #include "fat/directory_entry.h"
 #include "fat/directory_entry_builder.h"
 #include "fat/fast_fat_recovery.h"
@@ -192,6 +193,7 @@ TEST(FastFatScan, HostileBootSectorsAndCutVolumesEndQuickly) {
     platform::StoreLe32(&bytes[32], 0xFFFFFFF0);
     platform::StoreLe32(&bytes[36], 0x00FFFFFF);
     bytes[13] = 128;
+    ASSERT_EQ(engine::RecognizeFileSystem(bytes), engine::FileSystemKind::kFat);
     korvane::test::FreshScanFolder();
     CFastFatRecovery hostile;
     ASSERT_EQ(hostile.OpenReader(std::make_unique<platform::MemoryBlockReader>(bytes), 1), 0);
