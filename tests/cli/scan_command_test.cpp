@@ -161,8 +161,9 @@ TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
             EXPECT_EQ(md5.standardOutput.substr(0, 32), entry->second.md5) << line.dump();
         }
     }
-    EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(output.Join("photo/!oliday.jpg")));
     EXPECT_TRUE(std::filesystem::exists(output.Join("photo/!mg_9999.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(output.Join("document/Long File Name Report.txt")));
     EXPECT_EQ(ReadWholeFile(image), before);
 
     const ProgramResult tree = Scan({FixturePath("fat12-deleted.img"), "--tree", "--json", "--quiet"});
