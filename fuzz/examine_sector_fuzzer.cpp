@@ -17,6 +17,7 @@
 #include "carving/sector_examination.h"
 #include "disk/sector_device.h"
 #include "platform/block_reader.h"
+#include "scratch_scan_log.h"
 
 namespace {
 
@@ -25,22 +26,11 @@ korvane::carving::CFileTypeRecovery& Engine() {
     return engine;
 }
 
-std::string& ScratchFolder() {
-    static std::string folder;
-    return folder;
-}
-
-void RemoveScratchFolder() { std::filesystem::remove_all(ScratchFolder()); }
-
 }  // namespace
 
 // The engine's store lives in a scratch scan log, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) std::abort();
-    ScratchFolder() = folder;
-    std::atexit(RemoveScratchFolder);
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    const std::string folder = korvane::fuzz::UseScratchScanLog();
     const std::string image = folder + "/one-sector.img";
     std::ofstream(image, std::ios::binary) << std::string(512, '\0');
     if (Engine().InitializeForDeepScan(512, image, "File_Type_fuzz", 1) != 0) std::abort();

@@ -3,12 +3,10 @@
 // volume (its first 256 bytes, 64 entries) followed by its data clusters,
 // the root directory first. The walk must end, read nothing past the
 // volume, and every file it finds must read back within its size.
-#include <stdlib.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "platform/little_endian.h"
 #include "results/categories.h"
 #include "results/scan_log.h"
+#include "scratch_scan_log.h"
 
 namespace {
 
@@ -26,13 +25,6 @@ constexpr std::uint32_t kReservedSectors = 8;
 constexpr std::uint32_t kFatBytes = 256;
 constexpr std::uint32_t kClusters = 64;
 constexpr std::uint32_t kFirstDataSector = kReservedSectors + 1;
-
-std::string& ScratchFolder() {
-    static std::string folder;
-    return folder;
-}
-
-void RemoveScratchFolder() { std::filesystem::remove_all(ScratchFolder()); }
 
 std::vector<std::uint8_t> Volume(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> volume(
@@ -60,11 +52,7 @@ std::vector<std::uint8_t> Volume(const std::uint8_t* data, std::size_t size) {
 
 // The engine's stores live in a scratch scan log, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) std::abort();
-    ScratchFolder() = folder;
-    std::atexit(RemoveScratchFolder);
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    korvane::fuzz::UseScratchScanLog();
     korvane::results::ScanLog().NewScanFolder();
     return 0;
 }

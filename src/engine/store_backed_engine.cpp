@@ -4,8 +4,10 @@
 
 #include "platform/file_time.h"
 #include "platform/app_folders.h"
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
+#include "results/scan_log.h"
 #include "results/store_name.h"
 
 namespace korvane::engine {
@@ -154,6 +156,51 @@ Status StoreBackedEngine::WriteItem(const ScanItem& item, const std::string& tar
         return kSuccess;
     }
     return WriteFile(item, target);
+}
+
+Status StoreBackedEngine::WriteFile(const ScanItem& item, const std::string& target) {
+    // A fresh file: an existing one of that name is replaced whole, so no
+    // old bytes survive past the recovered ones.
+    platform::File output;
+    Status status = platform::File::CreateForWriting(target, output);
+    ItemReader reader;
+    if (status == kSuccess) status = OpenItemData(item, reader);
+    if (status == kSuccess) {
+        const std::uint64_t size = item.fileSize;
+        std::function<int(std::uint64_t)> progress;
+        if (reader.reportsEachChunk) {
+            progress = [&](std::uint64_t done) {
+                return ReportFile(PercentDone(done, size), 0, target);
+            };
+        }
+        status = CopyContents(
+            size, reader.read,
+            [&output](std::span<const std::uint8_t> bytes) { return output.WriteAll(bytes); },
+            progress);
+        if (status == kSuccess && (!reader.reportsEachChunk || size == 0)) {
+            ReportFile(100, 0, target);
+        }
+    }
+    if (status > 0) ReportFile(100, status, target);
+    return status;
+}
+
+Status StoreBackedEngine::ExtractPreview(const ScanItem* item, std::string& path,
+                                         std::uint8_t* memory, std::uint32_t& byteCount,
+                                         PreviewProgressCallback callback, void* context) {
+    path.clear();
+    if (item == nullptr) {
+        if (callback != nullptr) callback(context, 100, platform::kErrorInvalidParameter);
+        return platform::kErrorInvalidParameter;
+    }
+    ItemReader reader;
+    if (const Status status = OpenItemData(*item, reader); status != kSuccess) {
+        byteCount = 0;
+        if (status > 0 && callback != nullptr) callback(context, 100, status);
+        return status;
+    }
+    return ExtractPreviewContents(*item, results::DefaultScanLogFolder(), path, memory, byteCount,
+                                  callback, context, reader.read);
 }
 
 }  // namespace korvane::engine

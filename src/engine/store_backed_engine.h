@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/file_recovery_parse.h"
+#include "engine/preview_extraction.h"
 #include "results/scan_result_store.h"
 
 namespace korvane::engine {
@@ -31,17 +32,26 @@ public:
                        int levelBase) override;
     Status SetListCallback(ListProgressCallback callback, void* context) override;
     Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;
+    Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
+                          std::uint32_t& byteCount, PreviewProgressCallback callback,
+                          void* context) override;
 
 protected:
+    // A found item's data, read in order from its start.
+    struct ItemReader {
+        ContentReader read;
+        // False when the data comes in one piece (held in a record), whose
+        // copy is reported once, at its end.
+        bool reportsEachChunk = true;
+    };
+
     // A fresh store named after the area's first sector and the time, or,
     // with a name, the store of that earlier scan.
     Status OpenScanStore(const std::string& resumeStoreName, std::uint64_t firstSector);
     // The fsId under which the store lists the root's children.
     virtual std::uint32_t RootFolderId() const = 0;
-    // Writes one found file's data to a fresh file at target, reporting its
-    // progress and its end through ReportFile.
-    virtual Status WriteFile(const ScanItem& item, const std::string& target) = 0;
-    int ReportFile(int percent, Status error, const std::string& target);
+    // Opens a found file's data; an error when it cannot be read at all.
+    virtual Status OpenItemData(const ScanItem& item, ItemReader& reader) = 0;
 
     std::unique_ptr<results::CScanResultStore> store_;
     ScanProgressCallback scanCallback_ = nullptr;
@@ -57,6 +67,10 @@ private:
 
     Status RecoverFolder(const ScanItem& folder, const std::string& destination, int levelBase);
     Status WriteItem(const ScanItem& item, const std::string& target);
+    // A fresh file at target with the item's data; progress and the end go
+    // to the file callback.
+    Status WriteFile(const ScanItem& item, const std::string& target);
+    int ReportFile(int percent, Status error, const std::string& target);
     results::RelationKey KeyOf(const ScanItem* folder, std::uint32_t level) const;
 
     ListProgressCallback listCallback_ = nullptr;

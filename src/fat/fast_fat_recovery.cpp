@@ -1,22 +1,20 @@
 #include "fat/fast_fat_recovery.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "carving/sector_examination.h"
 #include "disk/read_fully.h"
-#include "engine/preview_extraction.h"
 #include "fat/directory_entry.h"
 #include "fat/directory_sector.h"
 #include "fat/entry_times.h"
 #include "fat/fat_item_data.h"
 #include "fat/fat_usage_map.h"
 #include "fat/long_name_accumulator.h"
-#include "platform/file.h"
 #include "platform/file_time.h"
 #include "platform/little_endian.h"
 #include "platform/raw_disk.h"
 #include "results/categories.h"
-#include "results/scan_log.h"
 
 namespace korvane::fat {
 namespace {
@@ -350,36 +348,34 @@ std::uint32_t CFastFatRecovery::FolderLevel(std::uint32_t cluster) {
     return level;
 }
 
-std::uint32_t CFastFatRecovery::FindFolderHighWord(std::uint16_t lowWord) {
+std::uint32_t CFastFatRecovery::ProbeHighWord(
+    std::uint16_t lowWord,
+    const std::function<bool(std::span<const std::uint8_t>, std::uint64_t)>& matches) {
     std::vector<std::uint8_t> sector;
     for (std::uint32_t high = 0; high <= kHighestProbedWord; ++high) {
         const std::uint32_t cluster = high << 16 | lowWord;
         if (cluster < 2) continue;
         const std::uint64_t first = geometry_.ClusterFirstSector(cluster);
         if (first >= areaEnd_ || !ReadVolumeSectors(first, 1, sector)) break;
-        if (sector[0] == '.' && sector[1] == ' ' && sector[32] == '.' && sector[33] == '.') {
-            return high;
-        }
+        if (matches(sector, first)) return high;
     }
     return 0;
+}
+
+std::uint32_t CFastFatRecovery::FindFolderHighWord(std::uint16_t lowWord) {
+    return ProbeHighWord(lowWord, [](std::span<const std::uint8_t> sector, std::uint64_t) {
+        return sector[0] == '.' && sector[1] == ' ' && sector[32] == '.' && sector[33] == '.';
+    });
 }
 
 std::uint32_t CFastFatRecovery::FindFileHighWord(const std::string& name, std::uint16_t lowWord) {
     const std::string extension = results::ExtensionOf(name);
     if (extension.empty()) return 0;
-    std::vector<std::uint8_t> sector;
-    for (std::uint32_t high = 0; high <= kHighestProbedWord; ++high) {
-        const std::uint32_t cluster = high << 16 | lowWord;
-        if (cluster < 2) continue;
-        const std::uint64_t first = geometry_.ClusterFirstSector(cluster);
-        if (first >= areaEnd_ || !ReadVolumeSectors(first, 1, sector)) break;
-        if (carving::MatchesExtension(sector, extension, &device_,
-                                      static_cast<std::int32_t>(geometry_.bytesPerSector),
-                                      first)) {
-            return high;
-        }
-    }
-    return 0;
+    return ProbeHighWord(lowWord, [&](std::span<const std::uint8_t> sector, std::uint64_t first) {
+        return carving::MatchesExtension(sector, extension, &device_,
+                                         static_cast<std::int32_t>(geometry_.bytesPerSector),
+                                         first);
+    });
 }
 
 std::uint32_t CFastFatRecovery::ContentCheck(const ScanItem& item) {
@@ -407,49 +403,12 @@ Status CFastFatRecovery::NextFreeExtent(std::uint64_t& position, std::uint64_t& 
     return 1;
 }
 
-Status CFastFatRecovery::WriteFile(const ScanItem& item, const std::string& target) {
-    // A fresh file: an existing one of that name is replaced whole, so no
-    // old bytes survive past the recovered ones.
-    platform::File output;
-    Status status = platform::File::CreateForWriting(target, output);
-    FatItemData data(device_, window_, geometry_);
-    if (status == kSuccess) status = data.Open(item);
-    if (status == kSuccess) {
-        const std::uint64_t size = item.fileSize;
-        status = engine::CopyContents(
-            size,
-            [&data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
-                return data.Read(offset, buffer, delivered);
-            },
-            [&output](std::span<const std::uint8_t> bytes) { return output.WriteAll(bytes); },
-            [&](std::uint64_t done) {
-                return ReportFile(engine::PercentDone(done, size), 0, target);
-            });
-        if (status == kSuccess && size == 0) ReportFile(100, 0, target);
-    }
-    if (status > 0) ReportFile(100, status, target);
-    return status;
-}
-
-Status CFastFatRecovery::ExtractPreview(const ScanItem* item, std::string& path,
-                                        std::uint8_t* memory, std::uint32_t& byteCount,
-                                        engine::PreviewProgressCallback callback, void* context) {
-    path.clear();
-    if (item == nullptr) {
-        if (callback != nullptr) callback(context, 100, platform::kErrorInvalidParameter);
-        return platform::kErrorInvalidParameter;
-    }
-    FatItemData data(device_, window_, geometry_);
-    if (const Status status = data.Open(*item); status != kSuccess) {
-        byteCount = 0;
-        if (status > 0 && callback != nullptr) callback(context, 100, status);
-        return status;
-    }
-    return engine::ExtractPreviewContents(
-        *item, results::DefaultScanLogFolder(), path, memory, byteCount, callback, context,
-        [&data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
-            return data.Read(offset, buffer, delivered);
-        });
+Status CFastFatRecovery::OpenItemData(const ScanItem& item, ItemReader& reader) {
+    auto data = std::make_shared<FatItemData>(device_, window_, geometry_);
+    if (const Status status = data->Open(item); status != kSuccess) return status;
+    reader.read = [data](std::uint64_t offset, std::span<std::uint8_t> buffer,
+                         std::size_t& delivered) { return data->Read(offset, buffer, delivered); };
+    return kSuccess;
 }
 
 }  // namespace korvane::fat

@@ -42,9 +42,6 @@ public:
     Status Scan(const std::string& resumeStoreName) override;
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
     Status BuildUsageMap() override;
-    Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
-                          std::uint32_t& byteCount, engine::PreviewProgressCallback callback,
-                          void* context) override;
 
     const FatGeometry& Geometry() const { return geometry_; }
     // The clock of the scan's five-second heartbeat, in milliseconds.
@@ -54,7 +51,7 @@ public:
 
 protected:
     std::uint32_t RootFolderId() const override { return geometry_.rootCluster; }
-    Status WriteFile(const ScanItem& item, const std::string& target) override;
+    Status OpenItemData(const ScanItem& item, ItemReader& reader) override;
 
 private:
     // A folder whose entry was seen, kept until the scan knows whether a
@@ -88,6 +85,11 @@ private:
     void MarkNeeded(std::uint32_t folder);
     void StoreNeededFolders();
     std::uint32_t FolderLevel(std::uint32_t cluster);
+    // The first high word h (0 to 256) for which the first sector of cluster
+    // h << 16 | low matches; 0 when none does.
+    std::uint32_t ProbeHighWord(
+        std::uint16_t lowWord,
+        const std::function<bool(std::span<const std::uint8_t>, std::uint64_t)>& matches);
     std::uint32_t FindFolderHighWord(std::uint16_t lowWord);
     std::uint32_t FindFileHighWord(const std::string& name, std::uint16_t lowWord);
     std::uint32_t ContentCheck(const ScanItem& item);

@@ -1,7 +1,7 @@
 #include "ntfs/fast_ntfs_recovery.h"
 
 #include <algorithm>
-#include <functional>
+#include <memory>
 #include <new>
 
 #include "disk/read_fully.h"
@@ -10,14 +10,8 @@
 #include "ntfs/content_check.h"
 #include "ntfs/file_record.h"
 #include "ntfs/ntfs_item_data.h"
-#include "platform/app_folders.h"
-#include "platform/file.h"
 #include "platform/file_time.h"
-#include "platform/paths.h"
 #include "platform/raw_disk.h"
-#include "platform/text_encoding.h"
-#include "results/scan_log.h"
-#include "results/store_name.h"
 
 namespace korvane::ntfs {
 namespace {
@@ -344,59 +338,18 @@ Status CFastNtfsRecovery::BuildUsageMap() {
 }
 
 Status CFastNtfsRecovery::NextFreeExtent(std::uint64_t& position, std::uint64_t& length) {
-    engine::NextFreeExtentInMap(usageMap_, volume_.Parameters().sectorsPerCluster, sectorCount_, position,
-                        length);
+    engine::NextFreeExtentInMap(usageMap_, volume_.Parameters().sectorsPerCluster, sectorCount_,
+                                position, length);
     return kSuccess;
 }
 
-Status CFastNtfsRecovery::WriteFile(const ScanItem& item, const std::string& target) {
-    // A fresh file: an existing one of that name is replaced whole, so no
-    // old bytes survive past the recovered ones.
-    platform::File output;
-    Status status = platform::File::CreateForWriting(target, output);
-    NtfsItemData data;
-    if (status == kSuccess) status = data.Open(volume_, item);
-    if (status == kSuccess) {
-        const std::uint64_t size = item.fileSize;
-        // Resident data is written in one step, reported once at the end.
-        std::function<int(std::uint64_t)> progress;
-        if (!data.IsResident()) {
-            progress = [&](std::uint64_t done) {
-                return ReportFile(engine::PercentDone(done, size), 0, target);
-            };
-        }
-        status = engine::CopyContents(
-            size,
-            [&data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
-                return data.Read(offset, buffer, delivered);
-            },
-            [&output](std::span<const std::uint8_t> bytes) { return output.WriteAll(bytes); },
-            progress);
-        if (status == kSuccess && (data.IsResident() || size == 0)) ReportFile(100, 0, target);
-    }
-    if (status > 0) ReportFile(100, status, target);
-    return status;
-}
-
-Status CFastNtfsRecovery::ExtractPreview(const ScanItem* item, std::string& path,
-                                         std::uint8_t* memory, std::uint32_t& byteCount,
-                                         engine::PreviewProgressCallback callback, void* context) {
-    path.clear();
-    if (item == nullptr) {
-        if (callback != nullptr) callback(context, 100, platform::kErrorInvalidParameter);
-        return platform::kErrorInvalidParameter;
-    }
-    NtfsItemData data;
-    if (const Status status = data.Open(volume_, *item); status != kSuccess) {
-        byteCount = 0;
-        if (status > 0 && callback != nullptr) callback(context, 100, status);
-        return status;
-    }
-    return engine::ExtractPreviewContents(
-        *item, results::DefaultScanLogFolder(), path, memory, byteCount, callback, context,
-        [&data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
-            return data.Read(offset, buffer, delivered);
-        });
+Status CFastNtfsRecovery::OpenItemData(const ScanItem& item, ItemReader& reader) {
+    auto data = std::make_shared<NtfsItemData>();
+    if (const Status status = data->Open(volume_, item); status != kSuccess) return status;
+    reader.reportsEachChunk = !data->IsResident();
+    reader.read = [data](std::uint64_t offset, std::span<std::uint8_t> buffer,
+                         std::size_t& delivered) { return data->Read(offset, buffer, delivered); };
+    return kSuccess;
 }
 
 }  // namespace korvane::ntfs

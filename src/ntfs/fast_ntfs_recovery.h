@@ -36,16 +36,13 @@ public:
     Status Scan(const std::string& resumeStoreName) override;
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
     Status BuildUsageMap() override;
-    Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
-                          std::uint32_t& byteCount, engine::PreviewProgressCallback callback,
-                          void* context) override;
 
     // The volume as opened, for tests and the formatted-volume engine.
     const NtfsVolume& Volume() const { return volume_; }
 
 protected:
     std::uint32_t RootFolderId() const override { return kRootFolderRecord; }
-    Status WriteFile(const ScanItem& item, const std::string& target) override;
+    Status OpenItemData(const ScanItem& item, ItemReader& reader) override;
 
 private:
     enum class Pass { kDeletedFiles, kFolders };

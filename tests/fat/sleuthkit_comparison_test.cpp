@@ -8,10 +8,8 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "fat/fast_fat_recovery.h"
-#include "platform/split_text.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
@@ -21,24 +19,6 @@ namespace {
 
 constexpr const char* kFls = "/usr/bin/fls";
 constexpr const char* kIcat = "/usr/bin/icat";
-
-// Deleted files as fls prints them ("r/r * 519:\tDocuments/_otes.txt"):
-// path -> address, without the orphans it collects itself.
-std::map<std::string, std::string> DeletedByFls(const std::string& image) {
-    const korvane::test::ProgramResult result =
-        korvane::test::RunProgram({kFls, "-r", "-d", "-p", image});
-    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-    std::map<std::string, std::string> files;
-    std::istringstream lines(result.standardOutput);
-    for (std::string line; std::getline(lines, line);) {
-        const auto fields = platform::SplitText(line, '\t');
-        if (fields.size() != 2 || !line.starts_with("r/r") || fields[1].starts_with("$OrphanFiles"))
-            continue;
-        const std::string_view address = fields[0].substr(fields[0].find("* ") + 2);
-        files[std::string(fields[1])] = std::string(address.substr(0, address.find(':')));
-    }
-    return files;
-}
 
 // Both tools' way of showing a name, made comparable: a deleted short
 // name's lost first letter is "_" to fls and "!" to us; case differs.
@@ -60,7 +40,7 @@ TEST_P(SleuthKitComparison, SameDeletedFilesAndSameBytes) {
         GTEST_SKIP() << "The Sleuth Kit is not installed";
     }
     const std::string image = korvane::test::FixturePath(std::string(GetParam()) + ".img");
-    const std::map<std::string, std::string> theirs = DeletedByFls(image);
+    const std::map<std::string, std::string> theirs = korvane::test::DeletedFilesByFls(image);
     auto scanned = korvane::test::ScanImage<CFastFatRecovery>(image);
     CFastFatRecovery& engine = *scanned.engine;
     std::map<std::string, ScanItem> ours;

@@ -6,10 +6,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "ntfs/ntfs_test_support.h"
-#include "platform/split_text.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
 
@@ -19,24 +17,6 @@ namespace {
 constexpr const char* kFls = "/usr/bin/fls";
 constexpr const char* kIcat = "/usr/bin/icat";
 
-// Deleted files as fls prints them ("-/r * 73-128-2:\tDocuments/a.txt"):
-// path -> MFT record, without the orphans it collects itself.
-std::map<std::string, std::string> DeletedByFls(const std::string& image) {
-    const korvane::test::ProgramResult result =
-        korvane::test::RunProgram({kFls, "-r", "-d", "-p", image});
-    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-    std::map<std::string, std::string> files;
-    std::istringstream lines(result.standardOutput);
-    for (std::string line; std::getline(lines, line);) {
-        const auto fields = platform::SplitText(line, '\t');
-        if (fields.size() != 2 || !line.starts_with("-/r") || fields[1].starts_with("$OrphanFiles"))
-            continue;
-        const std::string_view address = fields[0].substr(fields[0].find("* ") + 2);
-        files[std::string(fields[1])] = std::string(address.substr(0, address.find('-')));
-    }
-    return files;
-}
-
 class SleuthKitComparison : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SleuthKitComparison, SameDeletedFilesAndSameBytes) {
@@ -44,7 +24,7 @@ TEST_P(SleuthKitComparison, SameDeletedFilesAndSameBytes) {
         GTEST_SKIP() << "The Sleuth Kit is not installed";
     }
     const std::string image = korvane::test::FixturePath(std::string(GetParam()) + ".img");
-    const std::map<std::string, std::string> theirs = DeletedByFls(image);
+    const std::map<std::string, std::string> theirs = korvane::test::DeletedFilesByFls(image);
     test::ScannedImage scanned = test::ScanImage(image);
     CFastNtfsRecovery& engine = *scanned.engine;
     std::map<std::string, ScanItem> ours;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "platform/split_text.h"
 #include "results/categories.h"
@@ -55,6 +56,21 @@ std::string FileMd5(const std::string& path) {
     const ProgramResult result =
         RunProgram({"/usr/bin/md5sum", path});
     return result.standardOutput.substr(0, 32);
+}
+
+std::map<std::string, std::string> DeletedFilesByFls(const std::string& image) {
+    const ProgramResult result = RunProgram({"/usr/bin/fls", "-r", "-d", "-p", image});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    std::map<std::string, std::string> files;
+    std::istringstream lines(result.standardOutput);
+    for (std::string line; std::getline(lines, line);) {
+        const auto fields = platform::SplitText(line, '\t');
+        const bool regularFile = line.size() > 2 && line[1] == '/' && line[2] == 'r';
+        if (fields.size() != 2 || !regularFile || fields[1].starts_with("$OrphanFiles")) continue;
+        const std::string_view address = fields[0].substr(fields[0].find("* ") + 2);
+        files[std::string(fields[1])] = std::string(address.substr(0, address.find_first_of("-:")));
+    }
+    return files;
 }
 
 std::string TestDataFolder() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ std::vector<KeyEntry> ReadKey(const std::string& imageName);
 
 // md5 of a file's bytes, as md5sum prints it.
 std::string FileMd5(const std::string& path);
+
+// The deleted files The Sleuth Kit's `fls -r -d -p` lists in an image
+// ("r/r * 519:\tDocuments/_otes.txt", "-/r * 73-128-2:\ta.txt"): path ->
+// the address icat takes, without the orphans fls collects itself.
+std::map<std::string, std::string> DeletedFilesByFls(const std::string& image);
 
 // The folder of the third-party test images (KORVANE_TESTDATA, default
 // /work/shared/testdata).
