@@ -27,8 +27,7 @@ constexpr std::uint32_t kClusters = 64;
 constexpr std::uint32_t kFirstDataSector = kReservedSectors + 1;
 
 std::vector<std::uint8_t> Volume(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> volume(
-        (std::size_t{kFirstDataSector} + kClusters) * kSectorBytes, 0);
+    std::vector<std::uint8_t> volume((std::size_t{kFirstDataSector} + kClusters) * kSectorBytes, 0);
     std::uint8_t* boot = volume.data();
     korvane::platform::StoreLe16(boot + 11, kSectorBytes);
     boot[13] = 1;

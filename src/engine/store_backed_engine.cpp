@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/file_time.h"
 #include "platform/app_folders.h"
 #include "platform/file.h"
+#include "platform/file_time.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "results/scan_log.h"
@@ -46,12 +46,13 @@ Status StoreBackedEngine::OpenScanStore(const std::string& resumeStoreName,
     store_ = std::make_unique<results::CScanResultStore>();
     if (listCallback_ != nullptr) store_->SetListCallback(listCallback_, listContext_);
     if (!resumeStoreName.empty()) return store_->OpenStore(resumeStoreName);
-    return store_->OpenStore(results::MakeStoreName(results::kQuickStorePrefix, firstSector,
-                                                    platform::LocalTimeNow()));
+    return store_->OpenStore(
+        results::MakeStoreName(results::kQuickStorePrefix, firstSector, platform::LocalTimeNow()));
 }
 
 results::RelationKey StoreBackedEngine::KeyOf(const ScanItem* folder, std::uint32_t level) const {
-    const std::uint32_t fsId = folder == nullptr || folder->fsId == 0 ? RootFolderId() : folder->fsId;
+    const std::uint32_t fsId =
+        folder == nullptr || folder->fsId == 0 ? RootFolderId() : folder->fsId;
     return results::MakeRelationKey(fsId, level);
 }
 

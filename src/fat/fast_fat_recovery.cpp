@@ -235,16 +235,16 @@ bool CFastFatRecovery::ParseEntry(std::span<const std::uint8_t> entry, std::uint
     return true;
 }
 
-ScanItem CFastFatRecovery::EntryRecord(std::span<const std::uint8_t> entry,
-                                       const std::string& name, bool isFolder) const {
+ScanItem CFastFatRecovery::EntryRecord(std::span<const std::uint8_t> entry, const std::string& name,
+                                       bool isFolder) const {
     ScanItem item{};
     item.volumeTag = volumeTag_;
     item.sourceKind = results::kSourceQuickFat;
     item.isDirectory = isFolder ? 1 : 0;
     item.state = 1;
     item.fsId = EntryFirstCluster(entry);
-    item.clusterSize = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(geometry_.ClusterBytes(), INT32_MAX));
+    item.clusterSize =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(geometry_.ClusterBytes(), INT32_MAX));
     item.creationTime = CreationTime(entry);
     item.accessTime = AccessTime(entry);
     item.modifyTime = WriteTime(entry);
@@ -339,8 +339,8 @@ std::uint32_t CFastFatRecovery::FolderLevel(std::uint32_t cluster) {
             break;
         }
         ++level;
-        const std::uint32_t parent = std::uint32_t{platform::LoadLe16(bytes, 52)} << 16 |
-                                     platform::LoadLe16(bytes, 58);
+        const std::uint32_t parent =
+            std::uint32_t{platform::LoadLe16(bytes, 52)} << 16 | platform::LoadLe16(bytes, 58);
         if (c == 0) break;
         c = parent;
     }

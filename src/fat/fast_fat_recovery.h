@@ -93,7 +93,8 @@ private:
     std::uint32_t FindFolderHighWord(std::uint16_t lowWord);
     std::uint32_t FindFileHighWord(const std::string& name, std::uint16_t lowWord);
     std::uint32_t ContentCheck(const ScanItem& item);
-    bool ReadVolumeSectors(std::uint64_t sector, std::uint32_t count, std::vector<std::uint8_t>& bytes);
+    bool ReadVolumeSectors(std::uint64_t sector, std::uint32_t count,
+                           std::vector<std::uint8_t>& bytes);
 
     engine::WalkBufferLease walkBuffer_;
     disk::SectorDevice device_;

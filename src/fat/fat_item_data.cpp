@@ -6,8 +6,7 @@
 
 namespace korvane::fat {
 
-FatItemData::FatItemData(disk::SectorDevice& device, FatWindow& window,
-                         const FatGeometry& geometry)
+FatItemData::FatItemData(disk::SectorDevice& device, FatWindow& window, const FatGeometry& geometry)
     : device_(device), window_(window), geometry_(geometry) {}
 
 Status FatItemData::Open(const results::ScanItem& item) {
@@ -39,9 +38,9 @@ std::uint64_t FatItemData::ClusterSector(std::uint32_t cluster) const {
 Status FatItemData::LoadCluster() {
     const auto sectors = static_cast<std::uint32_t>(clusterBytes_ / geometry_.bytesPerSector);
     std::uint32_t sectorsRead = 0;
-    const Status status = disk::ReadSectors(sectors, device_, clusterData_.data(),
-                                            ClusterSector(cluster_), geometry_.bytesPerSector,
-                                            sectorsRead);
+    const Status status =
+        disk::ReadSectors(sectors, device_, clusterData_.data(), ClusterSector(cluster_),
+                          geometry_.bytesPerSector, sectorsRead);
     if (sectorsRead < sectors) {
         return status != platform::kSuccess ? status : platform::kErrorReadFault;
     }

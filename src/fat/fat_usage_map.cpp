@@ -22,8 +22,7 @@ std::vector<std::uint8_t> BuildFatUsageMap(FatWindow& window, FatType type,
     const std::uint64_t bits = std::uint64_t{map.size()} * 8;
     for (std::uint64_t cluster = 2; cluster < std::uint64_t{clusters} + 2; ++cluster) {
         std::uint32_t value = 0;
-        if (window.ReadFatEntry(static_cast<std::uint32_t>(cluster), value) !=
-                platform::kSuccess ||
+        if (window.ReadFatEntry(static_cast<std::uint32_t>(cluster), value) != platform::kSuccess ||
             value == 0) {
             continue;
         }

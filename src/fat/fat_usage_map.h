@@ -20,8 +20,7 @@ std::uint32_t MappedClusterCount(const FatGeometry& geometry, std::uint64_t area
 // map (a damaged FAT) ends the building: the clusters after it count as
 // free, so a deep scan reads too much rather than too little. An entry that
 // cannot be read counts as free.
-std::vector<std::uint8_t> BuildFatUsageMap(FatWindow& window, FatType type,
-                                           std::uint32_t clusters);
+std::vector<std::uint8_t> BuildFatUsageMap(FatWindow& window, FatType type, std::uint32_t clusters);
 
 // The next stretch of free clusters at or after a position, in sectors
 // relative to the area: positions before cluster 2 (the boot sector, FATs

@@ -157,7 +157,8 @@ TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
         EXPECT_EQ(line["status"], 0);
         EXPECT_EQ(line["size"], entry->second.size);
         if (entry->second.intact) {
-            const ProgramResult md5 = RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
+            const ProgramResult md5 =
+                RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
             EXPECT_EQ(md5.standardOutput.substr(0, 32), entry->second.md5) << line.dump();
         }
     }
@@ -166,10 +167,12 @@ TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
     EXPECT_TRUE(std::filesystem::exists(output.Join("document/Long File Name Report.txt")));
     EXPECT_EQ(ReadWholeFile(image), before);
 
-    const ProgramResult tree = Scan({FixturePath("fat12-deleted.img"), "--tree", "--json", "--quiet"});
+    const ProgramResult tree =
+        Scan({FixturePath("fat12-deleted.img"), "--tree", "--json", "--quiet"});
     ASSERT_EQ(tree.exitStatus, 0) << tree.standardError;
     std::map<std::string, int> levels;
-    for (const nlohmann::json& item : JsonLines(tree.standardOutput)) levels[KeyPath(item)] = item["level"];
+    for (const nlohmann::json& item : JsonLines(tree.standardOutput))
+        levels[KeyPath(item)] = item["level"];
     EXPECT_EQ(levels.at("Documents"), 0);
     EXPECT_EQ(levels.at("Documents/Reports/q1-summary.txt"), 2);
     EXPECT_EQ(levels.at("dcim/100canon/!mg_9999.jpg"), 2);

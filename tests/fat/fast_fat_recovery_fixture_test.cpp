@@ -34,8 +34,9 @@ std::map<std::string, ScanItem> FilesByPath(CFastFatRecovery& engine) {
 
 std::map<std::string, ScanItem>::const_iterator FindKeyPath(
     const std::map<std::string, ScanItem>& files, std::string_view keyPath) {
-    return std::find_if(files.begin(), files.end(),
-                        [&](const auto& file) { return korvane::test::SameShownPath(file.first, keyPath); });
+    return std::find_if(files.begin(), files.end(), [&](const auto& file) {
+        return korvane::test::SameShownPath(file.first, keyPath);
+    });
 }
 
 std::vector<ScanItem> Children(CFastFatRecovery& engine, const ScanItem* folder,
@@ -83,8 +84,8 @@ TEST_P(FatFixture, FoldersLeadingToDeletedFilesFormTheTree) {
     const std::vector<ScanItem> root = Children(engine, nullptr, 0);
     // Folders holding nothing deleted (DCIM holds 100CANON, which does) are
     // not stored: Music holds the overwritten sound file.
-    for (const char* name : {"Documents", "Photos", "Music", "OldProject", "Fotos für Oma",
-                             "dcim", "!rchive", "readme-deleted.txt"}) {
+    for (const char* name : {"Documents", "Photos", "Music", "OldProject", "Fotos für Oma", "dcim",
+                             "!rchive", "readme-deleted.txt"}) {
         EXPECT_NE(Named(root, name), nullptr) << name;
     }
     EXPECT_EQ(root.size(), 8u);
@@ -124,7 +125,8 @@ TEST_P(FatFixture, AFolderIsRecoveredWithEverythingUnderIt) {
     ASSERT_NE(project, nullptr);
     korvane::test::TemporaryFolder output;
     const std::string destination = output.Join("OldProject");
-    const int levelBase = static_cast<int>(std::count(output.Path().begin(), output.Path().end(), '/'));
+    const int levelBase =
+        static_cast<int>(std::count(output.Path().begin(), output.Path().end(), '/'));
     ASSERT_EQ(engine.RecoverItem(project, destination, levelBase), 0);
     std::vector<std::string> recovered;
     for (const auto& file : std::filesystem::recursive_directory_iterator(output.Path())) {
@@ -135,8 +137,10 @@ TEST_P(FatFixture, AFolderIsRecoveredWithEverythingUnderIt) {
     int checked = 0;
     for (const korvane::test::KeyEntry& entry : korvane::test::ReadKey(GetParam())) {
         if (!entry.path.starts_with("OldProject/")) continue;
-        const auto file = std::find_if(recovered.begin(), recovered.end(),
-                                       [&](const std::string& path) { return korvane::test::SameShownPath(path, entry.path); });
+        const auto file =
+            std::find_if(recovered.begin(), recovered.end(), [&](const std::string& path) {
+                return korvane::test::SameShownPath(path, entry.path);
+            });
         ASSERT_NE(file, recovered.end()) << entry.path;
         EXPECT_EQ(korvane::test::FileMd5(output.Join(*file)), entry.md5) << entry.path;
         ++checked;

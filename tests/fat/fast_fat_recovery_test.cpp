@@ -1,6 +1,8 @@
 // The quick FAT scan on volumes built sector by sector: the records it
 // keeps and their tree, the folders it will not read, damaged and hostile
 // volumes, the heartbeat, free space, and how found files are read back.
+#include "fat/fast_fat_recovery.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "engine/file_system_recognition.h"
 #include "fat/directory_entry.h"
 #include "fat/directory_entry_builder.h"
-#include "fat/fast_fat_recovery.h"
 #include "fat/synthetic_fat_volume.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"
@@ -146,14 +147,23 @@ TEST(FastFatScan, EveryClusterOfALiveFolderIsReadButNoOtherFoldersStart) {
     PutDotPair(volume, 3, 0);
     volume.PutEntry(3, 2, FileEntry(kDeletedFile, 20, 10));
     FillCluster(volume, 3, 3);
-    volume.PutEntry(9, 0, FileEntry("\xE5" "ATER   TXT", 21, 10));
+    volume.PutEntry(9, 0,
+                    FileEntry("\xE5"
+                              "ATER   TXT",
+                              21, 10));
     // A deleted folder (free clusters) followed by another folder's start:
     // that start is not read as the first folder's continuation.
     volume.PutEntry(2, 1, FolderEntry("\xE5OLD       ", 5));
     PutDotPair(volume, 5, 0);
-    volume.PutEntry(5, 2, FileEntry("\xE5" "ARLY   TXT", 22, 10));
+    volume.PutEntry(5, 2,
+                    FileEntry("\xE5"
+                              "ARLY   TXT",
+                              22, 10));
     PutDotPair(volume, 6, 5);
-    volume.PutEntry(6, 2, FileEntry("\xE5" "THER   TXT", 23, 10));
+    volume.PutEntry(6, 2,
+                    FileEntry("\xE5"
+                              "THER   TXT",
+                              23, 10));
     std::unique_ptr<CFastFatRecovery> engine = OpenAndScan(volume);
     const std::vector<ScanItem> root = Children(*engine, nullptr, 0);
     ASSERT_EQ(Names(root), (std::vector<std::string>{"!old", "photos"}));
@@ -172,8 +182,8 @@ TEST(FastFatScan, LoopsAndClustersPastTheVolumeEndTheWalk) {
     volume.PutEntry(2, 1, FolderEntry("LOOP       ", 4));
     volume.PutEntry(2, 2, FolderEntry("FAR        ", 0x0FFFFFF0));
     PutDotPair(volume, 3, 0);
-    volume.PutEntry(3, 2, FolderEntry("BACK       ", 3 + 0));   // itself
-    volume.PutEntry(3, 3, FolderEntry("UP         ", 4));       // into the loop folder
+    volume.PutEntry(3, 2, FolderEntry("BACK       ", 3 + 0));          // itself
+    volume.PutEntry(3, 3, FolderEntry("UP         ", 4));              // into the loop folder
     volume.PutEntry(3, 4, FileEntry(kDeletedFile, 0x0FFFFFF0, 5000));  // data past the end
     PutDotPair(volume, 4, 0);
     volume.PutEntry(4, 2, FolderEntry("A          ", 3));  // back to A
@@ -182,7 +192,8 @@ TEST(FastFatScan, LoopsAndClustersPastTheVolumeEndTheWalk) {
     std::unique_ptr<CFastFatRecovery> engine = OpenAndScan(volume);
     const std::vector<ScanItem> files = korvane::test::AllFiles(*engine);
     ASSERT_EQ(Names(files), (std::vector<std::string>{"!otes.txt"}));
-    const std::vector<std::uint8_t> data = Recover(*engine, files[0], platform::kErrorInvalidParameter);
+    const std::vector<std::uint8_t> data =
+        Recover(*engine, files[0], platform::kErrorInvalidParameter);
     EXPECT_TRUE(data.empty());
 }
 
@@ -238,8 +249,8 @@ std::vector<Report> HeartbeatReports(int weight, int stopAt = -1) {
     SyntheticFatVolume volume(true, 64);
     for (std::uint32_t cluster : {3u, 4u, 5u}) {
         volume.Chain({cluster});
-        volume.PutEntry(2, cluster - 3, FolderEntry(std::string("F") + char('0' + cluster) + "         ",
-                                                cluster));
+        volume.PutEntry(2, cluster - 3,
+                        FolderEntry(std::string("F") + char('0' + cluster) + "         ", cluster));
         PutDotPair(volume, cluster, 0);
     }
     korvane::test::FreshScanFolder();
@@ -255,7 +266,7 @@ std::vector<Report> HeartbeatReports(int weight, int stopAt = -1) {
 
 TEST(FastFatScan, TheHeartbeatCountsStepsEveryFiveSeconds) {
     const std::vector<Report> alone = HeartbeatReports(100);
-    const std::vector<std::pair<int, int>> expected = {{1, -1}, {2, 99}, {3, 98}, {4, 97},
+    const std::vector<std::pair<int, int>> expected = {{1, -1}, {2, 99},  {3, 98}, {4, 97},
                                                        {5, 96}, {80, 10}, {100, 0}};
     ASSERT_EQ(alone.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -317,7 +328,10 @@ TEST(FastFatScan, FoldersAndFilesBeyondASixteenMebibyteFat) {
     volume.PutEntry(2, 0, FolderEntry("FAR        ", kFolder));
     PutDotPair(volume, kFolder, 0);
     FillCluster(volume, kFolder, 2);
-    volume.PutEntry(kFolder + 7, 0, FileEntry("\xE5" "AR     BIN", kFile, 700));
+    volume.PutEntry(kFolder + 7, 0,
+                    FileEntry("\xE5"
+                              "AR     BIN",
+                              kFile, 700));
     const std::vector<std::uint8_t> data = korvane::test::RandomBytes(1024, 9);
     volume.PutData(kFile, std::span(data).first(512));
     volume.Chain({kFile + 1});  // the run stops here: the data goes on after it
@@ -341,7 +355,10 @@ TEST(FastFatScan, ADeletedRunThatMeetsAUsedClusterGoesOnInTheNextFreeOne) {
     volume.Chain({12});
     volume.PutEntry(2, 0, FileEntry(kDeletedFile, 10, 5 * 512 - 100));
     // At the end of the volume nothing follows: the file comes back short.
-    volume.PutEntry(2, 1, FileEntry("\xE5" "AST    BIN", 32, 3 * 512));
+    volume.PutEntry(2, 1,
+                    FileEntry("\xE5"
+                              "AST    BIN",
+                              32, 3 * 512));
     volume.PutData(32, std::span(data).first(512));
     volume.PutData(33, std::span(data).subspan(512, 512));
     std::unique_ptr<CFastFatRecovery> engine = OpenAndScan(volume);

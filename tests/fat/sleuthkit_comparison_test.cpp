@@ -52,7 +52,8 @@ TEST_P(SleuthKitComparison, SameDeletedFilesAndSameBytes) {
     for (const auto& [path, address] : theirs) {
         const auto item = ours.find(Comparable(path));
         ASSERT_NE(item, ours.end()) << path;
-        const korvane::test::ProgramResult icat = korvane::test::RunProgram({kIcat, image, address});
+        const korvane::test::ProgramResult icat =
+            korvane::test::RunProgram({kIcat, image, address});
         const std::string target = output.Join(address);
         ASSERT_EQ(engine.RecoverItem(&item->second, target, 0), 0) << path;
         // A file whose clusters were reused (state 0) has no true bytes to

@@ -97,8 +97,8 @@ public:
 
     // The volume's bytes, cut to a number of sectors when asked.
     std::unique_ptr<platform::BlockReader> Reader(std::uint64_t sectors = 0) const {
-        return std::make_unique<SparseReader>(sectors_, (sectors != 0 ? sectors : TotalSectors()) *
-                                                            kSectorBytes);
+        return std::make_unique<SparseReader>(
+            sectors_, (sectors != 0 ? sectors : TotalSectors()) * kSectorBytes);
     }
     std::vector<std::uint8_t> Bytes() const {
         std::vector<std::uint8_t> bytes(TotalSectors() * kSectorBytes, 0);

@@ -87,10 +87,9 @@ TEST_P(FatAnswerKey, DeletedFilesComeBackWithTheirFolders) {
     ASSERT_FALSE(deleted.empty());
     EXPECT_EQ(scanned->files.size(), deleted.size());
     for (const auto& [path, expected] : deleted) {
-        const auto file = std::find_if(scanned->files.begin(), scanned->files.end(),
-                                       [&](const auto& found) {
-                                           return korvane::test::SameShownPath(found.first, path);
-                                       });
+        const auto file = std::find_if(
+            scanned->files.begin(), scanned->files.end(),
+            [&](const auto& found) { return korvane::test::SameShownPath(found.first, path); });
         ASSERT_NE(file, scanned->files.end()) << path;
         EXPECT_EQ(Copy(file->second.fileSize), expected.first) << path;
         const std::string target = scanned->work.Join("recovered");
@@ -99,11 +98,12 @@ TEST_P(FatAnswerKey, DeletedFilesComeBackWithTheirFolders) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Images, FatAnswerKey,
-    ::testing::Values(std::pair{"dftt06-fat16-undel", "6-fat-undel.dd"},
-                      std::pair{"dftt02-fat16-kwsrch", "fat-img-kw.dd"}),
-    [](const auto& info) { return std::string(info.param.first).substr(0, 6); });
+INSTANTIATE_TEST_SUITE_P(Images, FatAnswerKey,
+                         ::testing::Values(std::pair{"dftt06-fat16-undel", "6-fat-undel.dd"},
+                                           std::pair{"dftt02-fat16-kwsrch", "fat-img-kw.dd"}),
+                         [](const auto& info) {
+                             return std::string(info.param.first).substr(0, 6);
+                         });
 
 TEST(FatThirdPartyImages, ADeletedFolderOfManyClustersIsReadOnce) {
     const auto scanned = ScanThirdParty("dfirntfs-fat32-deleted-dir", "fat_deleted_dir.raw");
@@ -114,8 +114,8 @@ TEST(FatThirdPartyImages, ADeletedFolderOfManyClustersIsReadOnce) {
         EXPECT_EQ(Copy(item.fileSize), 0u);
     }
     ASSERT_EQ(perFolder.size(), 2u);
-    const auto test = perFolder.begin();       // "!est/"
-    const auto test2 = std::next(test);        // "!est_2/"
+    const auto test = perFolder.begin();  // "!est/"
+    const auto test2 = std::next(test);   // "!est_2/"
     EXPECT_EQ(test2->second, 2);
     // Every entry of the deleted folder's many clusters, each once.
     EXPECT_EQ(test->second, 500);
@@ -132,10 +132,9 @@ TEST(FatThirdPartyImages, ADeletedEntryOfAMovedFolderFindsNothing) {
 }
 
 TEST(FatThirdPartyImages, LiveOnlyImagesAndLabelsWithClustersFindNothing) {
-    for (const auto& [name, image] :
-         {std::pair{"dfirntfs-fat32-dirwalk", "fat32_loop.raw"},
-          std::pair{"dftt09-fat16-label", "9-fat-label.dd"},
-          std::pair{"dftt05-fat12-daylight", "daylight.dd"}}) {
+    for (const auto& [name, image] : {std::pair{"dfirntfs-fat32-dirwalk", "fat32_loop.raw"},
+                                      std::pair{"dftt09-fat16-label", "9-fat-label.dd"},
+                                      std::pair{"dftt05-fat12-daylight", "daylight.dd"}}) {
         const auto scanned = ScanThirdParty(name, image);
         if (!scanned) continue;
         EXPECT_TRUE(scanned->files.empty()) << name;

@@ -53,8 +53,7 @@ std::vector<KeyEntry> ReadKey(const std::string& imageName) {
 }
 
 std::string FileMd5(const std::string& path) {
-    const ProgramResult result =
-        RunProgram({"/usr/bin/md5sum", path});
+    const ProgramResult result = RunProgram({"/usr/bin/md5sum", path});
     return result.standardOutput.substr(0, 32);
 }
 
