@@ -50,7 +50,18 @@ Status FatWindow::Open(disk::SectorDevice& device, const FatGeometry& geometry) 
     device_ = &device;
     geometry_ = geometry;
     loaded_ = false;
-    if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kWindowBytes);
+    // A FAT smaller than the window is held whole in a buffer of its own
+    // size; entries past it (a damaged chain) are read by reloading.
+    windowBytes_ = kWindowBytes;
+    if (geometry.clusterCount != 0 && geometry.clusterCount < 0x10000000 &&
+        geometry.bytesPerSector != 0) {
+        const EntryPlace last = PlaceOf(geometry.type, geometry.clusterCount + 1);
+        const std::uint64_t sectors =
+            (last.offset + last.width + geometry.bytesPerSector - 1) / geometry.bytesPerSector;
+        windowBytes_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            kWindowBytes, std::max<std::uint64_t>(sectors, 2) * geometry.bytesPerSector));
+    }
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(windowBytes_);
     return Load(0);
 }
 
@@ -61,7 +72,7 @@ Status FatWindow::Load(std::uint32_t firstWindowSector) {
     const std::uint64_t first = geometry_.firstFatSector + firstWindowSector;
     const std::uint64_t available = device_->sectorCount > first ? device_->sectorCount - first : 0;
     const auto count =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(kWindowBytes / sectorSize, available));
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(windowBytes_ / sectorSize, available));
     std::uint32_t sectorsRead = 0;
     const Status status = count == 0 ? platform::kErrorReadFault
                                      : disk::ReadSectors(count, *device_, buffer_.get(), first,
@@ -69,7 +80,7 @@ Status FatWindow::Load(std::uint32_t firstWindowSector) {
     // What the device holds before its end is used even when a later request
     // failed; the rest of the window reads as free entries.
     std::memset(buffer_.get() + std::size_t{sectorsRead} * sectorSize, 0,
-                kWindowBytes - std::size_t{sectorsRead} * sectorSize);
+                windowBytes_ - std::size_t{sectorsRead} * sectorSize);
     if (sectorsRead == 0) return status != platform::kSuccess ? status : platform::kErrorReadFault;
     loaded_ = true;
     return platform::kSuccess;
@@ -84,7 +95,7 @@ Status FatWindow::ReadFatEntry(std::uint32_t cluster, std::uint32_t& value) {
     const EntryPlace place = PlaceOf(geometry_.type, cluster);
     const std::uint64_t windowStart = std::uint64_t{firstWindowSector_} * geometry_.bytesPerSector;
     if (!loaded_ || place.offset < windowStart ||
-        place.offset + place.width > windowStart + kWindowBytes) {
+        place.offset + place.width > windowStart + windowBytes_) {
         const std::uint64_t sector = place.offset / geometry_.bytesPerSector;
         if (sector > UINT32_MAX) return platform::kErrorInvalidParameter;
         if (const Status status = Load(static_cast<std::uint32_t>(sector));

@@ -14,8 +14,9 @@ using platform::Status;
 // FAT16, 0x0FFFFFF8 on FAT32 (its reserved top four bits cleared).
 bool IsEndOfChain(FatType type, std::uint32_t value);
 
-// Consecutive sectors of the first FAT, read 16 MiB at a time so that chain
-// walks and usage maps of all but the largest FAT32 volumes cost one read.
+// Consecutive sectors of the first FAT, read 16 MiB at a time (or the whole
+// FAT, when it is smaller) so that chain walks and usage maps of all but the
+// largest FAT32 volumes cost one read.
 class FatWindow {
 public:
     static constexpr std::uint32_t kWindowBytes = 16 * 1024 * 1024;
@@ -52,6 +53,7 @@ private:
     disk::SectorDevice* device_ = nullptr;
     FatGeometry geometry_;
     std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint32_t windowBytes_ = kWindowBytes;
     std::uint32_t firstWindowSector_ = 0;
     bool loaded_ = false;
 };
