@@ -94,7 +94,8 @@ TEST_P(FatFixture, FoldersLeadingToDeletedFilesFormTheTree) {
     const ScanItem* documents = Named(root, "Documents");
     ASSERT_NE(documents, nullptr);
     EXPECT_EQ(Copy(documents->deletedFlag), 0u);
-    const ScanItem* reports = Named(Children(engine, documents, 1), "Reports");
+    const std::vector<ScanItem> documentsChildren = Children(engine, documents, 1);
+    const ScanItem* reports = Named(documentsChildren, "Reports");
     ASSERT_NE(reports, nullptr);
     const std::vector<ScanItem> reportFiles = Children(engine, reports, 2);
     ASSERT_EQ(reportFiles.size(), 1u);
@@ -113,7 +114,8 @@ TEST_P(FatFixture, FoldersLeadingToDeletedFilesFormTheTree) {
     const ScanItem* project = Named(root, "OldProject");
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(Copy(project->deletedFlag), 1u);
-    const ScanItem* sub = Named(Children(engine, project, 1), "!ub");
+    const std::vector<ScanItem> projectChildren = Children(engine, project, 1);
+    const ScanItem* sub = Named(projectChildren, "!ub");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(Copy(sub->deletedFlag), 1u);
 }
@@ -121,7 +123,8 @@ TEST_P(FatFixture, FoldersLeadingToDeletedFilesFormTheTree) {
 TEST_P(FatFixture, AFolderIsRecoveredWithEverythingUnderIt) {
     Scanned scanned = Scan(GetParam());
     CFastFatRecovery& engine = *scanned.engine;
-    const ScanItem* project = Named(Children(engine, nullptr, 0), "OldProject");
+    const std::vector<ScanItem> root = Children(engine, nullptr, 0);
+    const ScanItem* project = Named(root, "OldProject");
     ASSERT_NE(project, nullptr);
     korvane::test::TemporaryFolder output;
     const std::string destination = output.Join("OldProject");
