@@ -4,11 +4,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/file_recovery_parse.h"
 #include "engine/preview_extraction.h"
 #include "results/scan_result_store.h"
+#include "results/store_name.h"
 
 namespace korvane::engine {
 
@@ -45,13 +47,20 @@ protected:
         bool reportsEachChunk = true;
     };
 
-    // A fresh store named after the area's first sector and the time, or,
-    // with a name, the store of that earlier scan.
-    Status OpenScanStore(const std::string& resumeStoreName, std::uint64_t firstSector);
+    // A fresh store named by the engine's prefix, the area's first sector
+    // and the time, or, with a name, the store of that earlier scan.
+    Status OpenScanStore(const std::string& resumeStoreName, std::uint64_t firstSector,
+                         std::string_view prefix = results::kQuickStorePrefix);
     // The fsId under which the store lists the root's children.
     virtual std::uint32_t RootFolderId() const = 0;
     // Opens a found file's data; an error when it cannot be read at all.
     virtual Status OpenItemData(const ScanItem& item, ItemReader& reader) = 0;
+    // The key a folder's children are listed under; KeyOf unless the
+    // engine lists otherwise.
+    virtual results::RelationKey ListingKey(const ScanItem* folder, std::uint32_t level) const;
+    // The folder's fsId and level, the root's fsId standing for no folder
+    // and for fsId 0.
+    results::RelationKey KeyOf(const ScanItem* folder, std::uint32_t level) const;
 
     std::unique_ptr<results::CScanResultStore> store_;
     ScanProgressCallback scanCallback_ = nullptr;
@@ -71,7 +80,6 @@ private:
     // to the file callback.
     Status WriteFile(const ScanItem& item, const std::string& target);
     int ReportFile(int percent, Status error, const std::string& target);
-    results::RelationKey KeyOf(const ScanItem* folder, std::uint32_t level) const;
 
     ListProgressCallback listCallback_ = nullptr;
     void* listContext_ = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/usage_map.h"
 #include "ntfs/content_check.h"
 #include "ntfs/file_record.h"
+#include "ntfs/found_items.h"
 #include "ntfs/ntfs_item_data.h"
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
@@ -75,7 +76,7 @@ Status CFastNtfsRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t f
 Status CFastNtfsRecovery::Scan(const std::string& resumeStoreName) {
     collectedFolders_.clear();
     collectedSet_.clear();
-    parentLevels_.clear();
+    parentLevels_.Clear();
     // A scan with nowhere to keep what it finds would report nothing found.
     const Status storeStatus = OpenScanStore(resumeStoreName, firstSector_);
     if (!resumeStoreName.empty() || storeStatus != kSuccess) return storeStatus;
@@ -202,12 +203,8 @@ void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
     item.volumeTag = volumeTag_;
     item.sourceKind = results::kSourceQuickNtfs;
     item.isDirectory = pass == Pass::kFolders ? 1 : 0;
-    item.fsId = facts.recordNumber;
+    FillFromRecordFacts(facts, item);
     item.clusterSize = static_cast<std::int32_t>(volume_.Parameters().ClusterBytes());
-    item.creationTime = fileName.creationTime;
-    item.modifyTime = fileName.modificationTime;
-    item.accessTime = fileName.accessTime;
-    item.fileSize = facts.ItemSize();
     // Where the record was read: its data is found through it.
     item.entrySector = sector;
     item.volumeBase = firstSector_;
@@ -220,72 +217,33 @@ void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
         item.state = 1;
     }
     results::StoreNameText(item.name, facts.name);
-
-    ScanItem* slot = store_->AppendItem();
-    if (slot == nullptr) return;
-    item.itemIndex = slot->itemIndex;
-    *slot = item;
-    store_->AddRelation(fileName.parentRecord, level, item.itemIndex, item.fsId,
-                        pass == Pass::kFolders
-                            ? std::optional<std::string_view>(results::NameText(item.name))
-                            : std::nullopt);
+    AppendFoundItem(*store_, item, fileName.parentRecord, level);
 }
 
 void CFastNtfsRecovery::CreateLostFolder(std::uint32_t number) {
-    ScanItem* slot = store_->AppendItem();
-    if (slot == nullptr) return;
-    slot->volumeTag = volumeTag_;
-    slot->sourceKind = results::kSourceQuickNtfs;
-    slot->isDirectory = 1;
-    slot->state = 1;
-    slot->fsId = number;
-    slot->clusterSize = -1;
-    results::StoreNameText(slot->name, "LostFolder" + std::to_string(number));
-    const std::uint32_t itemIndex = slot->itemIndex;
-    store_->AddRelation(kRootFolderRecord, 0, itemIndex, number, results::NameText(slot->name));
-}
-
-void CFastNtfsRecovery::CollectFolder(std::uint32_t number) {
-    if (collectedSet_.insert(number).second) collectedFolders_.push_back(number);
+    AppendLostFolder(*store_, volumeTag_, results::kSourceQuickNtfs, number, -1);
 }
 
 std::uint32_t CFastNtfsRecovery::ResolveParentLevel(std::uint32_t parent) {
-    // The level of a parent depends on that parent alone; the folders of a
-    // chain that ends without meeting itself again get theirs as well.
-    if (const auto known = parentLevels_.find(parent); known != parentLevels_.end()) {
-        return known->second;
-    }
-    std::unordered_set<std::uint32_t> visited;
-    std::vector<std::uint32_t> chain;
-    bool looped = false;
     RecordBuffer record;
     const VolumeParameters& parameters = volume_.Parameters();
-    for (std::uint32_t folder = parent; folder != kRootFolderRecord;) {
-        visited.insert(folder);
-        CollectFolder(folder);
-        chain.push_back(folder);
-        if (volume_.ReadRecordOnly(volume_.RecordSector(folder), record) != kSuccess) break;
-        const std::span<std::uint8_t> bytes = std::span(record).first(parameters.recordSize);
-        if (!IsFileRecord(bytes)) break;
-        ApplyFixups(bytes, parameters.recordSize);
-        if ((RecordFlags(bytes) & kRecordFlagDirectory) == 0) break;
-        const MftRecordFacts facts = ReadMftRecordFacts(bytes);
-        if (!facts.firstName) break;
-        const std::uint32_t next = facts.firstName->parentRecord;
-        if (visited.contains(next)) {
-            looped = true;
-            break;
-        }
-        folder = next;
-    }
-    const auto level = static_cast<std::uint32_t>(chain.size());
-    parentLevels_[parent] = level;
-    if (!looped) {
-        for (std::size_t k = 0; k < chain.size(); ++k) {
-            parentLevels_[chain[k]] = level - static_cast<std::uint32_t>(k);
-        }
-    }
-    return level;
+    return parentLevels_.LevelOf(
+        parent,
+        [this](std::uint32_t folder) {
+            if (collectedSet_.insert(folder).second) collectedFolders_.push_back(folder);
+        },
+        [&](std::uint32_t folder) -> std::optional<std::uint32_t> {
+            if (volume_.ReadRecordOnly(volume_.RecordSector(folder), record) != kSuccess) {
+                return std::nullopt;
+            }
+            const std::span<std::uint8_t> bytes = std::span(record).first(parameters.recordSize);
+            if (!IsFileRecord(bytes)) return std::nullopt;
+            ApplyFixups(bytes, parameters.recordSize);
+            if ((RecordFlags(bytes) & kRecordFlagDirectory) == 0) return std::nullopt;
+            const MftRecordFacts facts = ReadMftRecordFacts(bytes);
+            if (!facts.firstName) return std::nullopt;
+            return facts.firstName->parentRecord;
+        });
 }
 
 Status CFastNtfsRecovery::BuildUsageMap() {
@@ -344,12 +302,10 @@ Status CFastNtfsRecovery::NextFreeExtent(std::uint64_t& position, std::uint64_t&
 }
 
 Status CFastNtfsRecovery::OpenItemData(const ScanItem& item, ItemReader& reader) {
-    auto data = std::make_shared<NtfsItemData>();
-    if (const Status status = data->Open(volume_, item); status != kSuccess) return status;
-    reader.reportsEachChunk = !data->IsResident();
-    reader.read = [data](std::uint64_t offset, std::span<std::uint8_t> buffer,
-                         std::size_t& delivered) { return data->Read(offset, buffer, delivered); };
-    return kSuccess;
+    bool resident = false;
+    const Status status = OpenItemContents(volume_, item, reader.read, resident);
+    reader.reportsEachChunk = !resident;
+    return status;
 }
 
 }  // namespace korvane::ntfs

@@ -4,7 +4,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/walk_buffer.h"
 #include "ntfs/mft_record_facts.h"
 #include "ntfs/ntfs_volume.h"
+#include "ntfs/parent_levels.h"
 #include "results/scan_result_store.h"
 
 namespace korvane::ntfs {
@@ -62,7 +62,6 @@ private:
                     std::uint64_t sector, Pass pass);
     void CreateLostFolder(std::uint32_t number);
     std::uint32_t ResolveParentLevel(std::uint32_t parent);
-    void CollectFolder(std::uint32_t number);
 
     engine::WalkBufferLease walkBuffer_;
     disk::SectorDevice device_;
@@ -76,7 +75,7 @@ private:
     // Folders met as parents, in first-met order, without duplicates.
     std::vector<std::uint32_t> collectedFolders_;
     std::unordered_set<std::uint32_t> collectedSet_;
-    std::unordered_map<std::uint32_t, std::uint32_t> parentLevels_;
+    ParentLevels parentLevels_;
     int secondsLeft_ = -1;
     std::uint64_t lastEstimateTick_ = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "ntfs/attribute_walk.h"
 #include "ntfs/file_record.h"
@@ -21,7 +22,7 @@ Status ReadResidentData(const NtfsVolume& volume, std::uint64_t entrySector,
     if (!IsFileRecord(record)) return kDataNotResident;
     const std::uint32_t recordSize = volume.Parameters().recordSize;
     ApplyFixups(record, recordSize);
-    return ResidentDataOf(record, recordSize, data);
+    return ResidentDataOf(std::span(record).first(volume.RecordReach()), recordSize, data);
 }
 
 Status ResidentDataOf(std::span<const std::uint8_t> record, std::uint32_t recordSize,
@@ -116,6 +117,19 @@ Status NtfsItemData::ReadFromRuns(std::uint64_t offset, std::span<std::uint8_t> 
         if (delivered == buffer.size()) return platform::kSuccess;
     }
     return platform::kErrorHandleEof;
+}
+
+Status OpenItemContents(const NtfsVolume& volume, const results::ScanItem& item,
+                        engine::ContentReader& read, bool& resident) {
+    auto data = std::make_shared<NtfsItemData>();
+    if (const Status status = data->Open(volume, item); status != platform::kSuccess) {
+        return status;
+    }
+    resident = data->IsResident();
+    read = [data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
+        return data->Read(offset, buffer, delivered);
+    };
+    return platform::kSuccess;
 }
 
 }  // namespace korvane::ntfs

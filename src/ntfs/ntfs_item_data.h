@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/preview_extraction.h"
 #include "ntfs/ntfs_volume.h"
 #include "results/scan_item.h"
 
@@ -54,5 +55,11 @@ private:
     RunList runs_;
     std::vector<std::uint8_t> sectorBuffer_;
 };
+
+// Opens a found item's contents for the engines' copies: read gives them
+// in order from their start; resident tells contents held in the record,
+// which come in one piece.
+Status OpenItemContents(const NtfsVolume& volume, const results::ScanItem& item,
+                        engine::ContentReader& read, bool& resident);
 
 }  // namespace korvane::ntfs

@@ -23,6 +23,7 @@ Status NtfsVolume::Open(disk::SectorDevice& device, std::span<const std::uint8_t
                         std::uint64_t firstSector) {
     device_ = nullptr;
     mftRuns_.clear();
+    recordsOnly_ = false;
     if (!ReadVolumeParameters(bootSector, firstSector, parameters_)) {
         return platform::kErrorUnrecognizedVolume;
     }
@@ -31,6 +32,19 @@ Status NtfsVolume::Open(disk::SectorDevice& device, std::span<const std::uint8_t
     FindAttributeRuns(parameters_.mftStartSector, kAttributeData, runs);
     mftRuns_ = std::move(runs);
     return platform::kSuccess;
+}
+
+void NtfsVolume::OpenRecordsOnly(disk::SectorDevice& device, std::uint32_t bytesPerSector,
+                                 std::uint64_t firstSector) {
+    mftRuns_.clear();
+    recordsOnly_ = true;
+    device_ = &device;
+    parameters_ = VolumeParameters{};
+    parameters_.firstSector = firstSector;
+    parameters_.bytesPerSector = bytesPerSector;
+    parameters_.mftStartSector = firstSector;
+    parameters_.sectorsPerRecord = bytesPerSector == 512 ? 2 : 1;
+    parameters_.recordSize = bytesPerSector * parameters_.sectorsPerRecord;
 }
 
 Status NtfsVolume::ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::uint64_t sector,
@@ -44,7 +58,7 @@ Status NtfsVolume::ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::u
 Status NtfsVolume::ReadRecordAt(std::uint64_t sector, RecordBuffer& record) const {
     std::uint32_t sectorsRead = 0;
     Status status =
-        ReadSectors(static_cast<std::uint32_t>(kRecordReadBytes / parameters_.bytesPerSector),
+        ReadSectors(static_cast<std::uint32_t>(RecordReach() / parameters_.bytesPerSector),
                     record.data(), sector, sectorsRead);
     if (status == platform::kErrorInvalidParameter) {
         status = ReadSectors(parameters_.sectorsPerRecord, record.data(), sector, sectorsRead);
@@ -90,9 +104,12 @@ Status NtfsVolume::FindAttributeRunsAt(std::uint64_t sector, std::uint32_t type,
     if (const Status status = ReadFileRecord(sector, record); status != platform::kSuccess) {
         return status;
     }
-    AttributeCursor cursor(record, AttributeWalk::kRunLookup);
+    AttributeCursor cursor{std::span(record).first(RecordReach()), AttributeWalk::kRunLookup};
     std::optional<Attribute> list;
     while (const std::optional<Attribute> attribute = cursor.Next()) {
+        if (attribute->Type() == kAttributeList && recordsOnly_) {
+            return platform::kErrorInvalidParameter;
+        }
         if (attribute->Type() == kAttributeList && !list) list = attribute;
         if (attribute->Type() == type) {
             // A resident attribute has no run list to decode.
@@ -183,7 +200,7 @@ Status NtfsVolume::DataSizeAt(std::uint64_t sector, std::uint64_t& size) const {
     if (const Status status = ReadFileRecord(sector, record); status != platform::kSuccess) {
         return status;
     }
-    AttributeCursor cursor(record, AttributeWalk::kRunLookup);
+    AttributeCursor cursor{std::span(record).first(RecordReach()), AttributeWalk::kRunLookup};
     while (const std::optional<Attribute> attribute = cursor.Next()) {
         if (attribute->Type() == kAttributeData) {
             size = attribute->DataSize();

@@ -25,12 +25,25 @@ public:
     // stays closed). The device must outlive the volume.
     Status Open(disk::SectorDevice& device, std::span<const std::uint8_t> bootSector,
                 std::uint64_t firstSector);
+    // An area whose boot sector is not to be trusted (a reformatted
+    // volume): there are no MFT runs, records are read and walked only
+    // within their own bytes, and attribute lists are not followed, since
+    // the MFT that holds their extension records is unknown (runs of a
+    // record with a list answer 87). Clusters are those of the items read.
+    void OpenRecordsOnly(disk::SectorDevice& device, std::uint32_t bytesPerSector,
+                         std::uint64_t firstSector);
     bool IsOpen() const { return device_ != nullptr; }
+    // How many bytes of a record lookup the walks look at: all 8 KiB, or
+    // the record alone.
+    std::size_t RecordReach() const {
+        return recordsOnly_ ? parameters_.recordSize : kRecordReadBytes;
+    }
 
     const VolumeParameters& Parameters() const { return parameters_; }
     const RunList& MftRuns() const { return mftRuns_; }
 
-    // Reads the 8 KiB that start at an absolute sector; the record is at
+    // Reads the 8 KiB that start at an absolute sector (the record alone
+    // when records only are read, the rest then zeros); the record is at
     // the start. Near the end of the device, where fewer sectors remain, the
     // record's own sectors are enough and the rest reads as zeros. 0 or the
     // read's error; the caller checks the signature and applies the fixups.
@@ -71,6 +84,7 @@ private:
     disk::SectorDevice* device_ = nullptr;
     VolumeParameters parameters_;
     RunList mftRuns_;
+    bool recordsOnly_ = false;
 };
 
 }  // namespace korvane::ntfs

@@ -1,0 +1,46 @@
+#include "ntfs/found_items.h"
+
+#include <optional>
+#include <string>
+
+#include "ntfs/ntfs_layout.h"
+
+namespace korvane::ntfs {
+
+void FillFromRecordFacts(const MftRecordFacts& facts, results::ScanItem& item) {
+    item.fsId = facts.recordNumber;
+    if (facts.firstName) {
+        item.creationTime = facts.firstName->creationTime;
+        item.modifyTime = facts.firstName->modificationTime;
+        item.accessTime = facts.firstName->accessTime;
+    }
+    item.fileSize = facts.ItemSize();
+}
+
+bool AppendFoundItem(results::CScanResultStore& store, results::ScanItem item, std::uint32_t parent,
+                     std::uint32_t parentLevel) {
+    results::ScanItem* slot = store.AppendItem();
+    if (slot == nullptr) return false;
+    item.itemIndex = slot->itemIndex;
+    *slot = item;
+    store.AddRelation(parent, parentLevel, item.itemIndex, item.fsId,
+                      item.isDirectory != 0
+                          ? std::optional<std::string_view>(results::NameText(slot->name))
+                          : std::nullopt);
+    return true;
+}
+
+void AppendLostFolder(results::CScanResultStore& store, std::uint16_t volumeTag,
+                      std::uint32_t sourceKind, std::uint32_t number, std::int32_t clusterSize) {
+    results::ScanItem item{};
+    item.volumeTag = volumeTag;
+    item.sourceKind = sourceKind;
+    item.isDirectory = 1;
+    item.state = 1;
+    item.fsId = number;
+    item.clusterSize = clusterSize;
+    results::StoreNameText(item.name, "LostFolder" + std::to_string(number));
+    AppendFoundItem(store, item, kRootFolderRecord, 0);
+}
+
+}  // namespace korvane::ntfs

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ntfs/mft_record_facts.h"
+#include "results/scan_result_store.h"
+
+namespace korvane::ntfs {
+
+// What every NTFS engine writes into a found item from its record: the
+// record's own number, the times of its first $FILE_NAME and its size.
+// The name and the rest are the engine's.
+void FillFromRecordFacts(const MftRecordFacts& facts, results::ScanItem& item);
+
+// Appends the item to the store and registers it under its parent's key,
+// with its name when it is a folder (folders are looked up by name when a
+// path is composed). False when the store could not take it.
+bool AppendFoundItem(results::CScanResultStore& store, results::ScanItem item, std::uint32_t parent,
+                     std::uint32_t parentLevel);
+
+// A folder whose record is gone, named "LostFolder" and its number, in the
+// root, so that the files found in it can still be reached.
+void AppendLostFolder(results::CScanResultStore& store, std::uint16_t volumeTag,
+                      std::uint32_t sourceKind, std::uint32_t number, std::int32_t clusterSize);
+
+}  // namespace korvane::ntfs

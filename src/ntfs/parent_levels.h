@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+namespace korvane::ntfs {
+
+// The level of a parent folder: how many folders its chain holds from it up
+// to (not including) the root, record 5. A chain ends at the root, at a
+// folder whose record cannot be read as a folder, or at the first folder it
+// meets again (a loop). Levels are remembered: each depends on its folder
+// alone, so a chain is read once however many files lie below it.
+class ParentLevels {
+public:
+    // Called for every folder of a chain as it is met, the parent first.
+    using Visit = std::function<void(std::uint32_t folder)>;
+    // The parent of a folder, read from its record; none when the chain
+    // ends there.
+    using ParentOf = std::function<std::optional<std::uint32_t>(std::uint32_t folder)>;
+
+    std::uint32_t LevelOf(std::uint32_t parent, const Visit& visit, const ParentOf& parentOf);
+    void Clear() { levels_.clear(); }
+
+private:
+    std::unordered_map<std::uint32_t, std::uint32_t> levels_;
+};
+
+}  // namespace korvane::ntfs
