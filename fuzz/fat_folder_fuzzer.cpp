@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fat/fast_fat_recovery.h"
+#include "found_files_check.h"
 #include "platform/block_reader.h"
 #include "platform/little_endian.h"
-#include "results/categories.h"
 #include "results/scan_log.h"
 #include "scratch_scan_log.h"
 
@@ -64,17 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     engine.Scan("");
-    std::vector<results::ScanItem> files;
-    engine.ListByType(results::KnownExtensionsText() + "|.other", files);
-    if (files.size() > engine.GetItemCount()) std::abort();
-    std::vector<std::uint8_t> memory(4096);
-    for (std::size_t i = 0; i < files.size() && i < 8; ++i) {
-        // Memory previews only: no names that would make preview files.
-        results::StoreNameText(files[i].name, "item");
-        std::uint32_t byteCount = static_cast<std::uint32_t>(memory.size());
-        std::string path;
-        engine.ExtractPreview(&files[i], path, memory.data(), byteCount, nullptr, nullptr);
-        if (byteCount > memory.size() || byteCount > files[i].fileSize) std::abort();
-    }
+    fuzz::CheckFoundFiles(engine);
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "disk/read_fully.h"
 #include "engine/preview_extraction.h"
 #include "engine/usage_map.h"
-#include "ntfs/content_check.h"
 #include "ntfs/file_record.h"
 #include "ntfs/found_items.h"
 #include "ntfs/ntfs_item_data.h"
@@ -198,7 +197,6 @@ void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::ui
 void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
                                    std::span<const std::uint8_t> record, std::uint64_t sector,
                                    Pass pass) {
-    const FileNameAttribute& fileName = *facts.firstName;
     ScanItem item{};
     item.volumeTag = volumeTag_;
     item.sourceKind = results::kSourceQuickNtfs;
@@ -208,16 +206,8 @@ void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
     // Where the record was read: its data is found through it.
     item.entrySector = sector;
     item.volumeBase = firstSector_;
-    const std::uint32_t level = ResolveParentLevel(fileName.parentRecord);
-    if (pass == Pass::kDeletedFiles) {
-        // The check looks at the name of the first $FILE_NAME.
-        results::StoreNameText(item.name, fileName.name);
-        item.state = CheckItemContent(volume_, device_, item, record);
-    } else {
-        item.state = 1;
-    }
-    results::StoreNameText(item.name, facts.name);
-    AppendFoundItem(*store_, item, fileName.parentRecord, level);
+    const std::uint32_t level = ResolveParentLevel(facts.firstName->parentRecord);
+    AppendRecordItem(*store_, volume_, device_, facts, record, item, level);
 }
 
 void CFastNtfsRecovery::CreateLostFolder(std::uint32_t number) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ntfs/content_check.h"
 #include "ntfs/ntfs_layout.h"
 
 namespace korvane::ntfs {
@@ -28,6 +29,20 @@ bool AppendFoundItem(results::CScanResultStore& store, results::ScanItem item, s
                           ? std::optional<std::string_view>(results::NameText(slot->name))
                           : std::nullopt);
     return true;
+}
+
+void AppendRecordItem(results::CScanResultStore& store, const NtfsVolume& volume,
+                      disk::SectorDevice& device, const MftRecordFacts& facts,
+                      std::span<const std::uint8_t> record, results::ScanItem item,
+                      std::uint32_t parentLevel) {
+    if (item.isDirectory == 0) {
+        results::StoreNameText(item.name, facts.firstName->name);
+        item.state = CheckItemContent(volume, device, item, record);
+    } else {
+        item.state = 1;
+    }
+    results::StoreNameText(item.name, facts.name);
+    AppendFoundItem(store, item, facts.firstName->parentRecord, parentLevel);
 }
 
 void AppendLostFolder(results::CScanResultStore& store, std::uint16_t volumeTag,

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "disk/sector_device.h"
 #include "ntfs/mft_record_facts.h"
+#include "ntfs/ntfs_volume.h"
 #include "results/scan_result_store.h"
 
 namespace korvane::ntfs {
@@ -17,6 +20,15 @@ void FillFromRecordFacts(const MftRecordFacts& facts, results::ScanItem& item);
 // path is composed). False when the store could not take it.
 bool AppendFoundItem(results::CScanResultStore& store, results::ScanItem item, std::uint32_t parent,
                      std::uint32_t parentLevel);
+
+// Names a found item from its record (fixups applied) and appends it under
+// (its first $FILE_NAME's parent, parentLevel). A file's state is the
+// content check, which looks at the name of the first $FILE_NAME; a
+// folder's is 1. The item keeps the Win32 name.
+void AppendRecordItem(results::CScanResultStore& store, const NtfsVolume& volume,
+                      disk::SectorDevice& device, const MftRecordFacts& facts,
+                      std::span<const std::uint8_t> record, results::ScanItem item,
+                      std::uint32_t parentLevel);
 
 // A folder whose record is gone, named "LostFolder" and its number, in the
 // root, so that the files found in it can still be reached.

@@ -7,7 +7,6 @@
 #include "disk/read_fully.h"
 #include "engine/file_system_recognition.h"
 #include "ntfs/cluster_estimate.h"
-#include "ntfs/content_check.h"
 #include "ntfs/file_record.h"
 #include "ntfs/found_items.h"
 #include "ntfs/ntfs_item_data.h"
@@ -166,7 +165,6 @@ void CProfessionalNtfsRecovery::RecordItem(const MftRecordFacts& facts,
                                            std::span<const std::uint8_t> record,
                                            std::uint64_t sector, int pass) {
     const VolumeParameters& parameters = volume_.Parameters();
-    const FileNameAttribute& fileName = *facts.firstName;
     ScanItem item{};
     item.volumeTag = volumeTag_;
     item.sourceKind = results::kSourceFormattedNtfs;
@@ -181,16 +179,8 @@ void CProfessionalNtfsRecovery::RecordItem(const MftRecordFacts& facts,
     const MftPlacement placement = knownMfts_.PlacementOf(
         sector, facts.recordNumber, parameters.sectorsPerRecord, sectorsPerCluster_, firstSector_);
     item.volumeBase = placement.volumeBase;
-    const std::uint32_t level = ResolveFoundParentLevel(fileName.parentRecord, placement);
-    if (pass == kFoundRecords) {
-        // The check looks at the name of the first $FILE_NAME.
-        results::StoreNameText(item.name, fileName.name);
-        item.state = CheckItemContent(volume_, device_, item, record);
-    } else {
-        item.state = 1;
-    }
-    results::StoreNameText(item.name, facts.name);
-    AppendFoundItem(*store_, item, fileName.parentRecord, level);
+    const std::uint32_t level = ResolveFoundParentLevel(facts.firstName->parentRecord, placement);
+    AppendRecordItem(*store_, volume_, device_, facts, record, item, level);
 }
 
 void CProfessionalNtfsRecovery::CreateLostFolder(std::uint32_t number) {

@@ -14,6 +14,8 @@ namespace {
 
 using test::AllFiles;
 using test::FolderPath;
+using test::Named;
+using test::Names;
 using test::ScanImage;
 
 std::map<std::string, ScanItem> FilesByPath(CFastNtfsRecovery& engine) {
@@ -61,21 +63,6 @@ TEST_P(DeletedFilesImage, EveryDeletedFileIsFoundInItsFolderAndRecovered) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DeletedFilesImage,
                          ::testing::Values("ntfs-deleted", "ntfs-deleted-4k"));
-
-std::vector<std::string> Names(const std::vector<ScanItem>& items) {
-    std::vector<std::string> names;
-    for (const ScanItem& item : items) {
-        names.push_back(std::string(results::NameText(item.name)) + (item.isDirectory ? "/" : ""));
-    }
-    return names;
-}
-
-const ScanItem* Named(const std::vector<ScanItem>& items, std::string_view name) {
-    for (const ScanItem& item : items) {
-        if (results::NameText(item.name) == name) return &item;
-    }
-    return nullptr;
-}
 
 TEST(QuickNtfsScan, FoldersFormTheOldTreeWithTheirLevels) {
     test::ScannedImage scanned = ScanImage(korvane::test::FixturePath("ntfs-deleted.img"));

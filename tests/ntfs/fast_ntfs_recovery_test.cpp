@@ -17,6 +17,7 @@ namespace korvane::ntfs {
 namespace {
 
 using test::EncodeRuns;
+using test::Names;
 using test::RecordBuilder;
 using test::SyntheticVolume;
 
@@ -62,14 +63,6 @@ std::unique_ptr<Scanned> Scan(const SyntheticVolume& volume) {
     auto scanned = std::make_unique<Scanned>();
     scanned->scan = test::ScanImage(volume.WriteImage(scanned->folder.Join("volume.img")));
     return scanned;
-}
-
-std::vector<std::string> Names(const std::vector<ScanItem>& items) {
-    std::vector<std::string> names;
-    for (const ScanItem& item : items) {
-        names.push_back(std::string(results::NameText(item.name)) + (item.isDirectory ? "/" : ""));
-    }
-    return names;
 }
 
 std::vector<ScanItem> Children(CFastNtfsRecovery& engine, std::uint32_t fsId, std::uint32_t level) {

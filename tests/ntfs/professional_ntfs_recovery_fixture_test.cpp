@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 
+#include "ntfs/ntfs_test_support.h"
 #include "ntfs/record_sweep.h"
 #include "platform/split_text.h"
 #include "support/engine_test_support.h"
@@ -19,6 +20,8 @@ namespace korvane::ntfs {
 namespace {
 
 using korvane::test::Copy;
+using test::Named;
+using test::Names;
 
 // One line of a reformatted image's key: content is "intact",
 // "overwritten" (the record survived, some clusters were reused) or "gone"
@@ -111,21 +114,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReformattedImage,
                              return name;
                          });
 
-std::vector<std::string> Names(const std::vector<ScanItem>& items) {
-    std::vector<std::string> names;
-    for (const ScanItem& item : items) {
-        names.push_back(std::string(results::NameText(item.name)) + (item.isDirectory ? "/" : ""));
-    }
-    return names;
-}
-
-const ScanItem* Named(const std::vector<ScanItem>& items, std::string_view name) {
-    for (const ScanItem& item : items) {
-        if (results::NameText(item.name) == name) return &item;
-    }
-    return nullptr;
-}
-
 TEST(FormattedNtfsRecovery, TheOldFolderTreeIsListedLevelByLevel) {
     test::SweptImage swept = test::SweepImage(korvane::test::FixturePath("ntfs-reformatted.img"));
     CProfessionalNtfsRecovery& engine = *swept.engine;
@@ -163,6 +151,17 @@ TEST(FormattedNtfsRecovery, TheOldFolderTreeIsListedLevelByLevel) {
     EXPECT_EQ(korvane::test::FileMd5(destination + "/Drafts/Old/draft-0.txt"),
               md5s["Projects/Alpha/Drafts/Old/draft-0.txt"]);
     EXPECT_EQ(korvane::test::FileMd5(destination + "/plan.txt"), md5s["Projects/Alpha/plan.txt"]);
+
+    // A text file previews into memory, cut to the buffer.
+    std::vector<std::uint8_t> memory(1000);
+    std::uint32_t byteCount = static_cast<std::uint32_t>(memory.size());
+    std::string previewPath;
+    ASSERT_EQ(engine.ExtractPreview(Named(inAlpha, "plan.txt"), previewPath, memory.data(),
+                                    byteCount, nullptr, nullptr),
+              0);
+    EXPECT_EQ(byteCount, memory.size());
+    const std::vector<std::uint8_t> plan = korvane::test::ReadWholeFile(destination + "/plan.txt");
+    EXPECT_TRUE(std::equal(memory.begin(), memory.end(), plan.begin()));
 }
 
 TEST(FormattedNtfsRecovery, TheNewBootSectorsMftIsKnownFromTheStart) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "ntfs/cluster_estimate.h"
+#include "ntfs/ntfs_test_support.h"
 #include "ntfs/record_builder.h"
 #include "ntfs/synthetic_volume.h"
 #include "platform/little_endian.h"
@@ -22,6 +23,7 @@ namespace {
 
 using korvane::test::Copy;
 using test::EncodeRuns;
+using test::Named;
 using test::RecordBuilder;
 
 constexpr std::uint32_t kSector = 512;
@@ -76,13 +78,6 @@ void Put(std::vector<std::uint8_t>& area, std::uint64_t sector,
          const std::vector<std::uint8_t>& bytes) {
     std::copy(bytes.begin(), bytes.end(),
               area.begin() + static_cast<std::ptrdiff_t>(sector * kSector));
-}
-
-const ScanItem* Named(const std::vector<ScanItem>& items, std::string_view name) {
-    for (const ScanItem& item : items) {
-        if (results::NameText(item.name) == name) return &item;
-    }
-    return nullptr;
 }
 
 // A folder record: in use and a directory.
