@@ -15,7 +15,6 @@
 #include "found_files_check.h"
 #include "platform/block_reader.h"
 #include "platform/little_endian.h"
-#include "results/scan_log.h"
 #include "scratch_scan_log.h"
 
 namespace {
@@ -51,8 +50,7 @@ std::vector<std::uint8_t> Volume(const std::uint8_t* data, std::size_t size) {
 
 // The engine's stores live in a scratch scan log, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    korvane::fuzz::UseScratchScanLog();
-    korvane::results::ScanLog().NewScanFolder();
+    korvane::fuzz::UseScratchScanFolder();
     return 0;
 }
 

@@ -16,8 +16,13 @@
 #include "found_files_check.h"
 #include "ntfs/professional_ntfs_recovery.h"
 #include "platform/block_reader.h"
-#include "results/scan_log.h"
 #include "scratch_scan_log.h"
+
+// The engine's stores live in a scratch scan log, removed at exit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    korvane::fuzz::UseScratchScanFolder();
+    return 0;
+}
 
 namespace {
 
@@ -25,13 +30,6 @@ constexpr std::size_t kSectorBytes = 512;
 constexpr std::size_t kMostSectors = 64;
 
 }  // namespace
-
-// The engine's stores live in a scratch scan log, removed at exit.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    korvane::fuzz::UseScratchScanLog();
-    korvane::results::ScanLog().NewScanFolder();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvane;

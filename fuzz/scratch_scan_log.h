@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "results/scan_log.h"
+
 namespace korvane::fuzz {
 
 // Points the scan log at a fresh temporary folder, removed when the fuzzer
@@ -18,6 +20,12 @@ inline std::string UseScratchScanLog() {
     std::atexit([] { std::filesystem::remove_all(folder); });
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
     return folder;
+}
+
+// The same, with a fresh scan folder in it for the stores engines make.
+inline void UseScratchScanFolder() {
+    UseScratchScanLog();
+    results::ScanLog().NewScanFolder();
 }
 
 }  // namespace korvane::fuzz

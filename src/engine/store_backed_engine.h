@@ -20,6 +20,14 @@ namespace korvane::engine {
 // its root folder is and how one file's data is written.
 class StoreBackedEngine : public IFileRecoveryParse {
 public:
+    // A found item's data, read in order from its start.
+    struct ItemReader {
+        ContentReader read;
+        // False when the data comes in one piece (held in a record), whose
+        // copy is reported once, at its end.
+        bool reportsEachChunk = true;
+    };
+
     Status SetCallbacks(ScanProgressCallback scanCallback, FileProgressCallback fileCallback,
                         void* context, int weight) override;
     Status ListChildren(const ScanItem* folder, std::uint32_t level,
@@ -39,14 +47,6 @@ public:
                           void* context) override;
 
 protected:
-    // A found item's data, read in order from its start.
-    struct ItemReader {
-        ContentReader read;
-        // False when the data comes in one piece (held in a record), whose
-        // copy is reported once, at its end.
-        bool reportsEachChunk = true;
-    };
-
     // A fresh store named by the engine's prefix, the area's first sector
     // and the time, or, with a name, the store of that earlier scan.
     Status OpenScanStore(const std::string& resumeStoreName, std::uint64_t firstSector,

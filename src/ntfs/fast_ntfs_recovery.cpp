@@ -292,10 +292,7 @@ Status CFastNtfsRecovery::NextFreeExtent(std::uint64_t& position, std::uint64_t&
 }
 
 Status CFastNtfsRecovery::OpenItemData(const ScanItem& item, ItemReader& reader) {
-    bool resident = false;
-    const Status status = OpenItemContents(volume_, item, reader.read, resident);
-    reader.reportsEachChunk = !resident;
-    return status;
+    return OpenItemContents(volume_, item, reader);
 }
 
 }  // namespace korvane::ntfs

@@ -120,15 +120,14 @@ Status NtfsItemData::ReadFromRuns(std::uint64_t offset, std::span<std::uint8_t> 
 }
 
 Status OpenItemContents(const NtfsVolume& volume, const results::ScanItem& item,
-                        engine::ContentReader& read, bool& resident) {
+                        engine::StoreBackedEngine::ItemReader& reader) {
     auto data = std::make_shared<NtfsItemData>();
     if (const Status status = data->Open(volume, item); status != platform::kSuccess) {
         return status;
     }
-    resident = data->IsResident();
-    read = [data](std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered) {
-        return data->Read(offset, buffer, delivered);
-    };
+    reader.reportsEachChunk = !data->IsResident();
+    reader.read = [data](std::uint64_t offset, std::span<std::uint8_t> buffer,
+                         std::size_t& delivered) { return data->Read(offset, buffer, delivered); };
     return platform::kSuccess;
 }
 

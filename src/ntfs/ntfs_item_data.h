@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/preview_extraction.h"
+#include "engine/store_backed_engine.h"
 #include "ntfs/ntfs_volume.h"
 #include "results/scan_item.h"
 
@@ -56,10 +56,9 @@ private:
     std::vector<std::uint8_t> sectorBuffer_;
 };
 
-// Opens a found item's contents for the engines' copies: read gives them
-// in order from their start; resident tells contents held in the record,
-// which come in one piece.
+// Opens a found item's contents for the engines' copies, read in order
+// from their start; contents held in the record come in one piece.
 Status OpenItemContents(const NtfsVolume& volume, const results::ScanItem& item,
-                        engine::ContentReader& read, bool& resident);
+                        engine::StoreBackedEngine::ItemReader& reader);
 
 }  // namespace korvane::ntfs

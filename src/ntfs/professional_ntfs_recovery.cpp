@@ -274,10 +274,7 @@ Status CProfessionalNtfsRecovery::SetListCallback(ListProgressCallback callback,
 }
 
 Status CProfessionalNtfsRecovery::OpenItemData(const ScanItem& item, ItemReader& reader) {
-    bool resident = false;
-    const Status status = OpenItemContents(volume_, item, reader.read, resident);
-    reader.reportsEachChunk = !resident;
-    return status;
+    return OpenItemContents(volume_, item, reader);
 }
 
 }  // namespace korvane::ntfs
