@@ -122,6 +122,7 @@ Status CProfessionalNtfsRecovery::ProcessFoundRecord(std::span<const std::uint8_
                                                      std::uint64_t sector, int pass,
                                                      std::uint32_t number) {
     if (!store_ || !volume_.IsOpen()) return platform::kErrorInvalidHandle;
+    if (pass != kFoundRecords && pass != kFolders) return platform::kErrorInvalidParameter;
     const std::uint32_t recordSize = volume_.Parameters().recordSize;
     // The caller's bytes stay as they are: the fixups go into a copy.
     RecordBuffer buffer{};

@@ -350,6 +350,15 @@ TEST(FormattedNtfsRecovery, ListingWithoutAStore) {
               platform::kErrorInvalidHandle);
 }
 
+TEST(FormattedNtfsRecovery, OnlyTheTwoPassesAreTaken) {
+    std::vector<std::uint8_t> bytes(64 * kSector, 0);
+    Put(bytes, 40, RecordBuilder(20, 1).FileName(5, "a.txt").ResidentData(Text(10, 'a')).Build());
+    Area area(bytes);
+    const std::vector<std::uint8_t> record(bytes.begin() + 40 * kSector, bytes.end());
+    EXPECT_EQ(area.engine.ProcessFoundRecord(record, 40, 2, 0), platform::kErrorInvalidParameter);
+    EXPECT_EQ(area.engine.GetItemCount(), 0u);
+}
+
 TEST(FormattedNtfsRecovery, RandomSectorsThatPassTheFileTestAreContained) {
     // Random bytes behind "FILE", and records that claim huge attribute
     // lengths and sizes, in every sector of the area.
