@@ -14,6 +14,7 @@
 #include "ntfs/record_builder.h"
 #include "ntfs/synthetic_volume.h"
 #include "platform/little_endian.h"
+#include "results/scan_log.h"
 #include "support/engine_test_support.h"
 #include "support/faulty_block_reader.h"
 #include "support/fixtures.h"
@@ -348,6 +349,24 @@ TEST(FormattedNtfsRecovery, ListingWithoutAStore) {
     EXPECT_EQ(engine.CountFiles(nullptr, 0, count), 0);
     EXPECT_EQ(engine.ProcessFoundRecord(std::vector<std::uint8_t>(1024), 0, 0, 0),
               platform::kErrorInvalidHandle);
+}
+
+TEST(FormattedNtfsRecovery, ItsStoreIsNamedForItAndReopenedByName) {
+    std::vector<std::uint8_t> bytes(64 * kSector, 0);
+    Put(bytes, 40, RecordBuilder(20, 1).FileName(5, "a.txt").ResidentData(Text(10, 'a')).Build());
+    Area area(bytes);
+    ASSERT_EQ(area.Feed(40), 0);
+    ASSERT_EQ(area.engine.ResolveFolders(), 0);
+    // Listing writes the relations out.
+    ASSERT_EQ(area.Root().size(), 1u);
+    std::string storeName;
+    ASSERT_EQ(results::CScanLog::FindStoreName("Pro_Ntfs_0_", storeName,
+                                               results::ScanLog().CurrentScanFolder()),
+              0);
+    // A resumed deep scan reopens it, with what was found.
+    ASSERT_EQ(area.engine.OpenFormattedStore(storeName), 0);
+    EXPECT_EQ(area.engine.GetItemCount(), 1u);
+    EXPECT_NE(Named(area.Root(), "a.txt"), nullptr);
 }
 
 TEST(FormattedNtfsRecovery, OnlyTheTwoPassesAreTaken) {
