@@ -42,12 +42,11 @@ Status StoreBackedEngine::SetCallbacks(ScanProgressCallback scanCallback,
 }
 
 Status StoreBackedEngine::OpenScanStore(const std::string& resumeStoreName,
-                                        std::uint64_t firstSector) {
+                                        std::uint64_t firstSector, std::string_view prefix) {
     store_ = std::make_unique<results::CScanResultStore>();
     if (listCallback_ != nullptr) store_->SetListCallback(listCallback_, listContext_);
     if (!resumeStoreName.empty()) return store_->OpenStore(resumeStoreName);
-    return store_->OpenStore(
-        results::MakeStoreName(results::kQuickStorePrefix, firstSector, platform::LocalTimeNow()));
+    return store_->OpenStore(results::MakeStoreName(prefix, firstSector, platform::LocalTimeNow()));
 }
 
 results::RelationKey StoreBackedEngine::KeyOf(const ScanItem* folder, std::uint32_t level) const {

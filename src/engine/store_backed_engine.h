@@ -9,6 +9,7 @@
 #include "engine/file_recovery_parse.h"
 #include "engine/preview_extraction.h"
 #include "results/scan_result_store.h"
+#include "results/store_name.h"
 
 namespace korvane::engine {
 
@@ -45,9 +46,10 @@ protected:
         bool reportsEachChunk = true;
     };
 
-    // A fresh store named after the area's first sector and the time, or,
-    // with a name, the store of that earlier scan.
-    Status OpenScanStore(const std::string& resumeStoreName, std::uint64_t firstSector);
+    // A fresh store named after the engine's prefix, the area's first sector
+    // and the time, or, with a name, the store of that earlier scan.
+    Status OpenScanStore(const std::string& resumeStoreName, std::uint64_t firstSector,
+                         std::string_view prefix = results::kQuickStorePrefix);
     // The fsId under which the store lists the root's children.
     virtual std::uint32_t RootFolderId() const = 0;
     // Opens a found file's data; an error when it cannot be read at all.
