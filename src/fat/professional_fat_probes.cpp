@@ -44,12 +44,12 @@ std::uint32_t CProfessionalFatRecovery::FindFileHighWord(const GeometryCandidate
 std::uint32_t CProfessionalFatRecovery::ContentCheck(const ScanItem& item,
                                                      std::uint32_t sectorsPerCluster) {
     const std::string extension = results::ExtensionOf(results::NameText(item.name));
-    if (extension.empty()) return 1;
-    const GeometryCandidate layout =
-        CandidateAt(sectorsPerCluster, item.volumeBase + item.dataOffset, item.volumeBase);
-    const std::uint64_t first = layout.ClusterFirstSector(item.fsId);
+    // A file without data clusters (an empty one) cannot be checked.
+    if (extension.empty() || item.fsId < 2) return 1;
+    const std::uint64_t first =
+        item.volumeBase + item.dataOffset + std::uint64_t{item.fsId - 2} * sectorsPerCluster;
     std::vector<std::uint8_t> sector;
-    if (first == kNoSector || !ReadArea(first, 1, sector)) return 1;
+    if (!ReadArea(first, 1, sector)) return 1;
     return carving::MatchesExtension(sector, extension, &device_,
                                      static_cast<std::int32_t>(sectorSize_), first)
                ? 1
