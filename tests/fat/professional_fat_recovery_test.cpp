@@ -320,6 +320,40 @@ TEST(ProfessionalFat, AFolderFoundAsAnEntryKeepsItsName) {
     EXPECT_EQ(Children(*engine, &five[0], 2).size(), 1u);
 }
 
+TEST(ProfessionalFat, DeletedEntriesThatLostTheirHighWordFindItInTheOldData) {
+    // One sector per cluster, cluster 2 at sector 99; the directory at
+    // cluster 6 lists a deleted photo and a deleted folder whose entries
+    // kept only their low words (5 and 7).
+    constexpr std::uint64_t kDataStart = 99;
+    const auto sectorOf = [](std::uint32_t cluster) { return kDataStart + cluster - 2; };
+    Area area(sectorOf(0x10007) + 2);
+    area.PutDirectoryStart(sectorOf(3), 3, 0);
+    area.PutDirectoryStart(sectorOf(4), 4, 0);
+    area.PutDirectoryStart(sectorOf(6), 6, 0);
+    area.Put(sectorOf(6), 2, FileEntry("\xE5HOTO   JPG", 5, 300));
+    area.Put(sectorOf(6), 3, FolderEntry("\xE5LBUM      ", 7));
+    constexpr char kJpeg[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01";
+    area.Fill(sectorOf(0x10005),
+              std::span(reinterpret_cast<const std::uint8_t*>(kJpeg), sizeof kJpeg - 1));
+    area.PutDirectoryStart(sectorOf(0x10007), 0x10007, 6);
+    area.Put(sectorOf(0x10007), 2, FileEntry("INSIDE  TXT", 9, 10));
+    Engine engine = SweepArea(area);
+
+    const std::vector<ScanItem> files = AllFiles(*engine);
+    const ScanItem* photo = Named(files, "!hoto.jpg");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(Copy(photo->fsId), 0x10005u);
+    EXPECT_EQ(Copy(photo->state), 1u);
+    const std::vector<ScanItem> root = Children(*engine, nullptr, 0);
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(results::NameText(root[0].name), "LostFolder6");
+    const std::vector<ScanItem> six = Children(*engine, &root[0], 1);
+    const ScanItem* album = Named(six, "!lbum");
+    ASSERT_NE(album, nullptr);
+    EXPECT_EQ(Copy(album->fsId), 0x10007u);
+    EXPECT_EQ(Children(*engine, album, 2).size(), 1u);
+}
+
 TEST(ProfessionalFat, WithoutAnyLayoutNothingIsWritten) {
     Area area(10200);
     area.PutDirectoryStart(kFirstStart, 5, 0);
@@ -402,8 +436,8 @@ TEST(ProfessionalFat, SectorsNoLayoutPlacesAreKeptOnlyUpToTheirBound) {
     Area area(1);
     area.Put(0, 0, FileEntry("LOOSE   TXT", 7, 10));
     Engine engine = Begin(area);
-    const std::uint64_t bound = SavedSectors::kMaximumBytes / kSectorBytes;
-    for (std::uint64_t sector = 0; sector < bound + 100000; ++sector) {
+    // A million sectors that look like directory entries.
+    for (std::uint64_t sector = 0; sector < 1000000; ++sector) {
         engine->ExamineDirectorySector(area.Sector(0), sector);
     }
     EXPECT_EQ(engine->SavedSectorBytes(), SavedSectors::kMaximumBytes);
