@@ -44,19 +44,37 @@ std::optional<JoinedBytes> LongNameCarries::Join(std::span<const std::uint8_t> b
     return std::nullopt;
 }
 
+namespace {
+
+// The checksum a carry must have for a sector opening with this entry to
+// continue it; none for a deleted short entry, which keeps none.
+std::optional<std::uint8_t> ContinuationChecksum(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kDirectoryEntryBytes) return std::nullopt;
+    if (IsLongNamePart(bytes)) return bytes[kLongNameChecksum];
+    if (IsDeletedEntry(bytes)) return std::nullopt;
+    return ShortNameChecksum(bytes);
+}
+
+}  // namespace
+
 void SavedSectors::Clear() {
     sectors_.clear();
+    for (std::set<std::uint64_t>& sectors : byChecksum_) sectors.clear();
     bytes_ = 0;
 }
 
 bool SavedSectors::Save(std::uint64_t sector, std::span<const std::uint8_t> bytes) {
     if (bytes_ + bytes.size() > kMaximumBytes || sectors_.contains(sector)) return false;
     sectors_[sector].bytes.assign(bytes.begin(), bytes.end());
+    if (const auto checksum = ContinuationChecksum(bytes)) byChecksum_[*checksum].insert(sector);
     bytes_ += bytes.size();
     return true;
 }
 
-std::vector<std::uint8_t> SavedSectors::Take(Saved& saved) {
+std::vector<std::uint8_t> SavedSectors::Take(std::uint64_t sector, Saved& saved) {
+    if (const auto checksum = ContinuationChecksum(saved.bytes)) {
+        byChecksum_[*checksum].erase(sector);
+    }
     saved.consumed = true;
     bytes_ -= saved.bytes.size();
     std::vector<std::uint8_t> copy;
@@ -66,8 +84,9 @@ std::vector<std::uint8_t> SavedSectors::Take(Saved& saved) {
 
 std::optional<std::vector<std::uint8_t>> SavedSectors::TakeContinuation(
     const LongNameCarry& carry) {
-    for (auto& [sector, saved] : sectors_) {
-        if (!saved.consumed && ContinuesFromSaved(carry, saved.bytes, sector)) return Take(saved);
+    for (const std::uint64_t sector : byChecksum_[carry.checksum]) {
+        Saved& saved = sectors_.at(sector);
+        if (ContinuesFromSaved(carry, saved.bytes, sector)) return Take(sector, saved);
     }
     return std::nullopt;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -79,12 +81,17 @@ public:
     // carry; it is consumed and its copy handed out.
     std::optional<std::vector<std::uint8_t>> TakeContinuation(const LongNameCarry& carry);
     // The copy of one sector, which is consumed.
-    std::vector<std::uint8_t> Take(Saved& saved);
+    std::vector<std::uint8_t> Take(std::uint64_t sector, Saved& saved);
     std::map<std::uint64_t, Saved>& Sectors() { return sectors_; }
     std::size_t Bytes() const { return bytes_; }
 
 private:
     std::map<std::uint64_t, Saved> sectors_;
+    // The sectors not yet consumed that could continue a carry, by the
+    // checksum a carry would have to carry: that of a long-name part they
+    // open with, or of the live short entry they open with. A carry looks
+    // only at its own checksum's sectors.
+    std::array<std::set<std::uint64_t>, 256> byChecksum_;
     std::size_t bytes_ = 0;
 };
 

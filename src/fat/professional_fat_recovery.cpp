@@ -80,6 +80,8 @@ bool CProfessionalFatRecovery::ReadArea(std::uint64_t sector, std::uint32_t coun
 Status CProfessionalFatRecovery::BeginSweep(const std::string& storeName) {
     candidates_.Clear();
     pendingFiles_.clear();
+    flushedCandidates_ = 0;
+    flushDue_ = false;
     carries_.Clear();
     savedSectors_.Clear();
     pendingFolders_.clear();

@@ -81,6 +81,9 @@ private:
     struct PendingFile {
         bool placed = false;
         ScanItem record;  // itemIndex: the cluster of the folder holding it
+        // The layouts before this one in the list have been tried on it: a
+        // layout that did not place it never will.
+        std::size_t triedCandidates = 0;
     };
     struct PendingFolder {
         ScanItem record;  // itemIndex: the cluster of the folder holding it
@@ -151,6 +154,10 @@ private:
 
     GeometryCandidates candidates_;
     std::vector<PendingFile> pendingFiles_;
+    // What the last flush tried: the layouts then, and whether a file has
+    // waited since.
+    std::size_t flushedCandidates_ = 0;
+    bool flushDue_ = false;
     LongNameCarries carries_;
     SavedSectors savedSectors_;
     std::map<std::uint32_t, PendingFolder> pendingFolders_;

@@ -186,7 +186,8 @@ void CProfessionalFatRecovery::RecordFile(const Candidate& candidate,
         // Kept until a layout that places its directory turns up.
         if (pendingFiles_.size() >= kMaximumPendingFiles) return;
         record.itemIndex = at.cluster;
-        pendingFiles_.push_back({false, record});
+        pendingFiles_.push_back({false, record, 0});
+        flushDue_ = true;
     }
     MarkNeeded(candidate, at);
 }

@@ -63,16 +63,24 @@ void CProfessionalFatRecovery::PlacePendingFile(PendingFile& file,
 }
 
 void CProfessionalFatRecovery::FlushPendingFiles() {
-    if (pendingFiles_.empty() || candidates_.List().empty()) return;
-    for (const GeometryCandidate& candidate : candidates_.List()) {
-        for (PendingFile& file : pendingFiles_) {
-            if (!file.placed &&
-                candidate.ClusterFirstSector(file.record.itemIndex) == file.record.entrySector) {
-                PlacePendingFile(file, candidate);
+    const std::vector<GeometryCandidate>& candidates = candidates_.List();
+    if (pendingFiles_.empty() || candidates.empty()) return;
+    if (!flushDue_ && candidates.size() == flushedCandidates_) return;
+    // Each file against the layouts not yet tried on it, in list order: the
+    // first that puts its directory's start where the file was found places
+    // it, as trying every layout on every file each time would.
+    for (PendingFile& file : pendingFiles_) {
+        for (std::size_t i = file.triedCandidates; i < candidates.size() && !file.placed; ++i) {
+            if (candidates[i].ClusterFirstSector(file.record.itemIndex) ==
+                file.record.entrySector) {
+                PlacePendingFile(file, candidates[i]);
             }
         }
+        file.triedCandidates = candidates.size();
     }
     std::erase_if(pendingFiles_, [](const PendingFile& file) { return file.placed; });
+    flushedCandidates_ = candidates.size();
+    flushDue_ = false;
 }
 
 void CProfessionalFatRecovery::ResolveSavedSectors() {
@@ -80,7 +88,7 @@ void CProfessionalFatRecovery::ResolveSavedSectors() {
     for (auto& [sector, saved] : savedSectors_.Sectors()) {
         // A sector an earlier one was joined with is done.
         if (saved.consumed) continue;
-        std::vector<std::uint8_t> bytes = savedSectors_.Take(saved);
+        std::vector<std::uint8_t> bytes = savedSectors_.Take(sector, saved);
         if (std::optional<JoinedBytes> joined = carries_.Join(bytes, sector)) {
             ParseAndContinue(std::move(joined->bytes), std::nullopt,
                              {joined->sector, joined->directory});
