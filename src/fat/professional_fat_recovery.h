@@ -11,7 +11,6 @@
 #include "disk/sector_device.h"
 #include "engine/store_backed_engine.h"
 #include "fat/geometry_candidates.h"
-#include "fat/long_name_accumulator.h"
 #include "fat/long_name_carries.h"
 
 namespace korvane::fat {

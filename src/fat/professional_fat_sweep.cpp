@@ -5,6 +5,7 @@
 
 #include "fat/directory_entry.h"
 #include "fat/entry_times.h"
+#include "fat/long_name_accumulator.h"
 #include "fat/professional_fat_recovery.h"
 #include "platform/little_endian.h"
 #include "results/scan_item.h"

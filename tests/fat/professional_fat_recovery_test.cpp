@@ -354,6 +354,22 @@ TEST(ProfessionalFat, DeletedEntriesThatLostTheirHighWordFindItInTheOldData) {
     EXPECT_EQ(Children(*engine, album, 2).size(), 1u);
 }
 
+TEST(ProfessionalFat, TheSectorOneClusterAfterTheCurrentRunStillBelongsToIt) {
+    Area area(10200);
+    area.PutDirectoryStart(kFirstStart, 5, 0);
+    area.PutDirectoryStart(kSecondStart, 9, 0);
+    // A directory's later cluster (12), and the sector one cluster after
+    // its first, which the layout would otherwise take for cluster 13.
+    const std::uint64_t run = ExampleClusterSector(12);
+    area.Put(run, 0, FileEntry("ONE     TXT", 40, 10));
+    area.Put(run + 8, 0, FileEntry("TWO     TXT", 41, 10));
+    Engine engine = SweepArea(area);
+    const std::vector<ScanItem> root = Children(*engine, nullptr, 0);
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(results::NameText(root[0].name), "LostFolder12");
+    EXPECT_EQ(Children(*engine, &root[0], 1).size(), 2u);
+}
+
 TEST(ProfessionalFat, WithoutAnyLayoutNothingIsWritten) {
     Area area(10200);
     area.PutDirectoryStart(kFirstStart, 5, 0);
