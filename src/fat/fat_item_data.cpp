@@ -7,12 +7,18 @@
 namespace korvane::fat {
 
 FatItemData::FatItemData(disk::SectorDevice& device, FatWindow& window, const FatGeometry& geometry)
-    : device_(device), window_(window), geometry_(geometry) {}
+    : device_(device),
+      window_(&window),
+      bytesPerSector_(geometry.bytesPerSector),
+      lastCluster_(geometry.clusterCount + 1) {}
+
+FatItemData::FatItemData(disk::SectorDevice& device, std::uint32_t bytesPerSector)
+    : device_(device), bytesPerSector_(bytesPerSector) {}
 
 Status FatItemData::Open(const results::ScanItem& item) {
     const std::int32_t clusterSize = item.clusterSize;
-    if (clusterSize <= 0 || geometry_.bytesPerSector == 0 ||
-        static_cast<std::uint32_t>(clusterSize) % geometry_.bytesPerSector != 0) {
+    if (clusterSize <= 0 || bytesPerSector_ == 0 ||
+        static_cast<std::uint32_t>(clusterSize) % bytesPerSector_ != 0) {
         return platform::kErrorInvalidParameter;
     }
     clusterBytes_ = static_cast<std::uint64_t>(clusterSize);
@@ -32,15 +38,14 @@ Status FatItemData::Open(const results::ScanItem& item) {
 }
 
 std::uint64_t FatItemData::ClusterSector(std::uint32_t cluster) const {
-    return dataStart_ + std::uint64_t{cluster - 2} * (clusterBytes_ / geometry_.bytesPerSector);
+    return dataStart_ + std::uint64_t{cluster - 2} * (clusterBytes_ / bytesPerSector_);
 }
 
 Status FatItemData::LoadCluster() {
-    const auto sectors = static_cast<std::uint32_t>(clusterBytes_ / geometry_.bytesPerSector);
+    const auto sectors = static_cast<std::uint32_t>(clusterBytes_ / bytesPerSector_);
     std::uint32_t sectorsRead = 0;
-    const Status status =
-        disk::ReadSectors(sectors, device_, clusterData_.data(), ClusterSector(cluster_),
-                          geometry_.bytesPerSector, sectorsRead);
+    const Status status = disk::ReadSectors(sectors, device_, clusterData_.data(),
+                                            ClusterSector(cluster_), bytesPerSector_, sectorsRead);
     if (sectorsRead < sectors) {
         return status != platform::kSuccess ? status : platform::kErrorReadFault;
     }
@@ -49,16 +54,23 @@ Status FatItemData::LoadCluster() {
 }
 
 bool FatItemData::Advance() {
-    const std::uint32_t lastCluster = geometry_.clusterCount + 1;
+    if (window_ == nullptr) {
+        if (cluster_ == lastCluster_) return false;
+        ++cluster_;
+        usedInCluster_ = 0;
+        loaded_ = false;
+        return true;
+    }
+    const std::uint32_t lastCluster = lastCluster_;
     std::uint32_t next = 0;
-    window_.NextCluster(cluster_, next);
+    window_->NextCluster(cluster_, next);
     if (next == 0 || next == cluster_ || next < 2 || next > lastCluster) {
         // The run or chain is over: the data goes on in the next free cluster.
         next = 0;
         for (std::uint32_t candidate = cluster_ + 1; candidate >= 2 && candidate <= lastCluster;
              ++candidate) {
             std::uint32_t value = 0;
-            if (window_.ReadFatEntry(candidate, value) == platform::kSuccess && value == 0) {
+            if (window_->ReadFatEntry(candidate, value) == platform::kSuccess && value == 0) {
                 next = candidate;
                 break;
             }

@@ -22,9 +22,12 @@ inline constexpr std::uint64_t kLargestReadableCluster = 100ull * 1024 * 1024;
 // was laid around clusters other files held when it was written, and what
 // a used cluster in the run means, since an overwritten middle is lost
 // either way. When no free cluster follows, the data ends there (38).
+// Without a FAT (a volume formatted over), the data is taken to lie in
+// consecutive clusters from the first.
 class FatItemData {
 public:
     FatItemData(disk::SectorDevice& device, FatWindow& window, const FatGeometry& geometry);
+    FatItemData(disk::SectorDevice& device, std::uint32_t bytesPerSector);
 
     // 29 for a cluster over 100 MiB, 8 when its buffer cannot be had.
     Status Open(const results::ScanItem& item);
@@ -39,8 +42,9 @@ private:
     std::uint64_t ClusterSector(std::uint32_t cluster) const;
 
     disk::SectorDevice& device_;
-    FatWindow& window_;
-    const FatGeometry& geometry_;
+    FatWindow* window_ = nullptr;  // none: consecutive clusters
+    std::uint32_t bytesPerSector_ = 0;
+    std::uint32_t lastCluster_ = UINT32_MAX;
     std::uint64_t clusterBytes_ = 0;
     std::uint64_t dataStart_ = 0;  // absolute sector of cluster 2
     std::uint32_t cluster_ = 0;
