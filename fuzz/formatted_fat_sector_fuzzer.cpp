@@ -10,13 +10,12 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "fat/directory_entry.h"
 #include "fat/professional_fat_recovery.h"
+#include "found_files_check.h"
 #include "platform/block_reader.h"
-#include "results/categories.h"
 #include "results/scan_log.h"
 #include "scratch_scan_log.h"
 
@@ -54,20 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (engine.FinishSweep() != 0) std::abort();
-    std::vector<results::ScanItem> files;
-    engine.ListByType(results::KnownExtensionsText() + "|.other", files);
-    if (files.size() > engine.GetItemCount()) std::abort();
+    fuzz::CheckFoundFiles(engine);
     std::vector<results::ScanItem> root;
     engine.ListChildren(nullptr, 0, root);
     if (root.size() > engine.GetItemCount()) std::abort();
-    std::vector<std::uint8_t> memory(4096);
-    for (std::size_t i = 0; i < files.size() && i < 8; ++i) {
-        // Memory previews only: no names that would make preview files.
-        results::StoreNameText(files[i].name, "item");
-        std::uint32_t byteCount = static_cast<std::uint32_t>(memory.size());
-        std::string path;
-        engine.ExtractPreview(&files[i], path, memory.data(), byteCount, nullptr, nullptr);
-        if (byteCount > memory.size() || byteCount > files[i].fileSize) std::abort();
-    }
     return 0;
 }

@@ -15,7 +15,9 @@
 namespace korvane::fat {
 namespace {
 
+using korvane::test::Children;
 using korvane::test::Copy;
+using korvane::test::Named;
 using Scanned = korvane::test::ScannedImage<CFastFatRecovery>;
 
 Scanned Scan(const std::string& image) {
@@ -37,20 +39,6 @@ std::map<std::string, ScanItem>::const_iterator FindKeyPath(
     return std::find_if(files.begin(), files.end(), [&](const auto& file) {
         return korvane::test::SameShownPath(file.first, keyPath);
     });
-}
-
-std::vector<ScanItem> Children(CFastFatRecovery& engine, const ScanItem* folder,
-                               std::uint32_t level) {
-    std::vector<ScanItem> children;
-    EXPECT_EQ(engine.ListChildren(folder, level, children), 0);
-    return children;
-}
-
-const ScanItem* Named(const std::vector<ScanItem>& items, std::string_view name) {
-    for (const ScanItem& item : items) {
-        if (results::NameText(item.name) == name) return &item;
-    }
-    return nullptr;
 }
 
 class FatFixture : public ::testing::TestWithParam<const char*> {};

@@ -17,6 +17,7 @@
 namespace korvane::fat {
 namespace {
 
+using korvane::test::Children;
 using korvane::test::Copy;
 using test::EntryBuilder;
 using test::SyntheticFatVolume;
@@ -72,12 +73,6 @@ std::unique_ptr<CFastFatRecovery> OpenAndScan(const SyntheticFatVolume& volume,
     return engine;
 }
 
-std::vector<ScanItem> Children(CFastFatRecovery& engine, const ScanItem* folder,
-                               std::uint32_t level) {
-    std::vector<ScanItem> children;
-    EXPECT_EQ(engine.ListChildren(folder, level, children), 0);
-    return children;
-}
 std::vector<std::string> Names(const std::vector<ScanItem>& items) {
     std::vector<std::string> names;
     for (const ScanItem& item : items) names.emplace_back(results::NameText(item.name));

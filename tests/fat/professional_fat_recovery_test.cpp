@@ -20,7 +20,10 @@
 namespace korvane::fat {
 namespace {
 
+using korvane::test::AllFiles;
+using korvane::test::Children;
 using korvane::test::Copy;
+using korvane::test::Named;
 using test::EntryBuilder;
 using Entry = std::array<std::uint8_t, 32>;
 
@@ -96,24 +99,6 @@ Engine SweepArea(const Area& area) {
               0);
     EXPECT_EQ(test::Sweep(*engine, area.Bytes()), 0);
     return engine;
-}
-
-std::vector<ScanItem> Children(CProfessionalFatRecovery& engine, const ScanItem* folder,
-                               std::uint32_t level) {
-    std::vector<ScanItem> children;
-    EXPECT_EQ(engine.ListChildren(folder, level, children), 0);
-    return children;
-}
-
-const ScanItem* Named(const std::vector<ScanItem>& items, std::string_view name) {
-    for (const ScanItem& item : items) {
-        if (results::NameText(item.name) == name) return &item;
-    }
-    return nullptr;
-}
-
-std::vector<ScanItem> AllFiles(CProfessionalFatRecovery& engine) {
-    return korvane::test::AllFiles(engine);
 }
 
 // Two starts fixing the layout of the example: 8 sectors per cluster,

@@ -8,6 +8,7 @@
 
 #include "platform/split_text.h"
 #include "results/categories.h"
+#include "results/scan_item.h"
 #include "results/scan_log.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
@@ -34,6 +35,20 @@ std::vector<results::ScanItem> AllFiles(engine::IFileRecoveryParse& engine) {
     std::vector<results::ScanItem> items;
     engine.ListByType(results::KnownExtensionsText() + "|.other", items);
     return items;
+}
+
+std::vector<results::ScanItem> Children(engine::IFileRecoveryParse& engine,
+                                        const results::ScanItem* folder, std::uint32_t level) {
+    std::vector<results::ScanItem> children;
+    EXPECT_EQ(engine.ListChildren(folder, level, children), 0);
+    return children;
+}
+
+const results::ScanItem* Named(const std::vector<results::ScanItem>& items, std::string_view name) {
+    for (const results::ScanItem& item : items) {
+        if (results::NameText(item.name) == name) return &item;
+    }
+    return nullptr;
 }
 
 std::vector<KeyEntry> ReadKey(const std::string& imageName) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/file_recovery_parse.h"
@@ -42,6 +43,11 @@ ScannedImage<Engine> ScanImage(const std::string& imagePath) {
 std::string FolderPath(engine::IFileRecoveryParse& engine, const results::ScanItem& item);
 // Every file the type listing gives.
 std::vector<results::ScanItem> AllFiles(engine::IFileRecoveryParse& engine);
+// A folder's listing (the root: nullptr at level 0), expecting success.
+std::vector<results::ScanItem> Children(engine::IFileRecoveryParse& engine,
+                                        const results::ScanItem* folder, std::uint32_t level);
+// The item of that name in a listing, or nullptr.
+const results::ScanItem* Named(const std::vector<results::ScanItem>& items, std::string_view name);
 
 // One line of an image's answer key (tests/fixtures/images/NAME.key.tsv).
 struct KeyEntry {
