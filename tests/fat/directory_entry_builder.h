@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "fat/directory_entry.h"
 #include "platform/little_endian.h"
 
 namespace korvane::fat::test {
@@ -45,6 +46,26 @@ struct EntryBuilder {
         return entry;
     }
 };
+
+// A folder's entry: no size, the cluster split into its two words.
+inline std::array<std::uint8_t, 32> FolderEntry(std::string_view name, std::uint32_t cluster) {
+    EntryBuilder entry;
+    entry.name = name;
+    entry.attributes = kAttributeDirectory;
+    entry.clusterHigh = static_cast<std::uint16_t>(cluster >> 16);
+    entry.clusterLow = static_cast<std::uint16_t>(cluster);
+    entry.size = 0;
+    return entry.Build();
+}
+inline std::array<std::uint8_t, 32> FileEntry(std::string_view name, std::uint32_t cluster,
+                                              std::uint32_t size) {
+    EntryBuilder entry;
+    entry.name = name;
+    entry.clusterHigh = static_cast<std::uint16_t>(cluster >> 16);
+    entry.clusterLow = static_cast<std::uint16_t>(cluster);
+    entry.size = size;
+    return entry.Build();
+}
 
 // A long-name part carrying up to 13 characters of ASCII text (NUL and
 // 0xFFFF padding after a shorter text, as formatters write it).

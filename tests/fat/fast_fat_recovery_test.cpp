@@ -19,31 +19,14 @@ namespace {
 
 using korvane::test::Children;
 using korvane::test::Copy;
-using test::EntryBuilder;
+using test::FileEntry;
+using test::FolderEntry;
 using test::SyntheticFatVolume;
 
 // Names as they stand in entries: 8 + 3 bytes, 0xE5 first when deleted.
 constexpr std::string_view kDeletedFile = "\xE5OTES   TXT";
 constexpr std::string_view kDeletedPhoto = "\xE5MG_0001JPG";
 
-SyntheticFatVolume::Entry FolderEntry(std::string_view name, std::uint32_t cluster) {
-    EntryBuilder entry;
-    entry.name = name;
-    entry.attributes = kAttributeDirectory;
-    entry.clusterHigh = static_cast<std::uint16_t>(cluster >> 16);
-    entry.clusterLow = static_cast<std::uint16_t>(cluster);
-    entry.size = 0;
-    return entry.Build();
-}
-SyntheticFatVolume::Entry FileEntry(std::string_view name, std::uint32_t cluster,
-                                    std::uint32_t size) {
-    EntryBuilder entry;
-    entry.name = name;
-    entry.clusterHigh = static_cast<std::uint16_t>(cluster >> 16);
-    entry.clusterLow = static_cast<std::uint16_t>(cluster);
-    entry.size = size;
-    return entry.Build();
-}
 // A subfolder's first two entries.
 void PutDotPair(SyntheticFatVolume& volume, std::uint32_t cluster, std::uint32_t parent) {
     volume.PutEntry(cluster, 0, FolderEntry(".          ", cluster));

@@ -24,28 +24,11 @@ using korvane::test::AllFiles;
 using korvane::test::Children;
 using korvane::test::Copy;
 using korvane::test::Named;
-using test::EntryBuilder;
+using test::FileEntry;
+using test::FolderEntry;
 using Entry = std::array<std::uint8_t, 32>;
 
 constexpr std::uint32_t kSectorBytes = 512;
-
-Entry FolderEntry(std::string_view name, std::uint32_t cluster) {
-    EntryBuilder entry;
-    entry.name = name;
-    entry.attributes = kAttributeDirectory;
-    entry.clusterHigh = static_cast<std::uint16_t>(cluster >> 16);
-    entry.clusterLow = static_cast<std::uint16_t>(cluster);
-    entry.size = 0;
-    return entry.Build();
-}
-Entry FileEntry(std::string_view name, std::uint32_t cluster, std::uint32_t size) {
-    EntryBuilder entry;
-    entry.name = name;
-    entry.clusterHigh = static_cast<std::uint16_t>(cluster >> 16);
-    entry.clusterLow = static_cast<std::uint16_t>(cluster);
-    entry.size = size;
-    return entry.Build();
-}
 
 // An area of 512-byte sectors, zeros until written.
 class Area {
