@@ -79,7 +79,7 @@ std::uint64_t StoreBackedEngine::GetItemCount() { return store_ ? store_->ItemCo
 
 Status StoreBackedEngine::ComposePath(const ScanItem* item, std::string& path,
                                       std::size_t capacity) {
-    if (!store_) return kSuccess;
+    if (!store_) return WithoutStore();
     std::vector<ScanItem> folders;
     if (const Status status = store_->ComposePath(item, folders); status != kSuccess) return status;
     std::string text;
@@ -96,7 +96,8 @@ Status StoreBackedEngine::ComposePath(const ScanItem* item, std::string& path,
 Status StoreBackedEngine::SetListCallback(ListProgressCallback callback, void* context) {
     listCallback_ = callback;
     listContext_ = context;
-    if (store_) store_->SetListCallback(callback, context);
+    if (!store_) return WithoutStore();
+    store_->SetListCallback(callback, context);
     return kSuccess;
 }
 

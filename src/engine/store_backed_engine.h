@@ -58,6 +58,10 @@ protected:
     // The key a folder's children are listed under; KeyOf unless the
     // engine lists otherwise.
     virtual results::RelationKey ListingKey(const ScanItem* folder, std::uint32_t level) const;
+    // What composing a path and setting the listing callback answer before
+    // the store exists: the quick engines' scan makes it, so they succeed;
+    // the formatted engines need their sweep first and refuse.
+    virtual Status WithoutStore() const { return platform::kSuccess; }
     // The folder's fsId and level, the root's fsId standing for no folder
     // and for fsId 0.
     results::RelationKey KeyOf(const ScanItem* folder, std::uint32_t level) const;

@@ -182,17 +182,6 @@ Status CProfessionalFatRecovery::FinishSweep() {
     return kSuccess;
 }
 
-Status CProfessionalFatRecovery::ComposePath(const ScanItem* item, std::string& path,
-                                             std::size_t capacity) {
-    if (!store_) return platform::kErrorInvalidParameter;
-    return StoreBackedEngine::ComposePath(item, path, capacity);
-}
-
-Status CProfessionalFatRecovery::SetListCallback(ListProgressCallback callback, void* context) {
-    StoreBackedEngine::SetListCallback(callback, context);
-    return store_ ? kSuccess : platform::kErrorInvalidParameter;
-}
-
 Status CProfessionalFatRecovery::OpenItemData(const ScanItem& item, ItemReader& reader) {
     // No FAT is left: a file is read from consecutive clusters.
     auto data = std::make_shared<FatItemData>(device_, sectorSize_);

@@ -49,8 +49,6 @@ public:
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     // The deep scan drives the sweep.
     Status Scan(const std::string&) override { return platform::kSuccess; }
-    Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
-    Status SetListCallback(ListProgressCallback callback, void* context) override;
 
     // A fresh store, or the named store of an interrupted sweep to add to.
     Status BeginSweep(const std::string& storeName);
@@ -75,6 +73,7 @@ public:
 protected:
     std::uint32_t RootFolderId() const override { return rootCluster_; }
     Status OpenItemData(const ScanItem& item, ItemReader& reader) override;
+    Status WithoutStore() const override { return platform::kErrorInvalidParameter; }
 
 private:
     struct PendingFile {

@@ -263,17 +263,6 @@ results::RelationKey CProfessionalNtfsRecovery::ListingKey(const ScanItem* folde
     return results::MakeRelationKey(folder != nullptr ? folder->fsId : 0, level);
 }
 
-Status CProfessionalNtfsRecovery::ComposePath(const ScanItem* item, std::string& path,
-                                              std::size_t capacity) {
-    if (!store_) return platform::kErrorInvalidParameter;
-    return StoreBackedEngine::ComposePath(item, path, capacity);
-}
-
-Status CProfessionalNtfsRecovery::SetListCallback(ListProgressCallback callback, void* context) {
-    StoreBackedEngine::SetListCallback(callback, context);
-    return store_ ? kSuccess : platform::kErrorInvalidParameter;
-}
-
 Status CProfessionalNtfsRecovery::OpenItemData(const ScanItem& item, ItemReader& reader) {
     return OpenItemContents(volume_, item, reader);
 }

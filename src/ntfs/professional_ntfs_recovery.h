@@ -41,8 +41,6 @@ public:
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
                       std::uint64_t sectorCount, std::uint16_t volumeTag) override;
-    Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
-    Status SetListCallback(ListProgressCallback callback, void* context) override;
 
     // Called by the deep scan before its sweep: forgets the folders met so
     // far and makes the store, fresh ("Pro_Ntfs_...") or, with a name, the
@@ -74,6 +72,7 @@ protected:
     std::uint32_t RootFolderId() const override { return kRootFolderRecord; }
     results::RelationKey ListingKey(const ScanItem* folder, std::uint32_t level) const override;
     Status OpenItemData(const ScanItem& item, ItemReader& reader) override;
+    Status WithoutStore() const override { return platform::kErrorInvalidParameter; }
 
 private:
     // A folder to read in the folder pass, where its child found it.
