@@ -1,0 +1,260 @@
+// The deep scan end to end on the partitioned disks of
+// make-deep-scan-images.sh: which engine lists each file of the answer key,
+// that each is listed once and comes back byte for byte, and that a stopped
+// scan continued in a new engine ends where an uninterrupted one does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <tuple>
+
+#include "deep/professional_recovery.h"
+#include "engine/engine_factory.h"
+#include "platform/little_endian.h"
+#include "results/scan_item.h"
+#include "support/deep_disk_key.h"
+#include "support/engine_test_support.h"
+#include "support/fake_disk_tree.h"
+#include "support/fixtures.h"
+
+namespace korvane::deep {
+namespace {
+
+using results::ScanItem;
+using test::Copy;
+using test::DeepDiskFile;
+
+struct Disk {
+    const char* name;
+    std::uint32_t sectorSize;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Disk& disk) { return stream << disk.name; }
+
+struct Partition {
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+};
+
+// The primary partitions of the disk's MBR.
+std::vector<Partition> Partitions(const std::string& image) {
+    const std::vector<std::uint8_t> bytes = test::ReadWholeFile(image);
+    std::vector<Partition> partitions;
+    for (std::size_t entry = 446; entry < 510; entry += 16) {
+        const std::uint32_t count = platform::LoadLe32(bytes.data() + entry + 12);
+        if (count != 0) partitions.push_back({platform::LoadLe32(bytes.data() + entry + 8), count});
+    }
+    return partitions;
+}
+
+// Whether a listed item stands for the key file.
+bool Denotes(IFileRecoveryParse& engine, const ScanItem& item, const DeepDiskFile& file) {
+    if (item.sourceKind == results::kSourceCarving) {
+        return file.CarvedAs(item.entrySector, test::LowerExtension(results::NameText(item.name)));
+    }
+    return file.ListedAs(test::FolderPath(engine, item) + std::string(results::NameText(item.name)),
+                         item.fileSize);
+}
+
+// The deep engine the factory makes for a range of disk 0, with any scan
+// an earlier test saved for the same range discarded.
+std::unique_ptr<CProfessionalRecovery> OpenDeepScan(const Partition& area) {
+    test::FreshScanFolder();
+    std::unique_ptr<IFileRecoveryParse> made =
+        engine::CreateVolumeEngine(0, area.first, area.count, 1, engine::ScanMode::kDeep);
+    auto* deep = dynamic_cast<CProfessionalRecovery*>(made.get());
+    EXPECT_NE(deep, nullptr);
+    if (deep == nullptr) return nullptr;
+    made.release();
+    std::unique_ptr<CProfessionalRecovery> engine(deep);
+    engine->DiscardSavedScan();
+    return engine;
+}
+
+struct Figures {
+    std::size_t expected = 0;
+    std::size_t listed = 0;
+    std::size_t exact = 0;
+    std::size_t intact = 0;
+};
+
+// Every expected file is listed once by its engine, with no carved second
+// copy, and the intact ones come back byte for byte.
+Figures CheckListedOnce(IFileRecoveryParse& engine, const std::vector<DeepDiskFile>& files,
+                        bool wholeDisk) {
+    const std::vector<ScanItem> listed = test::AllFiles(engine);
+    test::TemporaryFolder output;
+    Figures figures;
+    for (const DeepDiskFile& file : files) {
+        // On a whole disk the old volume under partition 2, whose MFT start
+        // the FAT format overwrote, is taken to start where the disk does:
+        // its files are placed only when their partition is the area.
+        if (file.content == "gone" || (wholeDisk && file.engine == "pro-ntfs")) continue;
+        ++figures.expected;
+        std::vector<const ScanItem*> denoting;
+        for (const ScanItem& item : listed) {
+            if (Denotes(engine, item, file)) denoting.push_back(&item);
+        }
+        EXPECT_EQ(denoting.size(), 1u) << file.path;
+        if (denoting.empty()) continue;
+        const ScanItem& item = *denoting.front();
+        EXPECT_EQ(Copy(item.sourceKind), file.SourceKind(wholeDisk)) << file.path;
+        ++figures.listed;
+        if (!file.Intact()) continue;
+        ++figures.intact;
+        const std::string target = output.Join(std::to_string(figures.intact));
+        EXPECT_EQ(engine.RecoverItem(&item, target, 0), 0) << file.path;
+        EXPECT_EQ(test::FileMd5(target), file.md5) << file.path;
+        figures.exact += test::FileMd5(target) == file.md5 ? 1 : 0;
+    }
+    return figures;
+}
+
+void Report(const std::string& what, const Figures& figures) {
+    std::cout << what << ": files expected " << figures.expected << ", listed " << figures.listed
+              << ", byte-exact " << figures.exact << " of " << figures.intact << " intact\n";
+}
+
+class DeepDisk : public ::testing::TestWithParam<Disk> {
+protected:
+    void SetUp() override {
+        image_ = test::FixturePath(std::string(GetParam().name) + ".img");
+        tree_.AddDisk("sda", image_, {.logicalBlockSize = GetParam().sectorSize});
+    }
+    std::vector<DeepDiskFile> Key() const { return test::ReadDeepDiskKey(GetParam().name); }
+
+    std::string image_;
+    test::FakeDiskTree tree_;
+};
+
+TEST_P(DeepDisk, TheWholeDiskSweptListsEachFileOnceFromTheEngineOfItsSectors) {
+    test::ScopedDiskTree scoped(tree_);
+    const std::uint64_t sectors = std::filesystem::file_size(image_) / GetParam().sectorSize;
+    const auto engine = OpenDeepScan({0, sectors});
+    ASSERT_NE(engine, nullptr);
+    // A partition table is no file system: the whole disk is swept.
+    EXPECT_FALSE(engine->HasQuickEngine());
+    EXPECT_EQ(engine->SectorSize(), GetParam().sectorSize);
+    ASSERT_EQ(engine->Scan(""), 0);
+
+    const Figures figures = CheckListedOnce(*engine, Key(), true);
+    Report(std::string(GetParam().name) + " whole disk", figures);
+}
+
+TEST_P(DeepDisk, APartitionScannedAsAnAreaHasEachEngineListItsOwnFilesOnce) {
+    test::ScopedDiskTree scoped(tree_);
+    const std::vector<DeepDiskFile> key = Key();
+    const std::vector<Partition> partitions = Partitions(image_);
+    ASSERT_EQ(partitions.size(), 2u);
+    for (const Partition& partition : partitions) {
+        SCOPED_TRACE(partition.first);
+        std::vector<DeepDiskFile> files;
+        std::set<std::uint32_t> kinds = {results::kSourceCarving};
+        for (const DeepDiskFile& file : key) {
+            if (file.partition != partition.first) continue;
+            files.push_back(file);
+            if (file.content != "gone") kinds.insert(file.SourceKind(false));
+        }
+        ASSERT_FALSE(files.empty());
+        const auto engine = OpenDeepScan(partition);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_TRUE(engine->HasQuickEngine());
+        ASSERT_EQ(engine->Scan(""), 0);
+
+        const Figures figures = CheckListedOnce(*engine, files, false);
+        Report(std::string(GetParam().name) + " partition at " + std::to_string(partition.first),
+               figures);
+
+        // The root listing is not merged: there every engine that found
+        // something shows it, the carved copies of deleted pictures too.
+        std::set<std::uint32_t> rootKinds;
+        const std::vector<ScanItem> root = test::Children(*engine, nullptr, 0);
+        for (const ScanItem& item : root) rootKinds.insert(item.sourceKind);
+        EXPECT_EQ(rootKinds, kinds);
+        for (const DeepDiskFile& file : files) {
+            if (!file.Intact() || !file.sector ||
+                (file.Extension() != "jpg" && file.Extension() != "thm")) {
+                continue;
+            }
+            EXPECT_TRUE(std::any_of(root.begin(), root.end(), [&](const ScanItem& item) {
+                return item.sourceKind == results::kSourceCarving && Denotes(*engine, item, file);
+            })) << file.path;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, DeepDisk,
+                         ::testing::Values(Disk{"deep-disk", 512}, Disk{"deep-disk-4k", 4096}));
+
+// Stops the sweep once it reports 40 % (steps are 10 + the percentage);
+// records the first step of the sweep it sees.
+struct StopAt {
+    int stopStep = 0;
+    int firstSweepStep = -1;
+};
+
+int Progress(void* context, int step, int weight, int, std::uint64_t, std::uint64_t, std::uint64_t,
+             int) {
+    auto& stop = *static_cast<StopAt*>(context);
+    if (weight == CProfessionalRecovery::kSweepWeight && stop.firstSweepStep < 0) {
+        stop.firstSweepStep = step;
+    }
+    return stop.stopStep != 0 && step >= stop.stopStep ? platform::RECOVERY_CANCELLED : 0;
+}
+
+using ItemKey = std::tuple<std::string, std::uint64_t, std::uint64_t, std::uint32_t>;
+
+std::set<ItemKey> Items(IFileRecoveryParse& engine) {
+    std::set<ItemKey> items;
+    for (const ScanItem& item : test::AllFiles(engine)) {
+        items.emplace(std::string(results::NameText(item.name)), item.fileSize, item.entrySector,
+                      item.sourceKind);
+    }
+    return items;
+}
+
+std::unique_ptr<IFileRecoveryParse> OpenImage(const std::string& image) {
+    test::FreshScanFolder();
+    return engine::CreateImageEngine(image, 1, engine::ScanMode::kDeep);
+}
+
+TEST(DeepScanResume, AScanStoppedAtFortyPercentAndResumedEndsWithTheItemsOfOneRun) {
+    // Each run on its own copy: the catalogue finds a saved scan by the
+    // image's path.
+    test::TemporaryFolder folder;
+    const std::string whole = folder.Join("whole.img");
+    const std::string stopped = folder.Join("stopped.img");
+    std::filesystem::copy_file(test::FixturePath("deep-disk.img"), whole);
+    std::filesystem::copy_file(test::FixturePath("deep-disk.img"), stopped);
+
+    const auto uninterrupted = OpenImage(whole);
+    ASSERT_NE(uninterrupted, nullptr);
+    ASSERT_EQ(uninterrupted->Scan(""), 0);
+    const std::set<ItemKey> expected = Items(*uninterrupted);
+    ASSERT_FALSE(expected.empty());
+
+    StopAt stop{.stopStep = 50};
+    {
+        const auto first = OpenImage(stopped);
+        ASSERT_NE(first, nullptr);
+        first->SetCallbacks(&Progress, nullptr, &stop, CProfessionalRecovery::kSweepWeight);
+        ASSERT_EQ(first->Scan(""), platform::RECOVERY_CANCELLED);
+        EXPECT_LT(Items(*first).size(), expected.size());
+    }
+
+    const auto second = OpenImage(stopped);
+    auto* resumed = dynamic_cast<CProfessionalRecovery*>(second.get());
+    ASSERT_NE(resumed, nullptr);
+    ASSERT_TRUE(resumed->ResumeAvailable());
+    StopAt watch;
+    resumed->SetCallbacks(&Progress, nullptr, &watch, CProfessionalRecovery::kSweepWeight);
+    ASSERT_EQ(resumed->Scan(""), 0);
+    // It went on from where it stopped, not from the start.
+    EXPECT_GE(watch.firstSweepStep, stop.stopStep);
+    EXPECT_EQ(Items(*resumed), expected);
+}
+
+}  // namespace
+}  // namespace korvane::deep
