@@ -68,6 +68,7 @@ Status CFileTypeRecovery::InitializeForDeepScan(std::int32_t sectorSize,
         status != platform::kSuccess) {
         return status;
     }
+    disk::CountImageSectorsIn(device_, sectorSize_);
     return OpenStore(storeName);
 }
 

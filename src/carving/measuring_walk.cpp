@@ -26,10 +26,18 @@ bool IsVolumeBootSector(std::span<const std::uint8_t> sector) {
                        [&](std::string_view name) { return StartsWith(oemName, name); });
 }
 
+// A walk may read past the sectors the sweep counts (a file that runs on
+// into allocated clusters): its progress never passes the sweep's total.
+std::uint64_t WalkSectorsDone(const CarveContext& context, std::uint64_t sectorsRead) {
+    const std::uint64_t done = context.sectorsDone + sectorsRead;
+    return context.sectorsTotal == 0 ? done : std::min(done, context.sectorsTotal);
+}
+
 int ProgressStep(const CarveContext& context, std::uint64_t sectorsRead) {
     // An area of unknown size reports no percentage of its own.
     if (context.sectorsTotal == 0) return 10;
-    return static_cast<int>((context.sectorsDone + sectorsRead) * 100 / context.sectorsTotal + 10);
+    return static_cast<int>(WalkSectorsDone(context, sectorsRead) * 100 / context.sectorsTotal +
+                            10);
 }
 
 }  // namespace
@@ -74,7 +82,7 @@ std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const Chun
         if (context.progressCallback != nullptr) {
             context.cancelStatus = context.progressCallback(
                 context.progressContext, ProgressStep(context, sectorsRead), context.progressWeight,
-                context.secondsLeft, context.sectorsDone + sectorsRead, context.sectorsTotal,
+                context.secondsLeft, WalkSectorsDone(context, sectorsRead), context.sectorsTotal,
                 context.filesFound, 0);
             if (context.cancelStatus != 0) break;
         }

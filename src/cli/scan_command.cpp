@@ -11,6 +11,7 @@
 #include "cli/interrupt_watch.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
+#include "cli/resume_choice.h"
 #include "cli/source_probe.h"
 #include "platform/split_text.h"
 #include "results/categories.h"
@@ -209,8 +210,16 @@ int RunScan(const ScanOptions& options) {
         return kExitSourceUnreadable;
     }
 
-    // As the scan window does: every quick scan gets a fresh scan folder.
+    // As the scan window does: every quick scan gets a fresh scan folder; a
+    // deep scan first settles whether it continues an earlier one.
     if (mode == engine::ScanMode::kQuick) results::ScanLog().NewScanFolder();
+    if (auto* deepScan = dynamic_cast<deep::CProfessionalRecovery*>(engine.get())) {
+        SettleResume(*deepScan,
+                     options.resume     ? ResumeChoice::kResume
+                     : options.noResume ? ResumeChoice::kRestart
+                                        : ResumeChoice::kUnsaid,
+                     name);
+    }
     ProgressLine line(!options.quiet);
     Session session;
     session.engine = engine.get();
@@ -221,7 +230,10 @@ int RunScan(const ScanOptions& options) {
     line.Finish();
     const bool stopped = scanStatus == RECOVERY_CANCELLED;
     if (stopped) {
-        PrintError("stopped; what was found so far follows");
+        PrintError(mode == engine::ScanMode::kDeep
+                       ? "stopped; the next deep scan of this source continues here; what was "
+                         "found so far follows"
+                       : "stopped; what was found so far follows");
     } else if (scanStatus != platform::kSuccess) {
         PrintError("the scan of '" + name + "' ended early: " + platform::StatusText(scanStatus));
     }
@@ -265,6 +277,13 @@ Command AddScanCommand(CLI::App& app) {
         "Read the file system's own records (the default on a recognised file system)");
     command->add_flag("--deep", options->deep, "Read every free sector (the default otherwise)")
         ->excludes(quick);
+    CLI::Option* resume = command->add_flag(
+        "--resume", options->resume,
+        "Continue an earlier deep scan of the source without asking (the default off a terminal)");
+    command
+        ->add_flag("--no-resume", options->noResume,
+                   "Delete an earlier deep scan of the source and start afresh")
+        ->excludes(resume);
     CLI::Option* list =
         command->add_flag("--list", options->list, "One line per found file (the default)");
     CLI::Option* tree =

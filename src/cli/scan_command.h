@@ -10,6 +10,8 @@ struct ScanOptions {
     std::string source;
     bool quick = false;
     bool deep = false;
+    bool resume = false;    // continue a saved deep scan without asking
+    bool noResume = false;  // delete a saved deep scan and start afresh
     bool list = false;
     bool tree = false;
     std::string types;      // "jpg,png,other"; empty: every type

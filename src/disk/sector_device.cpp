@@ -8,7 +8,8 @@ namespace korvane::disk {
 
 Status OpenDiskDevice(SectorDevice& device, std::uint32_t diskNumber) {
     std::unique_ptr<platform::RawDisk> disk;
-    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != platform::kSuccess) {
+    if (const Status status = platform::OpenRawDisk(diskNumber, disk);
+        status != platform::kSuccess) {
         return status;
     }
     return OpenDiskDevice(device, std::move(disk));
@@ -50,7 +51,8 @@ Status OpenImageDevice(std::unique_ptr<platform::BlockReader> reader, SectorDevi
 }
 
 Status ReadSectors(std::uint32_t count, SectorDevice& device, std::uint8_t* buffer,
-                   std::uint64_t firstSector, std::uint32_t sectorSize, std::uint32_t& sectorsRead) {
+                   std::uint64_t firstSector, std::uint32_t sectorSize,
+                   std::uint32_t& sectorsRead) {
     sectorsRead = 0;
     // The disk API this stands in for took the count as signed; a count with
     // the top bit set is refused rather than read into a buffer sized for it.
@@ -66,9 +68,14 @@ Status ReadSectors(std::uint32_t count, SectorDevice& device, std::uint8_t* buff
     return status;
 }
 
+void CountImageSectorsIn(SectorDevice& device, std::uint32_t sectorSize) {
+    if (sectorSize != 0) device.sectorCount = device.sectorCount * kImageSectorSize / sectorSize;
+}
+
 std::uint32_t DiskSectorSize(platform::RawDisk& disk) {
     platform::DriveGeometry geometry;
-    if (disk.QueryGeometry(geometry) != platform::kSuccess || geometry.bytesPerSector == 0) return 512;
+    if (disk.QueryGeometry(geometry) != platform::kSuccess || geometry.bytesPerSector == 0)
+        return 512;
     return geometry.bytesPerSector;
 }
 

@@ -42,6 +42,10 @@ Status OpenImageDevice(const std::string& path, SectorDevice& device);
 // The same on any reader of an image's bytes (buffers, failing readers).
 Status OpenImageDevice(std::unique_ptr<platform::BlockReader> reader, SectorDevice& device);
 
+// An image read in sectors of another size than 512 (the size its boot
+// sector declares) counts its whole sectors of that size.
+void CountImageSectorsIn(SectorDevice& device, std::uint32_t sectorSize);
+
 // Reads count sectors from firstSector. 87 without reading when the range
 // ends past sectorCount; 30 when a request fails or returns nothing, with
 // the whole sectors read before it reported; 0 otherwise.

@@ -1,5 +1,6 @@
 #include "engine/engine_factory.h"
 
+#include "deep/professional_recovery.h"
 #include "disk/read_fully.h"
 #include "disk/sector_device.h"
 #include "engine/fast_ext_recovery.h"
@@ -17,8 +18,25 @@ std::unique_ptr<IFileRecoveryParse> Construct() {
     return std::make_unique<Engine>();
 }
 
+// The deep scan lists what the area's file system still knows through the
+// quick engine made for the same area.
+std::unique_ptr<IFileRecoveryParse> ConstructDeepScan() {
+    return std::make_unique<deep::CProfessionalRecovery>(deep::QuickEngineMakers{
+        .forImage =
+            [](const std::string& imagePath, std::uint16_t volumeTag) {
+                return CreateImageEngine(imagePath, volumeTag, ScanMode::kQuick);
+            },
+        .forVolume =
+            [](std::uint32_t diskNumber, std::uint64_t firstSector, std::uint64_t sectorCount,
+               std::uint16_t volumeTag) {
+                return CreateVolumeEngine(diskNumber, firstSector, sectorCount, volumeTag,
+                                          ScanMode::kQuick);
+            }});
+}
+
 // Raw reads of the disk must see what the volume's caches still hold.
-void FlushVolumeOfArea(std::uint32_t diskNumber, std::uint64_t firstSector, std::uint32_t sectorSize) {
+void FlushVolumeOfArea(std::uint32_t diskNumber, std::uint64_t firstSector,
+                       std::uint32_t sectorSize) {
     if (const std::optional<std::string> device =
             platform::PartitionDeviceOfArea(diskNumber, firstSector, sectorSize)) {
         platform::FlushVolume(*device);
@@ -44,9 +62,8 @@ std::unique_ptr<IFileRecoveryParse> MakeEngine(const AreaProbe& probe, ScanMode 
 
 // The one place that says which engine serves which file system and mode.
 EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode) {
-    if (mode == ScanMode::kDeep) {
-        return {};  // the combined deep-scan engine is not built yet
-    }
+    // Every readable area can be swept, whatever it holds.
+    if (mode == ScanMode::kDeep) return {"CProfessionalRecovery", &ConstructDeepScan};
     switch (kind) {
         case FileSystemKind::kNtfs:
             return {"CFastNtfsRecovery", &Construct<ntfs::CFastNtfsRecovery>};
@@ -62,7 +79,8 @@ EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode) {
 
 Status ReadVolumeProbe(std::uint32_t diskNumber, std::uint64_t firstSector, AreaProbe& probe) {
     std::unique_ptr<platform::RawDisk> disk;
-    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != platform::kSuccess) {
+    if (const Status status = platform::OpenRawDisk(diskNumber, disk);
+        status != platform::kSuccess) {
         return status;
     }
     probe.deviceSectorSize = disk::DiskSectorSize(*disk);

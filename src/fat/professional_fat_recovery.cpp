@@ -21,11 +21,18 @@ CProfessionalFatRecovery::CProfessionalFatRecovery() = default;
 CProfessionalFatRecovery::~CProfessionalFatRecovery() = default;
 
 Status CProfessionalFatRecovery::OpenImage(const std::string& imagePath, std::uint16_t volumeTag) {
+    return OpenImageInSectors(imagePath, disk::kImageSectorSize, volumeTag);
+}
+
+Status CProfessionalFatRecovery::OpenImageInSectors(const std::string& imagePath,
+                                                    std::uint32_t sectorSize,
+                                                    std::uint16_t volumeTag) {
     if (opened_) return kSuccess;
     if (const Status status = disk::OpenImageDevice(imagePath, device_); status != kSuccess) {
         return status;
     }
-    return OpenOnDevice(0, disk::kImageSectorSize, volumeTag);
+    disk::CountImageSectorsIn(device_, sectorSize);
+    return OpenOnDevice(0, sectorSize, volumeTag);
 }
 
 Status CProfessionalFatRecovery::OpenReader(std::unique_ptr<platform::BlockReader> reader,

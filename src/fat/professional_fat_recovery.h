@@ -43,6 +43,9 @@ public:
     ~CProfessionalFatRecovery() override;
 
     Status OpenImage(const std::string& imagePath, std::uint16_t volumeTag) override;
+    // An image read in the sector size the deep scan sweeps it in.
+    Status OpenImageInSectors(const std::string& imagePath, std::uint32_t sectorSize,
+                              std::uint16_t volumeTag);
     Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
                       std::uint64_t sectorCount, std::uint16_t volumeTag) override;
     // Opens on any reader of an image's bytes, as OpenImage does on a file.

@@ -39,6 +39,16 @@ Status CProfessionalNtfsRecovery::OpenImage(const std::string& imagePath, std::u
     return OpenOnDevice(0, device_.sectorCount, volumeTag, 512, true);
 }
 
+Status CProfessionalNtfsRecovery::OpenImageInSectors(const std::string& imagePath,
+                                                     std::uint32_t sectorSize,
+                                                     std::uint16_t volumeTag) {
+    if (const Status status = disk::OpenImageDevice(imagePath, device_); status != kSuccess) {
+        return status;
+    }
+    disk::CountImageSectorsIn(device_, sectorSize);
+    return OpenOnDevice(0, device_.sectorCount, volumeTag, sectorSize, false);
+}
+
 Status CProfessionalNtfsRecovery::OpenReader(std::unique_ptr<platform::BlockReader> reader,
                                              std::uint16_t volumeTag) {
     if (const Status status = disk::OpenImageDevice(std::move(reader), device_);

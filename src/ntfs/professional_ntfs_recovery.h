@@ -37,6 +37,10 @@ public:
     ~CProfessionalNtfsRecovery() override;
 
     Status OpenImage(const std::string& imagePath, std::uint16_t volumeTag) override;
+    // An image read in the sector size the deep scan sweeps it in, whatever
+    // its boot sector says.
+    Status OpenImageInSectors(const std::string& imagePath, std::uint32_t sectorSize,
+                              std::uint16_t volumeTag);
     // The same on any reader of an image's bytes.
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,

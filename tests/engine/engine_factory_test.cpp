@@ -12,16 +12,20 @@ namespace korvane::engine {
 namespace {
 
 TEST(EngineFactory, ChoosesByFileSystemAndMode) {
-    // Engines that are not part of the program yet give no choice.
-    EXPECT_STREQ(ChooseEngine(FileSystemKind::kExt, ScanMode::kQuick).className, "CFastExtRecovery");
-    EXPECT_STREQ(ChooseEngine(FileSystemKind::kNtfs, ScanMode::kQuick).className, "CFastNtfsRecovery");
-    EXPECT_STREQ(ChooseEngine(FileSystemKind::kFat, ScanMode::kQuick).className, "CFastFatRecovery");
-    for (const FileSystemKind kind :
-         {FileSystemKind::kNtfs, FileSystemKind::kFat, FileSystemKind::kExt, FileSystemKind::kNone}) {
+    EXPECT_STREQ(ChooseEngine(FileSystemKind::kExt, ScanMode::kQuick).className,
+                 "CFastExtRecovery");
+    EXPECT_STREQ(ChooseEngine(FileSystemKind::kNtfs, ScanMode::kQuick).className,
+                 "CFastNtfsRecovery");
+    EXPECT_STREQ(ChooseEngine(FileSystemKind::kFat, ScanMode::kQuick).className,
+                 "CFastFatRecovery");
+    for (const FileSystemKind kind : {FileSystemKind::kNtfs, FileSystemKind::kFat,
+                                      FileSystemKind::kExt, FileSystemKind::kNone}) {
         const EngineChoice quick = ChooseEngine(kind, ScanMode::kQuick);
-        const EngineChoice deep = ChooseEngine(kind, ScanMode::kDeep);
         EXPECT_EQ(quick.className == nullptr, quick.construct == nullptr);
-        EXPECT_EQ(deep.className == nullptr, deep.construct == nullptr);
+        // Any readable area can be swept.
+        const EngineChoice deep = ChooseEngine(kind, ScanMode::kDeep);
+        EXPECT_STREQ(deep.className, "CProfessionalRecovery");
+        EXPECT_NE(deep.construct, nullptr);
     }
     EXPECT_EQ(ChooseEngine(FileSystemKind::kNone, ScanMode::kQuick).className, nullptr);
 }
@@ -31,8 +35,8 @@ TEST(EngineFactory, ImageEnginesForEachKindAndMode) {
         const char* fixture;
         FileSystemKind kind;
     } cases[] = {
-        {"ext4.img", FileSystemKind::kExt},   {"fat12.img", FileSystemKind::kFat},
-        {"fat32.img", FileSystemKind::kFat},  {"ntfs.img", FileSystemKind::kNtfs},
+        {"ext4.img", FileSystemKind::kExt},     {"fat12.img", FileSystemKind::kFat},
+        {"fat32.img", FileSystemKind::kFat},    {"ntfs.img", FileSystemKind::kNtfs},
         {"ntfs-4k.img", FileSystemKind::kNtfs},
     };
     for (const auto& c : cases) {

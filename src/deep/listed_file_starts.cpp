@@ -1,0 +1,86 @@
+#include "deep/listed_file_starts.h"
+
+#include <algorithm>
+
+#include "ntfs/run_list.h"
+
+namespace korvane::deep {
+namespace {
+
+// A FAT file without a data cluster (an empty one) is keyed this many
+// sectors before the data area, where no carved copy of a listed file can
+// start.
+constexpr std::uint64_t kNoClusterOffset = 32;
+
+}  // namespace
+
+ListedFileStarts::ListedFileStarts(const ntfs::CProfessionalNtfsRecovery& ntfs,
+                                   std::uint32_t sectorSize)
+    : ntfs_(ntfs), sectorSize_(sectorSize) {}
+
+std::string LowerExtension(const results::ScanItem& item) {
+    const std::string_view name = results::NameText(item.name);
+    const std::size_t dot = name.rfind('.');
+    std::string extension(dot == std::string_view::npos ? std::string_view{}
+                                                        : name.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
+    return extension;
+}
+
+std::optional<std::uint64_t> ListedFileStarts::FirstDataSector(
+    const results::ScanItem& item) const {
+    if (item.clusterSize <= 0 || sectorSize_ == 0) return std::nullopt;
+    const auto clusterBytes = static_cast<std::uint64_t>(item.clusterSize);
+    switch (item.sourceKind) {
+        case results::kSourceQuickNtfs:
+        case results::kSourceFormattedNtfs: {
+            ntfs::RunList runs;
+            if (ntfs_.FindDataRuns(item.entrySector, runs) != platform::kSuccess || runs.empty() ||
+                runs.front().sparse) {
+                return std::nullopt;
+            }
+            const std::uint64_t cluster = ntfs::AdvanceCluster(0, runs.front());
+            return item.volumeBase + cluster * clusterBytes / sectorSize_;
+        }
+        case results::kSourceQuickFat:
+        case results::kSourceFormattedFat: {
+            const std::uint64_t dataStart = item.volumeBase + item.dataOffset;
+            if (item.fsId == 0) {
+                if (dataStart < kNoClusterOffset) return std::nullopt;
+                return dataStart - kNoClusterOffset;
+            }
+            if (item.fsId < 2) return std::nullopt;
+            return dataStart + std::uint64_t{item.fsId - 2} * (clusterBytes / sectorSize_);
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+void ListedFileStarts::Add(const results::ScanItem& item) {
+    if (const std::optional<std::uint64_t> sector = FirstDataSector(item)) {
+        starts_.insert_or_assign(*sector, Listed{LowerExtension(item), item.fileSize});
+    }
+}
+
+bool ListedFileStarts::IsCarvedCopy(const results::ScanItem& carved) const {
+    const auto listed = starts_.find(carved.entrySector);
+    if (listed == starts_.end()) return false;
+    const std::string extension = LowerExtension(carved);
+    return listed->second.extension == extension ||
+           (listed->second.extension == "thm" && extension == "jpg");
+}
+
+bool ListedFileStarts::IsFoundAgain(const results::ScanItem& found) const {
+    // Empty files share one key and are told apart by nothing.
+    if (found.fsId == 0) return false;
+    const std::optional<std::uint64_t> sector = FirstDataSector(found);
+    if (!sector) return false;
+    const auto listed = starts_.find(*sector);
+    return listed != starts_.end() && listed->second.extension == LowerExtension(found) &&
+           listed->second.size == found.fileSize;
+}
+
+}  // namespace korvane::deep

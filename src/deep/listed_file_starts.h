@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "ntfs/professional_ntfs_recovery.h"
+#include "results/scan_item.h"
+
+namespace korvane::deep {
+
+// Where the data of the files that the file-system engines list begins,
+// with their extensions. Carving finds the same data again wherever such a
+// file was not fragmented: a carved file that starts at one of these
+// sectors with the same extension, or a JPEG where a camera's THM preview
+// starts, is a second copy of a listed file. The formatted-volume engines
+// find again the files of deleted folders that the quick engine lists.
+class ListedFileStarts {
+public:
+    // NTFS items' data runs are read from their file records through the
+    // formatted NTFS engine, which reads records anywhere on the device.
+    ListedFileStarts(const ntfs::CProfessionalNtfsRecovery& ntfs, std::uint32_t sectorSize);
+
+    void Add(const results::ScanItem& item);
+    // A carved file where a listed file of its extension starts.
+    bool IsCarvedCopy(const results::ScanItem& carved) const;
+    // A file a formatted-volume engine found again in the free clusters
+    // of a live file system (the folder of a deleted folder): where a
+    // listed file of its extension and size starts.
+    bool IsFoundAgain(const results::ScanItem& found) const;
+
+    // The absolute sector of an NTFS or FAT item's first data cluster; none
+    // for resident data, a sparse start or fields that name no cluster.
+    std::optional<std::uint64_t> FirstDataSector(const results::ScanItem& item) const;
+
+private:
+    const ntfs::CProfessionalNtfsRecovery& ntfs_;
+    std::uint32_t sectorSize_;
+    struct Listed {
+        std::string extension;
+        std::uint64_t size = 0;
+    };
+    std::unordered_map<std::uint64_t, Listed> starts_;
+};
+
+// The text after the last dot of a name, in lower case; empty without one.
+std::string LowerExtension(const results::ScanItem& item);
+
+}  // namespace korvane::deep

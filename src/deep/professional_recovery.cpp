@@ -1,0 +1,430 @@
+#include "deep/professional_recovery.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <filesystem>
+
+#include "deep/listed_file_starts.h"
+#include "deep/sweep_router.h"
+#include "disk/read_fully.h"
+#include "engine/file_system_recognition.h"
+#include "platform/file_time.h"
+#include "platform/raw_disk.h"
+#include "results/listing_order.h"
+#include "results/scan_log.h"
+#include "results/store_name.h"
+
+namespace korvane::deep {
+namespace {
+
+using platform::kSuccess;
+
+constexpr std::uint32_t kSweepBufferBytes = 65536;
+// The time estimate is refreshed no more often than this.
+constexpr std::uint64_t kEstimateIntervalMs = 5000;
+// Catalogue disk number of an image's saved scan.
+constexpr std::uint32_t kImageDiskNumber = 0;
+
+// The sector size a boot sector at the start of the bytes declares, when
+// it is one the engines read in; 0 otherwise.
+std::uint32_t DeclaredSectorSize(std::span<const std::uint8_t> start) {
+    const std::uint32_t declared = engine::BootSectorBytesPerSector(start);
+    return declared >= 512 && declared <= 4096 && std::has_single_bit(declared) ? declared : 0;
+}
+
+// The boot sector of the area, read as the factory reads it.
+std::uint32_t AreaDeclaredSectorSize(disk::SectorDevice& device, std::uint64_t offset) {
+    std::vector<std::uint8_t> probe(engine::kProbeBytes);
+    std::uint64_t bytesRead = 0;
+    disk::ReadChunked(*device.handle, offset, probe.data(), probe.size(), bytesRead);
+    return DeclaredSectorSize(probe);
+}
+
+// The catalogue compares image paths exactly: the same image named from
+// another folder must still find its scan.
+std::string CatalogueImagePath(const std::string& imagePath) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(imagePath, error);
+    return error ? imagePath : full.string();
+}
+
+}  // namespace
+
+CProfessionalRecovery::CProfessionalRecovery(QuickEngineMakers makers)
+    : makers_(std::move(makers)) {}
+
+CProfessionalRecovery::~CProfessionalRecovery() = default;
+
+Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint16_t volumeTag) {
+    quick_.reset();
+    isImage_ = true;
+    diskNumber_ = kImageDiskNumber;
+    firstSector_ = 0;
+    volumeTag_ = volumeTag;
+    imagePath_ = CatalogueImagePath(imagePath);
+    if (const Status status = disk::OpenImageDevice(imagePath_, device_); status != kSuccess) {
+        return status;
+    }
+    // An image of a disk with 4,096-byte sectors keeps its records and
+    // directories in those sectors.
+    quickSectorSize_ = AreaDeclaredSectorSize(device_, 0);
+    sectorSize_ = quickSectorSize_ != 0 ? quickSectorSize_ : disk::kImageSectorSize;
+    disk::CountImageSectorsIn(device_, sectorSize_);
+    sectorCount_ = device_.sectorCount;
+    resumeAvailable_ = results::ScanLog().FindImageScan(imagePath_, savedScan_);
+
+    fat_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
+    const Status status = ntfs_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
+    if (makers_.forImage) quick_ = makers_.forImage(imagePath_, volumeTag);
+    return status;
+}
+
+Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
+                                         std::uint64_t sectorCount, std::uint16_t volumeTag) {
+    quick_.reset();
+    isImage_ = false;
+    diskNumber_ = diskNumber;
+    firstSector_ = firstSector;
+    sectorCount_ = sectorCount;
+    volumeTag_ = volumeTag;
+    imagePath_.clear();
+    std::unique_ptr<platform::RawDisk> disk;
+    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != kSuccess) {
+        return status;
+    }
+    sectorSize_ = disk::DiskSectorSize(*disk);
+    if (const Status status = disk::OpenDiskDevice(device_, std::move(disk)); status != kSuccess) {
+        return status;
+    }
+    quickSectorSize_ = AreaDeclaredSectorSize(device_, firstSector * sectorSize_);
+    resumeAvailable_ =
+        results::ScanLog().FindVolumeScan(diskNumber, firstSector, sectorCount, savedScan_);
+
+    fat_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
+    const Status status = ntfs_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
+    if (makers_.forVolume)
+        quick_ = makers_.forVolume(diskNumber, firstSector, sectorCount, volumeTag);
+    return status;
+}
+
+void CProfessionalRecovery::DiscardSavedScan() {
+    if (!resumeAvailable_) return;
+    results::CScanLog& log = results::ScanLog();
+    log.DeleteScan(savedScan_.scanFolder);
+    log.SaveScanLog();
+    resumeAvailable_ = false;
+}
+
+Status CProfessionalRecovery::SetCallbacks(engine::ScanProgressCallback scanCallback,
+                                           engine::FileProgressCallback fileCallback, void* context,
+                                           int) {
+    scanCallback_ = scanCallback;
+    fileCallback_ = fileCallback;
+    callbackContext_ = context;
+    if (quick_) quick_->SetCallbacks(scanCallback, fileCallback, context, kQuickWeight);
+    fat_.SetCallbacks(scanCallback, fileCallback, context, kSweepWeight);
+    ntfs_.SetCallbacks(scanCallback, fileCallback, context, kSweepWeight);
+    carving_.SetCallbacks(scanCallback, fileCallback, context, kSweepWeight);
+    return kSuccess;
+}
+
+Status CProfessionalRecovery::Scan(const std::string&) {
+    results::CScanLog& log = results::ScanLog();
+    const bool resuming = resumeAvailable_;
+    if (!resuming) log.NewScanFolder();
+    const std::string scanFolder = log.CurrentScanFolder();
+
+    bool freeRunsOnly = false;
+    if (quick_) {
+        quick_->SetCallbacks(scanCallback_, nullptr, callbackContext_, kQuickWeight);
+        freeRunsOnly = quick_->BuildUsageMap() == kSuccess && quickSectorSize_ == sectorSize_;
+        std::string quickStore;
+        if (resuming) {
+            results::CScanLog::FindStoreName(results::kQuickStorePrefix, quickStore, scanFolder);
+        }
+        // Only a stop ends the run here: a file system too damaged to list
+        // is what the sweep is for.
+        if (const Status status = quick_->Scan(quickStore);
+            status == platform::RECOVERY_CANCELLED) {
+            if (!resuming) log.ReturnScanNumber();
+            return status;
+        }
+    }
+
+    if (const Status status = PrepareSweep(resuming, scanFolder); status != kSuccess) {
+        if (!resuming) log.ReturnScanNumber();
+        return status;
+    }
+    SweepPosition at = FirstPosition(resuming, freeRunsOnly);
+    resumeAvailable_ = false;
+    const Status status = Sweep(at, freeRunsOnly);
+    fat_.FinishSweep();
+    ntfs_.ResolveFolders();
+    if (status == kSuccess && scanCallback_ != nullptr) {
+        scanCallback_(callbackContext_, 100, 100, 0, 0, 0, 0, 0);
+    }
+    SaveState(at, scanFolder);
+    return status;
+}
+
+Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& scanFolder) {
+    std::string carvingStore;
+    std::string fatStore;
+    std::string ntfsStore;
+    if (resuming) {
+        // A folder that disappeared resumes with empty stores.
+        results::CScanLog::FindStoreName(results::kCarvingStorePrefix, carvingStore, scanFolder);
+        results::CScanLog::FindStoreName(results::kFormattedFatStorePrefix, fatStore, scanFolder);
+        results::CScanLog::FindStoreName(results::kFormattedNtfsStorePrefix, ntfsStore, scanFolder);
+    }
+    if (carvingStore.empty()) {
+        carvingStore = results::MakeStoreName(
+            results::kCarvingStorePrefix, isImage_ ? 0 : firstSector_, platform::LocalTimeNow());
+    }
+    const auto sectorSize = static_cast<std::int32_t>(sectorSize_);
+    Status status =
+        isImage_
+            ? carving_.InitializeForDeepScan(sectorSize, imagePath_, carvingStore, volumeTag_)
+            : carving_.InitializeForDeepScan(sectorSize, diskNumber_, carvingStore, volumeTag_);
+    // A store without its write buffer still keeps every item.
+    const auto failed = [](Status result) {
+        return result != kSuccess && result != platform::kErrorNotEnoughMemory;
+    };
+    if (failed(status)) return status;
+    if (status = fat_.BeginSweep(fatStore); failed(status)) return status;
+    if (status = ntfs_.OpenFormattedStore(ntfsStore); failed(status)) return status;
+    fat_.ReadBootSector();
+    carving_.StartDeepScan();
+    return kSuccess;
+}
+
+CProfessionalRecovery::Region CProfessionalRecovery::NextFreeRun(std::uint64_t from) {
+    std::uint64_t position = from;
+    std::uint64_t length = 0;
+    quick_->NextFreeExtent(position, length);
+    if (length == 0 || position < from || position >= sectorCount_) return {};
+    return {position, std::min(length, sectorCount_ - position)};
+}
+
+CProfessionalRecovery::SweepPosition CProfessionalRecovery::FirstPosition(bool resuming,
+                                                                          bool freeRunsOnly) {
+    SweepPosition at;
+    if (freeRunsOnly) {
+        for (Region run = NextFreeRun(0); run.length != 0;
+             run = NextFreeRun(run.start + run.length)) {
+            at.total += run.length;
+        }
+        at.region = NextFreeRun(0);
+    } else {
+        at.total = sectorCount_;
+        at.region = {0, sectorCount_};
+    }
+    if (resuming) {
+        at.region = {savedScan_.extentStart, savedScan_.extentLength};
+        at.position = savedScan_.extentDone;
+        at.done = std::min(savedScan_.sectorsDone, at.total);
+    }
+    return at;
+}
+
+Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
+    const std::uint32_t perBuffer = std::max<std::uint32_t>(kSweepBufferBytes / sectorSize_, 1);
+    std::vector<std::uint8_t> buffer(std::size_t{perBuffer} * sectorSize_);
+    SweepRouter router({ntfs_, fat_, carving_}, device_, sectorSize_);
+    const std::uint64_t start = platform::TickCount();
+    std::uint64_t lastEstimate = start;
+    const std::uint64_t doneBefore = at.done;
+    std::int32_t secondsLeft = -1;
+
+    while (at.region.length != 0) {
+        while (at.position < at.region.length) {
+            const std::uint64_t left = at.region.length - at.position;
+            const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(perBuffer, left));
+            const std::uint64_t first = firstSector_ + at.region.start + at.position;
+            std::uint32_t sectorsRead = 0;
+            disk::ReadSectors(count, device_, buffer.data(), first, sectorSize_, sectorsRead);
+            BufferOutcome outcome;
+            if (sectorsRead > 0) {
+                // Whatever goes wrong in one buffer must not end a scan of
+                // hours: the sweep goes on with the next.
+                try {
+                    outcome = router.ScanBuffer(
+                        std::span(buffer).first(std::size_t{sectorsRead} * sectorSize_), first,
+                        {at.done, at.total, secondsLeft, FoundCount()});
+                } catch (...) {
+                    outcome = {};
+                }
+            }
+            const std::uint64_t advance = outcome.carry < 0
+                                              ? count - static_cast<std::uint64_t>(-outcome.carry)
+                                              : count + static_cast<std::uint64_t>(outcome.carry);
+            at.position += advance;
+            at.done += std::min(advance, left);
+
+            const std::uint64_t now = platform::TickCount();
+            if (now - lastEstimate >= kEstimateIntervalMs) {
+                lastEstimate = now;
+                // Only this run's sectors count: a resumed scan did the rest
+                // another time.
+                const std::uint64_t seconds = std::max<std::uint64_t>((now - start) / 1000, 1);
+                const std::uint64_t rate =
+                    std::max<std::uint64_t>((at.done - doneBefore) * sectorSize_ / seconds, 1);
+                secondsLeft = static_cast<std::int32_t>(std::min<std::uint64_t>(
+                    (at.total - std::min(at.done, at.total)) * sectorSize_ / rate, INT32_MAX));
+            }
+            if (outcome.cancelled) return platform::RECOVERY_CANCELLED;
+            if (scanCallback_ != nullptr) {
+                const std::uint64_t percent =
+                    at.total == 0 ? 100 : std::min(at.done, at.total) * 100 / at.total;
+                if (const int answer = scanCallback_(
+                        callbackContext_, static_cast<int>(percent) + 10, kSweepWeight, secondsLeft,
+                        at.done, at.total, FoundCount(), 0);
+                    answer != 0) {
+                    return answer;
+                }
+            }
+        }
+        at.region = freeRunsOnly ? NextFreeRun(at.region.start + at.region.length) : Region{};
+        at.position = 0;
+    }
+    return kSuccess;
+}
+
+void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder) {
+    results::ScanLog().SaveScanProgress(diskNumber_, firstSector_, sectorCount_,
+                                        {.extentStart = at.region.start,
+                                         .extentLength = at.region.length,
+                                         .extentDone = at.position,
+                                         .sectorsDone = at.done,
+                                         .filesFound = FoundCount()},
+                                        scanFolder, isImage_ ? imagePath_ : std::string());
+}
+
+std::uint64_t CProfessionalRecovery::FoundCount() { return GetItemCount(); }
+
+std::uint64_t CProfessionalRecovery::GetItemCount() {
+    return (quick_ ? quick_->GetItemCount() : 0) + fat_.GetItemCount() + ntfs_.GetItemCount() +
+           carving_.GetItemCount();
+}
+
+IFileRecoveryParse* CProfessionalRecovery::EngineOf(const ScanItem& item) {
+    switch (item.sourceKind) {
+        case results::kSourceQuickNtfs:
+        case results::kSourceQuickFat:
+            return quick_.get();
+        case results::kSourceFormattedNtfs:
+            return &ntfs_;
+        case results::kSourceFormattedFat:
+            return &fat_;
+        case results::kSourceCarving:
+            return &carving_;
+        default:
+            return nullptr;
+    }
+}
+
+Status CProfessionalRecovery::ListChildren(const ScanItem* folder, std::uint32_t level,
+                                           std::vector<ScanItem>& children) {
+    if (folder == nullptr) {
+        if (level != 0) return platform::kErrorInvalidParameter;
+        // Each engine adds its root and sorts the whole list.
+        if (quick_) quick_->ListChildren(nullptr, 0, children);
+        fat_.ListChildren(nullptr, 0, children);
+        ntfs_.ListChildren(nullptr, 0, children);
+        carving_.ListChildren(nullptr, 0, children);
+        return kSuccess;
+    }
+    IFileRecoveryParse* engine = EngineOf(*folder);
+    return engine != nullptr ? engine->ListChildren(folder, level, children)
+                             : platform::kErrorInvalidParameter;
+}
+
+Status CProfessionalRecovery::CountFiles(const ScanItem* folder, std::uint32_t level,
+                                         std::uint32_t& count) {
+    if (folder == nullptr) {
+        if (level != 0) return platform::kErrorInvalidParameter;
+        std::uint32_t total = 0;
+        for (IFileRecoveryParse* engine : {quick_.get(), static_cast<IFileRecoveryParse*>(&fat_),
+                                           static_cast<IFileRecoveryParse*>(&ntfs_),
+                                           static_cast<IFileRecoveryParse*>(&carving_)}) {
+            std::uint32_t part = 0;
+            if (engine != nullptr) engine->CountFiles(nullptr, 0, part);
+            total += part;
+        }
+        count = total;
+        return kSuccess;
+    }
+    IFileRecoveryParse* engine = EngineOf(*folder);
+    return engine != nullptr ? engine->CountFiles(folder, level, count)
+                             : platform::kErrorInvalidParameter;
+}
+
+Status CProfessionalRecovery::ComposePath(const ScanItem* item, std::string& path,
+                                          std::size_t capacity) {
+    if (item == nullptr) return platform::kErrorInvalidParameter;
+    if (item->sourceKind == results::kSourceCarving) return kSuccess;
+    IFileRecoveryParse* engine = EngineOf(*item);
+    return engine != nullptr ? engine->ComposePath(item, path, capacity)
+                             : platform::kErrorInvalidParameter;
+}
+
+Status CProfessionalRecovery::RecoverItem(const ScanItem* item, const std::string& destination,
+                                          int levelBase) {
+    if (item == nullptr) return platform::kErrorInvalidParameter;
+    IFileRecoveryParse* engine = EngineOf(*item);
+    return engine != nullptr ? engine->RecoverItem(item, destination, levelBase)
+                             : platform::kErrorInvalidParameter;
+}
+
+Status CProfessionalRecovery::ExtractPreview(const ScanItem* item, std::string& path,
+                                             std::uint8_t* memory, std::uint32_t& byteCount,
+                                             engine::PreviewProgressCallback callback,
+                                             void* context) {
+    if (item == nullptr) return platform::kErrorInvalidParameter;
+    IFileRecoveryParse* engine = EngineOf(*item);
+    return engine != nullptr
+               ? engine->ExtractPreview(item, path, memory, byteCount, callback, context)
+               : platform::kErrorInvalidParameter;
+}
+
+Status CProfessionalRecovery::SetListCallback(engine::ListProgressCallback callback,
+                                              void* context) {
+    if (quick_) quick_->SetListCallback(callback, context);
+    fat_.SetListCallback(callback, context);
+    ntfs_.SetListCallback(callback, context);
+    carving_.SetListCallback(callback, context);
+    return kSuccess;
+}
+
+Status CProfessionalRecovery::ListByType(const std::string& filter, std::vector<ScanItem>& items) {
+    std::vector<ScanItem> quick;
+    std::vector<ScanItem> formatted;
+    std::vector<ScanItem> carved;
+    Status read = 0;
+    if (quick_) read |= quick_->ListByType(filter, quick);
+    read |= fat_.ListByType(filter, formatted);
+    read |= ntfs_.ListByType(filter, formatted);
+    read |= carving_.ListByType(filter, carved);
+
+    results::ListingCollector collector;
+    ListedFileStarts starts(ntfs_, sectorSize_);
+    // Finding where a file starts may read its record: only when needed.
+    const bool compared = !formatted.empty() || !carved.empty();
+    for (const ScanItem& item : quick) {
+        collector.Add(item);
+        if (compared) starts.Add(item);
+    }
+    for (const ScanItem& item : formatted) {
+        if (starts.IsFoundAgain(item)) continue;
+        collector.Add(item);
+        if (!carved.empty()) starts.Add(item);
+    }
+    for (const ScanItem& item : carved) {
+        if (!starts.IsCarvedCopy(item)) collector.Add(item);
+    }
+    collector.MergeInto(items);
+    return read != 0 ? 1 : 0;
+}
+
+}  // namespace korvane::deep

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "carving/file_type_recovery.h"
+#include "disk/sector_device.h"
+#include "engine/file_recovery_parse.h"
+#include "fat/professional_fat_recovery.h"
+#include "ntfs/professional_ntfs_recovery.h"
+#include "results/scan_log_entry.h"
+
+namespace korvane::deep {
+
+using engine::IFileRecoveryParse;
+using engine::ScanItem;
+using engine::Status;
+
+// Makes the quick engine of an area (the one that reads the file system's
+// own records), or none when no file system there is understood.
+struct QuickEngineMakers {
+    std::function<std::unique_ptr<IFileRecoveryParse>(const std::string& imagePath,
+                                                      std::uint16_t volumeTag)>
+        forImage;
+    std::function<std::unique_ptr<IFileRecoveryParse>(
+        std::uint32_t diskNumber, std::uint64_t firstSector, std::uint64_t sectorCount,
+        std::uint16_t volumeTag)>
+        forVolume;
+};
+
+// The deep scan: what the file system still lists (the quick engine), then
+// every free sector of the area read once and handed to exactly one of the
+// formatted NTFS, formatted FAT and carving engines. Each engine keeps its
+// finds in its own store; listings merge them. Its position is kept in the
+// scan log's catalogue, so a stopped scan continues where it stopped the
+// next time the same area is opened.
+//
+// Only one deep scan may run in a process at a time: carving keeps
+// process-wide state.
+class CProfessionalRecovery : public IFileRecoveryParse {
+public:
+    // The share of the progress bar the quick phase and the sweep take.
+    static constexpr int kQuickWeight = 9;
+    static constexpr int kSweepWeight = 90;
+
+    explicit CProfessionalRecovery(QuickEngineMakers makers = {});
+    ~CProfessionalRecovery() override;
+
+    // An image is swept in the sector size its boot sector declares (512
+    // without one); its saved scan is found by its full path and last-write
+    // time. Result: the formatted NTFS engine's, or the error of opening the
+    // image.
+    Status OpenImage(const std::string& imagePath, std::uint16_t volumeTag) override;
+    // A disk's sector range, in the disk's sector size.
+    Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
+                      std::uint64_t sectorCount, std::uint16_t volumeTag) override;
+    Status SetCallbacks(engine::ScanProgressCallback scanCallback,
+                        engine::FileProgressCallback fileCallback, void* context,
+                        int weight) override;
+    // The whole run; continues a saved scan when ResumeAvailable(). The
+    // progress callback's non-zero answer stops it and becomes the result.
+    Status Scan(const std::string& resumeStoreName) override;
+
+    Status ListChildren(const ScanItem* folder, std::uint32_t level,
+                        std::vector<ScanItem>& children) override;
+    Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
+    std::uint64_t GetItemCount() override;
+    Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
+    Status RecoverItem(const ScanItem* item, const std::string& destination,
+                       int levelBase) override;
+    Status SetListCallback(engine::ListProgressCallback callback, void* context) override;
+    // Every engine's files, each once: see ListedFileStarts.
+    Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;
+    Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
+                          std::uint32_t& byteCount, engine::PreviewProgressCallback callback,
+                          void* context) override;
+
+    // Whether the opened area has a saved, unfinished or finished, scan
+    // that the next Scan continues.
+    bool ResumeAvailable() const { return resumeAvailable_; }
+    const results::ScanLogEntry& SavedScan() const { return savedScan_; }
+    // Deletes the saved scan and its results: the next Scan starts afresh.
+    void DiscardSavedScan();
+
+    std::uint32_t SectorSize() const { return sectorSize_; }
+    bool HasQuickEngine() const { return quick_ != nullptr; }
+
+private:
+    struct Region {
+        std::uint64_t start = 0;
+        std::uint64_t length = 0;
+    };
+    // Where the sweep is, relative to the area's first sector.
+    struct SweepPosition {
+        Region region;
+        std::uint64_t position = 0;
+        std::uint64_t done = 0;
+        std::uint64_t total = 0;
+    };
+
+    Status OpenContainedOnImage(const std::string& imagePath);
+    Status OpenContainedOnVolume();
+    // Creates or reopens the three sweeping engines' stores in the scan
+    // folder.
+    Status PrepareSweep(bool resuming, const std::string& scanFolder);
+    SweepPosition FirstPosition(bool resuming, bool freeRunsOnly);
+    Region NextFreeRun(std::uint64_t from);
+    // Reads and routes the sectors; the callback's non-zero answer or 0.
+    Status Sweep(SweepPosition& at, bool freeRunsOnly);
+    void SaveState(const SweepPosition& at, const std::string& scanFolder);
+    std::uint64_t FoundCount();
+    // The engine that made an item, none for an unknown kind.
+    IFileRecoveryParse* EngineOf(const ScanItem& item);
+
+    QuickEngineMakers makers_;
+    std::unique_ptr<IFileRecoveryParse> quick_;
+    fat::CProfessionalFatRecovery fat_;
+    ntfs::CProfessionalNtfsRecovery ntfs_;
+    carving::CFileTypeRecovery carving_;
+
+    bool isImage_ = false;
+    std::uint32_t diskNumber_ = 0;
+    std::uint64_t firstSector_ = 0;
+    std::uint64_t sectorCount_ = 0;
+    std::uint16_t volumeTag_ = 0;
+    std::string imagePath_;
+    std::uint32_t sectorSize_ = disk::kImageSectorSize;
+    // The sector size the quick engine counts free runs in (its boot
+    // sector's); free runs are used only when it is the sweep's.
+    std::uint32_t quickSectorSize_ = 0;
+    disk::SectorDevice device_;
+
+    engine::ScanProgressCallback scanCallback_ = nullptr;
+    engine::FileProgressCallback fileCallback_ = nullptr;
+    void* callbackContext_ = nullptr;
+
+    bool resumeAvailable_ = false;
+    results::ScanLogEntry savedScan_;
+};
+
+}  // namespace korvane::deep

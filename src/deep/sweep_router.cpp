@@ -1,0 +1,96 @@
+#include "deep/sweep_router.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fat/directory_entry.h"
+#include "fat/directory_sector.h"
+#include "platform/little_endian.h"
+
+namespace korvane::deep {
+namespace {
+
+using platform::LoadLe16;
+using platform::LoadLe32;
+
+// A straddling record is read again from its first sector, this much.
+constexpr std::uint32_t kRecordRereadBytes = 8192;
+constexpr std::uint16_t kRecordIsFolder = 0x0002;
+
+}  // namespace
+
+std::uint32_t AssumedRecordSize(std::uint32_t sectorSize) {
+    return sectorSize > 512 ? sectorSize : 2 * sectorSize;
+}
+
+SweepRouter::SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize)
+    : engines_(engines),
+      device_(device),
+      sectorSize_(sectorSize),
+      recordSize_(AssumedRecordSize(sectorSize)),
+      straddling_(std::max(kRecordRereadBytes, recordSize_)) {}
+
+bool SweepRouter::IsFileRecord(std::span<const std::uint8_t> sector) const {
+    // The update sequence number is repeated in the last word of every 512
+    // bytes of a record as it was written.
+    return sector.size() >= 512 && std::memcmp(sector.data(), "FILE", 4) == 0 &&
+           LoadLe32(sector, 24) <= recordSize_ && LoadLe32(sector, 28) == recordSize_ &&
+           LoadLe16(sector, 48) == LoadLe16(sector, 510);
+}
+
+std::span<const std::uint8_t> SweepRouter::RecordBytes(std::span<const std::uint8_t> buffer,
+                                                       std::size_t offset, std::uint64_t sector) {
+    if (buffer.size() - offset >= recordSize_) return buffer.subspan(offset, recordSize_);
+    std::uint32_t sectorsRead = 0;
+    disk::ReadSectors(static_cast<std::uint32_t>(straddling_.size() / sectorSize_), device_,
+                      straddling_.data(), sector, sectorSize_, sectorsRead);
+    if (std::uint64_t{sectorsRead} * sectorSize_ < recordSize_) {
+        // Near the device's end a shorter read still holds the record.
+        disk::ReadSectors(recordSize_ / sectorSize_, device_, straddling_.data(), sector,
+                          sectorSize_, sectorsRead);
+        if (std::uint64_t{sectorsRead} * sectorSize_ < recordSize_) return {};
+    }
+    return std::span<const std::uint8_t>(straddling_).first(recordSize_);
+}
+
+BufferOutcome SweepRouter::ScanBuffer(std::span<const std::uint8_t> buffer,
+                                      std::uint64_t firstSector, const SweepFigures& figures) {
+    const std::uint64_t sectors = buffer.size() / sectorSize_;
+    std::uint64_t index = 0;
+    while (index < sectors) {
+        const std::span<const std::uint8_t> sector =
+            buffer.subspan(index * sectorSize_, sectorSize_);
+        const std::uint64_t number = firstSector + index;
+        std::uint64_t skip = 1;
+        std::span<const std::uint8_t> record;
+        if (IsFileRecord(sector)) record = RecordBytes(buffer, index * sectorSize_, number);
+        if (!record.empty()) {
+            if ((LoadLe16(record, 22) & kRecordIsFolder) == 0) {
+                engines_.ntfs.ProcessFoundRecord(record, number,
+                                                 ntfs::CProfessionalNtfsRecovery::kFoundRecords, 0);
+            }
+        } else if (fat::IsDotPair(sector)) {
+            engines_.fat.ExamineDirectoryStart(sector, number);
+        } else if (fat::IsDirectorySector(sector)) {
+            engines_.fat.ExamineDirectorySector(sector, number);
+        } else {
+            std::uint64_t filesFound = figures.filesFound;
+            const platform::Status status = engines_.carving.ExamineSector(
+                static_cast<std::int32_t>(sectorSize_), sector.data(), number, figures.sectorsDone,
+                figures.sectorsTotal, figures.secondsLeft, device_, skip, filesFound);
+            if (status == platform::RECOVERY_CANCELLED) {
+                return {-static_cast<std::int64_t>(sectors - index), true};
+            }
+        }
+        skip = std::max<std::uint64_t>(skip, 1);
+        if (skip > sectors - index) {
+            return {static_cast<std::int64_t>(
+                        std::min<std::uint64_t>(skip - (sectors - index), INT64_MAX)),
+                    false};
+        }
+        index += skip;
+    }
+    return {};
+}
+
+}  // namespace korvane::deep

@@ -1,0 +1,77 @@
+#include "deep_scan_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/engine_factory.h"
+#include "support/engine_test_support.h"
+#include "support/fixtures.h"
+
+namespace korvane::deep::test {
+namespace {
+
+int OnProgress(void* context, int step, int weight, int, std::uint64_t sectorsDone,
+               std::uint64_t sectorsTotal, std::uint64_t, int) {
+    auto* log = static_cast<ProgressLog*>(context);
+    const ProgressCall call{step, weight, sectorsDone, sectorsTotal};
+    log->calls.push_back(call);
+    return log->stopWhen && log->stopWhen(call) ? platform::RECOVERY_CANCELLED : 0;
+}
+
+void AddTree(CProfessionalRecovery& engine, const results::ScanItem* folder, std::uint32_t level,
+             std::multiset<ItemKey>& keys) {
+    std::vector<results::ScanItem> children;
+    EXPECT_EQ(engine.ListChildren(folder, level, children), 0);
+    for (const results::ScanItem& child : children) {
+        keys.insert(KeyOf(child));
+        // Hostile trees are not walked here: fixture trees are a few deep.
+        if (child.isDirectory != 0 && level < 32) AddTree(engine, &child, level + 1, keys);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<CProfessionalRecovery> OpenDeepScan(const std::string& imagePath, bool resume) {
+    korvane::test::FreshScanFolder();
+    std::unique_ptr<engine::IFileRecoveryParse> made =
+        engine::CreateImageEngine(imagePath, 1, engine::ScanMode::kDeep);
+    auto* deep = dynamic_cast<CProfessionalRecovery*>(made.get());
+    EXPECT_NE(deep, nullptr) << imagePath;
+    if (deep == nullptr) return nullptr;
+    made.release();
+    std::unique_ptr<CProfessionalRecovery> engine(deep);
+    if (!resume) engine->DiscardSavedScan();
+    return engine;
+}
+
+platform::Status RunDeepScan(CProfessionalRecovery& engine, ProgressLog& log) {
+    engine.SetCallbacks(&OnProgress, nullptr, &log, 100);
+    return engine.Scan("");
+}
+
+ItemKey KeyOf(const results::ScanItem& item) {
+    return {item.sourceKind, std::string(results::NameText(item.name)), item.fileSize,
+            item.entrySector};
+}
+
+std::multiset<ItemKey> TypeListKeys(CProfessionalRecovery& engine) {
+    std::multiset<ItemKey> keys;
+    for (const results::ScanItem& item : korvane::test::AllFiles(engine)) keys.insert(KeyOf(item));
+    return keys;
+}
+
+std::multiset<ItemKey> TreeKeys(CProfessionalRecovery& engine) {
+    std::multiset<ItemKey> keys;
+    AddTree(engine, nullptr, 0, keys);
+    return keys;
+}
+
+std::string CopyFixture(const std::string& name, const std::string& folder) {
+    const std::string copy = folder + "/" + name;
+    std::filesystem::copy_file(korvane::test::FixturePath(name), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+
+}  // namespace korvane::deep::test

@@ -1,0 +1,307 @@
+#include "deep/professional_recovery.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "carving/carving_test_support.h"
+#include "deep/sweep_router.h"
+#include "deep_scan_test_support.h"
+#include "engine/engine_factory.h"
+#include "ntfs/record_builder.h"
+#include "platform/little_endian.h"
+#include "results/scan_log.h"
+#include "results/store_name.h"
+#include "support/engine_test_support.h"
+#include "support/fixtures.h"
+
+namespace korvane::deep {
+namespace {
+
+using carving::test::DiskBytes;
+using carving::test::kSectorBytes;
+using korvane::test::Copy;
+using korvane::test::Named;
+using korvane::test::TemporaryFolder;
+using namespace std::string_view_literals;
+using test::ProgressLog;
+
+constexpr std::uint32_t kBufferSectors = 128;  // 64 KiB of 512-byte sectors
+constexpr std::uint8_t kFiller = 0x66;         // no format, record or directory
+
+std::string WriteImage(const TemporaryFolder& folder, const std::string& name, DiskBytes& disk) {
+    const std::string path = folder.Join(name);
+    korvane::test::WriteWholeFile(path, disk.Raw());
+    return path;
+}
+
+std::vector<std::uint8_t> TextBytes(std::size_t count, char first) {
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i % 26);
+    return bytes;
+}
+
+// A file record of a text file whose data, held in the record, reaches
+// into the record's second half.
+std::vector<std::uint8_t> TextFileRecord(std::uint32_t number, const std::string& name,
+                                         std::uint32_t recordSize = 1024) {
+    const std::vector<std::uint8_t> data = TextBytes(700, 'a');
+    return ntfs::test::RecordBuilder(number, 1, recordSize)
+        .FileName(5, name, 1, data.size())
+        .ResidentData(data)
+        .Build();
+}
+
+std::vector<results::ScanItem> FilesOfKind(CProfessionalRecovery& engine, std::uint32_t kind) {
+    std::vector<results::ScanItem> files;
+    for (const results::ScanItem& item : korvane::test::AllFiles(engine)) {
+        if (item.sourceKind == kind) files.push_back(item);
+    }
+    return files;
+}
+
+// The store names of each engine in a scan folder.
+std::map<std::string, std::vector<std::string>> StoresIn(const std::string& scanFolder) {
+    std::map<std::string, std::vector<std::string>> stores;
+    for (const auto& entry : std::filesystem::directory_iterator(scanFolder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("_Relation") != std::string::npos ||
+            name.find("_DirInfo") != std::string::npos) {
+            continue;
+        }
+        for (const std::string_view prefix :
+             {results::kQuickStorePrefix, results::kCarvingStorePrefix,
+              results::kFormattedFatStorePrefix, results::kFormattedNtfsStorePrefix}) {
+            if (name.starts_with(prefix)) stores[std::string(prefix)].push_back(name);
+        }
+    }
+    return stores;
+}
+
+void WriteAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good());
+}
+
+TEST(DeepScanRouting, FileRecordsAreTakenInTheSweepsRecordSize) {
+    EXPECT_EQ(AssumedRecordSize(512), 1024u);
+    EXPECT_EQ(AssumedRecordSize(4096), 4096u);
+
+    // In 512-byte sectors a record is 1,024 bytes: one of 4,096 (a disk of
+    // 4,096-byte sectors) is other data there. The second record straddles
+    // the first two buffers and is read again whole.
+    TemporaryFolder folder;
+    DiskBytes disk(400, kFiller);
+    disk.Put(40, TextFileRecord(30, "kept.txt"));
+    disk.Put(kBufferSectors - 1, TextFileRecord(31, "straddling.txt"));
+    disk.Put(200, TextFileRecord(32, "large-record.txt", 4096));
+    auto engine = test::OpenDeepScan(WriteImage(folder, "records.img", disk));
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+    const std::vector<results::ScanItem> found =
+        FilesOfKind(*engine, results::kSourceFormattedNtfs);
+    ASSERT_EQ(found.size(), 2u);
+    for (const char* name : {"kept.txt", "straddling.txt"}) {
+        const results::ScanItem* item = Named(found, name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(Copy(item->fileSize), 700u);
+        const std::string output = folder.Join(name);
+        ASSERT_EQ(engine->RecoverItem(item, output, 0), 0);
+        EXPECT_EQ(korvane::test::ReadWholeFile(output), TextBytes(700, 'a'));
+    }
+
+    // An image of a disk with 4,096-byte sectors is swept in them.
+    auto fourK = test::OpenDeepScan(korvane::test::FixturePath("ntfs-reformatted-4k.img"));
+    EXPECT_EQ(fourK->SectorSize(), 4096u);
+    ASSERT_EQ(test::RunDeepScan(*fourK, log), 0);
+    EXPECT_EQ(FilesOfKind(*fourK, results::kSourceFormattedNtfs).size(),
+              korvane::test::ReadKey("ntfs-reformatted-4k").size());
+}
+
+TEST(DeepScanRouting, ACarvedFileSkipsTheSectorsItCovers) {
+    // A video from sector 100 that ends 300 sectors past the end of the
+    // first buffer: the pack header inside it (no boundary for its own
+    // walk) is not examined as a file of its own; the picture right after
+    // it is.
+    TemporaryFolder folder;
+    DiskBytes disk(600, kFiller);
+    const std::vector<std::uint8_t> pack = carving::test::SampleHeader("mpeg program stream", 32);
+    const std::uint32_t videoSectors = kBufferSectors + 300 - 100;
+    disk.Put(100, pack).Put(200, pack);
+    disk.Put(100 + videoSectors - 1, "\x00\x00\x01\xB9"sv, kSectorBytes - 4);
+    disk.Put(100 + videoSectors, carving::test::SampleHeader("gif", 8));
+    auto engine = test::OpenDeepScan(WriteImage(folder, "skip.img", disk));
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+
+    std::vector<std::uint64_t> starts;
+    for (const results::ScanItem& item : FilesOfKind(*engine, results::kSourceCarving)) {
+        starts.push_back(item.entrySector);
+    }
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(starts, (std::vector<std::uint64_t>{100, 100 + videoSectors}));
+    // The skipped sectors count as done: progress reaches the whole area.
+    ASSERT_FALSE(log.calls.empty());
+    EXPECT_EQ(log.calls[log.calls.size() - 2].sectorsDone, 600u);
+}
+
+TEST(DeepScanProgress, TheSweepStartsAtTenWithWeightNinetyAfterTheQuickPhase) {
+    auto engine = test::OpenDeepScan(korvane::test::FixturePath("ntfs-reformatted.img"));
+    ASSERT_TRUE(engine->HasQuickEngine());
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+    const auto firstSweep = std::find_if(log.calls.begin(), log.calls.end(),
+                                         [](const auto& call) { return call.weight == 90; });
+    ASSERT_NE(firstSweep, log.calls.end());
+    ASSERT_NE(firstSweep, log.calls.begin());
+    for (auto call = log.calls.begin(); call != firstSweep; ++call) EXPECT_EQ(call->weight, 9);
+    EXPECT_GE(firstSweep->step, 10);
+    EXPECT_LT(firstSweep->step, 20);
+    // Only the sectors the new file system leaves free are swept.
+    EXPECT_LT(firstSweep->sectorsTotal, 32768u);
+    // Carving walks that read on past the free sectors report no more than
+    // the whole sweep.
+    for (auto call = firstSweep; call + 1 != log.calls.end(); ++call) {
+        EXPECT_EQ(call->weight, 90);
+        EXPECT_GE(call->step, 10);
+        EXPECT_LE(call->step, 110);
+        EXPECT_LE(call->sectorsDone, call->sectorsTotal);
+    }
+    const auto& lastSweep = log.calls[log.calls.size() - 2];
+    EXPECT_EQ(lastSweep.step, 110);
+    EXPECT_EQ(lastSweep.sectorsDone, lastSweep.sectorsTotal);
+    EXPECT_EQ(log.calls.back().step, 100);
+    EXPECT_EQ(log.calls.back().weight, 100);
+}
+
+TEST(DeepScanListing, FilesTheFileSystemListsAppearOnce) {
+    // On a live NTFS the carved copies of its pictures are left out of the
+    // type list, though the root listing shows them.
+    auto engine = test::OpenDeepScan(korvane::test::FixturePath("ntfs-deleted.img"));
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+    const std::vector<results::ScanItem> listed = korvane::test::AllFiles(*engine);
+    const auto carvedInRoot = korvane::test::Children(*engine, nullptr, 0);
+    const std::size_t carvedCount =
+        std::count_if(carvedInRoot.begin(), carvedInRoot.end(),
+                      [](const auto& item) { return item.sourceKind == results::kSourceCarving; });
+    EXPECT_GT(carvedCount, 0u);
+    const std::size_t carvedListed =
+        std::count_if(listed.begin(), listed.end(),
+                      [](const auto& item) { return item.sourceKind == results::kSourceCarving; });
+    EXPECT_LT(carvedListed, carvedCount);
+    EXPECT_EQ(listed.size() - carvedListed, korvane::test::ReadKey("ntfs-deleted").size());
+
+    // On FAT the files of a deleted folder that the quick scan lists are
+    // found again by the formatted-volume engine; they too are listed once.
+    auto fat = test::OpenDeepScan(korvane::test::FixturePath("fat32-deleted.img"));
+    ASSERT_EQ(test::RunDeepScan(*fat, log), 0);
+    std::set<std::string> names;
+    for (const results::ScanItem& item : korvane::test::AllFiles(*fat)) {
+        EXPECT_TRUE(names.insert(std::string(results::NameText(item.name))).second)
+            << results::NameText(item.name);
+    }
+    EXPECT_EQ(names.size(), korvane::test::ReadKey("fat32-deleted").size());
+}
+
+TEST(DeepScanResume, AScanStoppedAtFortyPercentEndsAsOneRun) {
+    TemporaryFolder folder;
+    const std::string whole = test::CopyFixture("fat32-reformatted.img", folder.Path());
+    std::filesystem::create_directory(folder.Join("stopped"));
+    const std::string stopped = test::CopyFixture("fat32-reformatted.img", folder.Join("stopped"));
+
+    auto once = test::OpenDeepScan(whole);
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*once, log), 0);
+
+    auto first = test::OpenDeepScan(stopped);
+    ProgressLog stopLog{
+        .stopWhen = [](const auto& call) { return call.weight == 90 && call.step >= 50; }};
+    ASSERT_EQ(test::RunDeepScan(*first, stopLog), platform::RECOVERY_CANCELLED);
+    const std::uint64_t stoppedAt = stopLog.calls.back().sectorsDone;
+    first.reset();
+
+    auto second = test::OpenDeepScan(stopped, true);
+    ASSERT_TRUE(second->ResumeAvailable());
+    EXPECT_EQ(second->SavedScan().sectorsDone, stoppedAt);
+    EXPECT_NE(second->SavedScan().extentLength, 0u);
+    ProgressLog resumedLog;
+    ASSERT_EQ(test::RunDeepScan(*second, resumedLog), 0);
+    // The sweep went on from where it stopped.
+    const auto resumedSweep = std::find_if(resumedLog.calls.begin(), resumedLog.calls.end(),
+                                           [](const auto& call) { return call.weight == 90; });
+    ASSERT_NE(resumedSweep, resumedLog.calls.end());
+    EXPECT_GT(resumedSweep->sectorsDone, stoppedAt);
+    EXPECT_GE(resumedSweep->step, 50);
+
+    EXPECT_EQ(test::TypeListKeys(*second), test::TypeListKeys(*once));
+    EXPECT_EQ(test::TreeKeys(*second), test::TreeKeys(*once));
+    EXPECT_EQ(second->GetItemCount(), once->GetItemCount());
+}
+
+TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
+    // A video of 3,000 sectors at the start of a buffer in the last free
+    // run of a FAT32 formatted over an older one.
+    TemporaryFolder folder;
+    const std::string image = test::CopyFixture("fat32-reformatted.img", folder.Path());
+    auto quick = engine::CreateImageEngine(image, 1, engine::ScanMode::kQuick);
+    ASSERT_NE(quick, nullptr);
+    ASSERT_EQ(quick->BuildUsageMap(), 0);
+    constexpr std::uint64_t kVideoSectors = 3000;
+    std::uint64_t freeBefore = 0;  // sectors swept before the run holding the video
+    std::uint64_t runStart = 0;
+    std::uint64_t runLength = 0;
+    for (std::uint64_t position = 0;;) {
+        std::uint64_t length = 0;
+        quick->NextFreeExtent(position, length);
+        if (length == 0) break;
+        if (runLength != 0) freeBefore += runLength;
+        runStart = position;
+        runLength = length;
+        position += length;
+    }
+    ASSERT_GE(runLength, 8 * kBufferSectors + kVideoSectors);
+    const std::uint64_t video = runStart + 4 * kBufferSectors;
+    DiskBytes bytes(kVideoSectors, kFiller);
+    bytes.Put(0, carving::test::SampleHeader("mpeg program stream", 32));
+    bytes.Put(kVideoSectors - 1, "\x00\x00\x01\xB9"sv, kSectorBytes - 4);
+    WriteAt(image, video * kSectorBytes, bytes.Raw());
+    quick.reset();
+
+    // The first report past the sectors before the video comes from its
+    // measuring walk.
+    const std::uint64_t doneAtVideo = freeBefore + 4 * kBufferSectors;
+    auto first = test::OpenDeepScan(image);
+    ProgressLog stopLog{.stopWhen = [doneAtVideo](const auto& call) {
+        return call.weight == 90 && call.sectorsDone > doneAtVideo;
+    }};
+    ASSERT_EQ(test::RunDeepScan(*first, stopLog), platform::RECOVERY_CANCELLED);
+    first.reset();
+
+    auto second = test::OpenDeepScan(image, true);
+    ASSERT_TRUE(second->ResumeAvailable());
+    const results::ScanLogEntry saved = second->SavedScan();
+    EXPECT_EQ(saved.extentStart + saved.extentDone, video);
+    EXPECT_EQ(saved.sectorsDone, doneAtVideo);
+    const auto storesBefore = StoresIn(saved.scanFolder);
+    ASSERT_EQ(storesBefore.size(), 4u);
+    for (const auto& [prefix, names] : storesBefore) EXPECT_EQ(names.size(), 1u) << prefix;
+
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*second, log), 0);
+    EXPECT_EQ(StoresIn(saved.scanFolder), storesBefore);
+    std::vector<results::ScanItem> videos;
+    for (const results::ScanItem& item : FilesOfKind(*second, results::kSourceCarving)) {
+        if (item.entrySector == video) videos.push_back(item);
+    }
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(Copy(videos[0].fileSize), kVideoSectors * kSectorBytes);
+}
+
+}  // namespace
+}  // namespace korvane::deep
