@@ -1,17 +1,15 @@
 // The deep scan end to end on the partitioned disks of
 // make-deep-scan-images.sh: which engine lists each file of the answer key,
-// that each is listed once and comes back byte for byte, and that a stopped
-// scan continued in a new engine ends where an uninterrupted one does.
+// that each is listed once and comes back byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <set>
-#include <tuple>
 
+#include "deep/deep_scan_test_support.h"
 #include "deep/professional_recovery.h"
-#include "engine/engine_factory.h"
 #include "platform/little_endian.h"
 #include "results/scan_item.h"
 #include "support/deep_disk_key.h"
@@ -22,9 +20,9 @@
 namespace korvane::deep {
 namespace {
 
+using korvane::test::Copy;
+using korvane::test::DeepDiskFile;
 using results::ScanItem;
-using test::Copy;
-using test::DeepDiskFile;
 
 struct Disk {
     const char* name;
@@ -40,7 +38,7 @@ struct Partition {
 
 // The primary partitions of the disk's MBR.
 std::vector<Partition> Partitions(const std::string& image) {
-    const std::vector<std::uint8_t> bytes = test::ReadWholeFile(image);
+    const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(image);
     std::vector<Partition> partitions;
     for (std::size_t entry = 446; entry < 510; entry += 16) {
         const std::uint32_t count = platform::LoadLe32(bytes.data() + entry + 12);
@@ -52,25 +50,12 @@ std::vector<Partition> Partitions(const std::string& image) {
 // Whether a listed item stands for the key file.
 bool Denotes(IFileRecoveryParse& engine, const ScanItem& item, const DeepDiskFile& file) {
     if (item.sourceKind == results::kSourceCarving) {
-        return file.CarvedAs(item.entrySector, test::LowerExtension(results::NameText(item.name)));
+        return file.CarvedAs(item.entrySector,
+                             korvane::test::LowerExtension(results::NameText(item.name)));
     }
-    return file.ListedAs(test::FolderPath(engine, item) + std::string(results::NameText(item.name)),
-                         item.fileSize);
-}
-
-// The deep engine the factory makes for a range of disk 0, with any scan
-// an earlier test saved for the same range discarded.
-std::unique_ptr<CProfessionalRecovery> OpenDeepScan(const Partition& area) {
-    test::FreshScanFolder();
-    std::unique_ptr<IFileRecoveryParse> made =
-        engine::CreateVolumeEngine(0, area.first, area.count, 1, engine::ScanMode::kDeep);
-    auto* deep = dynamic_cast<CProfessionalRecovery*>(made.get());
-    EXPECT_NE(deep, nullptr);
-    if (deep == nullptr) return nullptr;
-    made.release();
-    std::unique_ptr<CProfessionalRecovery> engine(deep);
-    engine->DiscardSavedScan();
-    return engine;
+    return file.ListedAs(
+        korvane::test::FolderPath(engine, item) + std::string(results::NameText(item.name)),
+        item.fileSize);
 }
 
 struct Figures {
@@ -84,8 +69,8 @@ struct Figures {
 // copy, and the intact ones come back byte for byte.
 Figures CheckListedOnce(IFileRecoveryParse& engine, const std::vector<DeepDiskFile>& files,
                         bool wholeDisk) {
-    const std::vector<ScanItem> listed = test::AllFiles(engine);
-    test::TemporaryFolder output;
+    const std::vector<ScanItem> listed = korvane::test::AllFiles(engine);
+    korvane::test::TemporaryFolder output;
     Figures figures;
     for (const DeepDiskFile& file : files) {
         // On a whole disk the old volume under partition 2, whose MFT start
@@ -106,8 +91,8 @@ Figures CheckListedOnce(IFileRecoveryParse& engine, const std::vector<DeepDiskFi
         ++figures.intact;
         const std::string target = output.Join(std::to_string(figures.intact));
         EXPECT_EQ(engine.RecoverItem(&item, target, 0), 0) << file.path;
-        EXPECT_EQ(test::FileMd5(target), file.md5) << file.path;
-        figures.exact += test::FileMd5(target) == file.md5 ? 1 : 0;
+        EXPECT_EQ(korvane::test::FileMd5(target), file.md5) << file.path;
+        figures.exact += korvane::test::FileMd5(target) == file.md5 ? 1 : 0;
     }
     return figures;
 }
@@ -120,19 +105,21 @@ void Report(const std::string& what, const Figures& figures) {
 class DeepDisk : public ::testing::TestWithParam<Disk> {
 protected:
     void SetUp() override {
-        image_ = test::FixturePath(std::string(GetParam().name) + ".img");
+        image_ = korvane::test::FixturePath(std::string(GetParam().name) + ".img");
         tree_.AddDisk("sda", image_, {.logicalBlockSize = GetParam().sectorSize});
     }
-    std::vector<DeepDiskFile> Key() const { return test::ReadDeepDiskKey(GetParam().name); }
+    std::vector<DeepDiskFile> Key() const {
+        return korvane::test::ReadDeepDiskKey(GetParam().name);
+    }
 
     std::string image_;
-    test::FakeDiskTree tree_;
+    korvane::test::FakeDiskTree tree_;
 };
 
 TEST_P(DeepDisk, TheWholeDiskSweptListsEachFileOnceFromTheEngineOfItsSectors) {
-    test::ScopedDiskTree scoped(tree_);
+    korvane::test::ScopedDiskTree scoped(tree_);
     const std::uint64_t sectors = std::filesystem::file_size(image_) / GetParam().sectorSize;
-    const auto engine = OpenDeepScan({0, sectors});
+    const auto engine = test::OpenDeepScan(0, 0, sectors);
     ASSERT_NE(engine, nullptr);
     // A partition table is no file system: the whole disk is swept.
     EXPECT_FALSE(engine->HasQuickEngine());
@@ -144,7 +131,7 @@ TEST_P(DeepDisk, TheWholeDiskSweptListsEachFileOnceFromTheEngineOfItsSectors) {
 }
 
 TEST_P(DeepDisk, APartitionScannedAsAnAreaHasEachEngineListItsOwnFilesOnce) {
-    test::ScopedDiskTree scoped(tree_);
+    korvane::test::ScopedDiskTree scoped(tree_);
     const std::vector<DeepDiskFile> key = Key();
     const std::vector<Partition> partitions = Partitions(image_);
     ASSERT_EQ(partitions.size(), 2u);
@@ -158,7 +145,7 @@ TEST_P(DeepDisk, APartitionScannedAsAnAreaHasEachEngineListItsOwnFilesOnce) {
             if (file.content != "gone") kinds.insert(file.SourceKind(false));
         }
         ASSERT_FALSE(files.empty());
-        const auto engine = OpenDeepScan(partition);
+        const auto engine = test::OpenDeepScan(0, partition.first, partition.count);
         ASSERT_NE(engine, nullptr);
         EXPECT_TRUE(engine->HasQuickEngine());
         ASSERT_EQ(engine->Scan(""), 0);
@@ -170,7 +157,7 @@ TEST_P(DeepDisk, APartitionScannedAsAnAreaHasEachEngineListItsOwnFilesOnce) {
         // The root listing is not merged: there every engine that found
         // something shows it, the carved copies of deleted pictures too.
         std::set<std::uint32_t> rootKinds;
-        const std::vector<ScanItem> root = test::Children(*engine, nullptr, 0);
+        const std::vector<ScanItem> root = korvane::test::Children(*engine, nullptr, 0);
         for (const ScanItem& item : root) rootKinds.insert(item.sourceKind);
         EXPECT_EQ(rootKinds, kinds);
         for (const DeepDiskFile& file : files) {
@@ -187,74 +174,6 @@ TEST_P(DeepDisk, APartitionScannedAsAnAreaHasEachEngineListItsOwnFilesOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Images, DeepDisk,
                          ::testing::Values(Disk{"deep-disk", 512}, Disk{"deep-disk-4k", 4096}));
-
-// Stops the sweep once it reports 40 % (steps are 10 + the percentage);
-// records the first step of the sweep it sees.
-struct StopAt {
-    int stopStep = 0;
-    int firstSweepStep = -1;
-};
-
-int Progress(void* context, int step, int weight, int, std::uint64_t, std::uint64_t, std::uint64_t,
-             int) {
-    auto& stop = *static_cast<StopAt*>(context);
-    if (weight == CProfessionalRecovery::kSweepWeight && stop.firstSweepStep < 0) {
-        stop.firstSweepStep = step;
-    }
-    return stop.stopStep != 0 && step >= stop.stopStep ? platform::RECOVERY_CANCELLED : 0;
-}
-
-using ItemKey = std::tuple<std::string, std::uint64_t, std::uint64_t, std::uint32_t>;
-
-std::set<ItemKey> Items(IFileRecoveryParse& engine) {
-    std::set<ItemKey> items;
-    for (const ScanItem& item : test::AllFiles(engine)) {
-        items.emplace(std::string(results::NameText(item.name)), item.fileSize, item.entrySector,
-                      item.sourceKind);
-    }
-    return items;
-}
-
-std::unique_ptr<IFileRecoveryParse> OpenImage(const std::string& image) {
-    test::FreshScanFolder();
-    return engine::CreateImageEngine(image, 1, engine::ScanMode::kDeep);
-}
-
-TEST(DeepScanResume, AScanStoppedAtFortyPercentAndResumedEndsWithTheItemsOfOneRun) {
-    // Each run on its own copy: the catalogue finds a saved scan by the
-    // image's path.
-    test::TemporaryFolder folder;
-    const std::string whole = folder.Join("whole.img");
-    const std::string stopped = folder.Join("stopped.img");
-    std::filesystem::copy_file(test::FixturePath("deep-disk.img"), whole);
-    std::filesystem::copy_file(test::FixturePath("deep-disk.img"), stopped);
-
-    const auto uninterrupted = OpenImage(whole);
-    ASSERT_NE(uninterrupted, nullptr);
-    ASSERT_EQ(uninterrupted->Scan(""), 0);
-    const std::set<ItemKey> expected = Items(*uninterrupted);
-    ASSERT_FALSE(expected.empty());
-
-    StopAt stop{.stopStep = 50};
-    {
-        const auto first = OpenImage(stopped);
-        ASSERT_NE(first, nullptr);
-        first->SetCallbacks(&Progress, nullptr, &stop, CProfessionalRecovery::kSweepWeight);
-        ASSERT_EQ(first->Scan(""), platform::RECOVERY_CANCELLED);
-        EXPECT_LT(Items(*first).size(), expected.size());
-    }
-
-    const auto second = OpenImage(stopped);
-    auto* resumed = dynamic_cast<CProfessionalRecovery*>(second.get());
-    ASSERT_NE(resumed, nullptr);
-    ASSERT_TRUE(resumed->ResumeAvailable());
-    StopAt watch;
-    resumed->SetCallbacks(&Progress, nullptr, &watch, CProfessionalRecovery::kSweepWeight);
-    ASSERT_EQ(resumed->Scan(""), 0);
-    // It went on from where it stopped, not from the start.
-    EXPECT_GE(watch.firstSweepStep, stop.stopStep);
-    EXPECT_EQ(Items(*resumed), expected);
-}
 
 }  // namespace
 }  // namespace korvane::deep
