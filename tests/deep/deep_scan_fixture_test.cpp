@@ -175,5 +175,35 @@ TEST_P(DeepDisk, APartitionScannedAsAnAreaHasEachEngineListItsOwnFilesOnce) {
 INSTANTIATE_TEST_SUITE_P(Images, DeepDisk,
                          ::testing::Values(Disk{"deep-disk", 512}, Disk{"deep-disk-4k", 4096}));
 
+// A stop between the buffer that holds an MFT's first record and the
+// records of its files: the resumed sweep must still place those files on
+// their volume (their data, their content check) as one run does.
+TEST(DeepDiskResume, AStopJustPastAnMftStartResumesWithItsFilesPlaced) {
+    korvane::test::TemporaryFolder folder;
+    const std::string whole = test::CopyFixture("deep-disk.img", folder.Path());
+    std::filesystem::create_directory(folder.Join("stopped"));
+    const std::string stopped = test::CopyFixture("deep-disk.img", folder.Join("stopped"));
+    const Partition ntfs = Partitions(whole).front();
+    const std::vector<std::uint8_t> disk = korvane::test::ReadWholeFile(whole);
+    const std::uint8_t* boot = disk.data() + ntfs.first * 512;
+    const std::uint64_t mftStart = ntfs.first + platform::LoadLe64(boot + 0x30) * boot[0x0D];
+
+    auto once = test::OpenDeepScan(whole);
+    test::ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*once, log), 0);
+
+    auto first = test::OpenDeepScan(stopped);
+    test::ProgressLog stopLog{.stopWhen = [mftStart](const auto& call) {
+        return call.weight == CProfessionalRecovery::kSweepWeight && call.sectorsDone > mftStart;
+    }};
+    ASSERT_EQ(test::RunDeepScan(*first, stopLog), platform::RECOVERY_CANCELLED);
+    first.reset();
+
+    auto second = test::OpenDeepScan(stopped, true);
+    ASSERT_TRUE(second->ResumeAvailable());
+    ASSERT_EQ(test::RunDeepScan(*second, log), 0);
+    EXPECT_EQ(test::TypeListKeys(*second), test::TypeListKeys(*once));
+}
+
 }  // namespace
 }  // namespace korvane::deep
