@@ -18,14 +18,17 @@ std::string SourceText(const results::ScanLogEntry& entry) {
            ":" + std::to_string(entry.sectorCount);
 }
 
+bool IsFinished(const results::ScanLogEntry& entry) { return entry.extentLength == 0; }
+
+// A scan of the free sectors alone sweeps fewer than the area holds: a
+// finished one is whole all the same.
 double Percent(const results::ScanLogEntry& entry) {
+    if (IsFinished(entry)) return 100;
     if (entry.sectorCount == 0) return 0;
     const double percent =
         100.0 * static_cast<double>(entry.sectorsDone) / static_cast<double>(entry.sectorCount);
     return percent > 100 ? 100 : percent;
 }
-
-bool IsFinished(const results::ScanLogEntry& entry) { return entry.extentLength == 0; }
 
 void PrintJson(const results::ScanLogEntry& entry) {
     const nlohmann::ordered_json line = {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "deep/listed_file_starts.h"
+#include "deep/read_ahead.h"
 #include "deep/sweep_router.h"
 #include "disk/read_fully.h"
 #include "engine/file_system_recognition.h"
@@ -63,14 +64,17 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
     firstSector_ = 0;
     volumeTag_ = volumeTag;
     imagePath_ = CatalogueImagePath(imagePath);
-    if (const Status status = disk::OpenImageDevice(imagePath_, device_); status != kSuccess) {
-        return status;
+    {
+        disk::SectorDevice probe;
+        if (const Status status = disk::OpenImageDevice(imagePath_, probe); status != kSuccess) {
+            return status;
+        }
+        // An image of a disk with 4,096-byte sectors keeps its records and
+        // directories in those sectors.
+        quickSectorSize_ = AreaDeclaredSectorSize(probe, 0);
     }
-    // An image of a disk with 4,096-byte sectors keeps its records and
-    // directories in those sectors.
-    quickSectorSize_ = AreaDeclaredSectorSize(device_, 0);
     sectorSize_ = quickSectorSize_ != 0 ? quickSectorSize_ : disk::kImageSectorSize;
-    disk::CountImageSectorsIn(device_, sectorSize_);
+    if (const Status status = OpenSweepDevice(device_); status != kSuccess) return status;
     sectorCount_ = device_.sectorCount;
     resumeAvailable_ = results::ScanLog().FindImageScan(imagePath_, savedScan_);
 
@@ -89,14 +93,14 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
     sectorCount_ = sectorCount;
     volumeTag_ = volumeTag;
     imagePath_.clear();
-    std::unique_ptr<platform::RawDisk> disk;
-    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != kSuccess) {
-        return status;
+    {
+        std::unique_ptr<platform::RawDisk> disk;
+        if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != kSuccess) {
+            return status;
+        }
+        sectorSize_ = disk::DiskSectorSize(*disk);
     }
-    sectorSize_ = disk::DiskSectorSize(*disk);
-    if (const Status status = disk::OpenDiskDevice(device_, std::move(disk)); status != kSuccess) {
-        return status;
-    }
+    if (const Status status = OpenSweepDevice(device_); status != kSuccess) return status;
     quickSectorSize_ = AreaDeclaredSectorSize(device_, firstSector * sectorSize_);
     resumeAvailable_ =
         results::ScanLog().FindVolumeScan(diskNumber, firstSector, sectorCount, savedScan_);
@@ -106,6 +110,15 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
     if (makers_.forVolume)
         quick_ = makers_.forVolume(diskNumber, firstSector, sectorCount, volumeTag);
     return status;
+}
+
+Status CProfessionalRecovery::OpenSweepDevice(disk::SectorDevice& device) const {
+    if (!isImage_) return disk::OpenDiskDevice(device, diskNumber_);
+    if (const Status status = disk::OpenImageDevice(imagePath_, device); status != kSuccess) {
+        return status;
+    }
+    disk::CountImageSectorsIn(device, sectorSize_);
+    return kSuccess;
 }
 
 void CProfessionalRecovery::DiscardSavedScan() {
@@ -230,7 +243,9 @@ CProfessionalRecovery::SweepPosition CProfessionalRecovery::FirstPosition(bool r
 
 Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
     const std::uint32_t perBuffer = std::max<std::uint32_t>(kSweepBufferBytes / sectorSize_, 1);
-    std::vector<std::uint8_t> buffer(std::size_t{perBuffer} * sectorSize_);
+    disk::SectorDevice aheadDevice;
+    if (const Status status = OpenSweepDevice(aheadDevice); status != kSuccess) return status;
+    ReadAhead reader(std::move(aheadDevice), sectorSize_);
     SweepRouter router({ntfs_, fat_, carving_}, device_, sectorSize_);
     const std::uint64_t start = platform::TickCount();
     std::uint64_t lastEstimate = start;
@@ -242,16 +257,15 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
             const std::uint64_t left = at.region.length - at.position;
             const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(perBuffer, left));
             const std::uint64_t first = firstSector_ + at.region.start + at.position;
-            std::uint32_t sectorsRead = 0;
-            disk::ReadSectors(count, device_, buffer.data(), first, sectorSize_, sectorsRead);
+            const std::span<const std::uint8_t> read =
+                reader.Read(first, count, firstSector_ + at.region.start + at.region.length);
             BufferOutcome outcome;
-            if (sectorsRead > 0) {
+            if (!read.empty()) {
                 // Whatever goes wrong in one buffer must not end a scan of
                 // hours: the sweep goes on with the next.
                 try {
-                    outcome = router.ScanBuffer(
-                        std::span(buffer).first(std::size_t{sectorsRead} * sectorSize_), first,
-                        {at.done, at.total, secondsLeft, FoundCount()});
+                    outcome = router.ScanBuffer(read, first,
+                                                {at.done, at.total, secondsLeft, FoundCount()});
                 } catch (...) {
                     outcome = {};
                 }

@@ -101,8 +101,8 @@ private:
         std::uint64_t total = 0;
     };
 
-    Status OpenContainedOnImage(const std::string& imagePath);
-    Status OpenContainedOnVolume();
+    // The image or disk the sweep reads, counted in its sector size.
+    Status OpenSweepDevice(disk::SectorDevice& device) const;
     // Creates or reopens the three sweeping engines' stores in the scan
     // folder.
     Status PrepareSweep(bool resuming, const std::string& scanFolder);

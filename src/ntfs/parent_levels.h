@@ -22,6 +22,7 @@ public:
 
     std::uint32_t LevelOf(std::uint32_t parent, const Visit& visit, const ParentOf& parentOf);
     void Clear() { levels_.clear(); }
+    std::size_t Size() const { return levels_.size(); }
 
 private:
     std::unordered_map<std::uint32_t, std::uint32_t> levels_;

@@ -200,15 +200,18 @@ void CProfessionalNtfsRecovery::CreateLostFolder(std::uint32_t number) {
 
 std::uint32_t CProfessionalNtfsRecovery::ResolveFoundParentLevel(std::uint32_t parent,
                                                                  const MftPlacement& placement) {
-    if (placement != levelsPlacement_) {
+    // The levels are a cache: past the bound they are read again.
+    if (placement != levelsPlacement_ || parentLevels_.Size() >= kMaximumFolders) {
         parentLevels_.Clear();
         levelsPlacement_ = placement;
     }
     return parentLevels_.LevelOf(
         parent,
         [&](std::uint32_t folder) {
-            const auto [known, added] = locatedFolders_.try_emplace(folder, folderLocators_.size());
-            if (added) {
+            const auto known = locatedFolders_.find(folder);
+            if (known == locatedFolders_.end()) {
+                if (folderLocators_.size() >= kMaximumFolders) return;
+                locatedFolders_.emplace(folder, folderLocators_.size());
                 folderLocators_.push_back({folder, placement});
             } else if (placement.knownMft && !folderLocators_[known->second].placement.knownMft) {
                 // A folder first met from a record whose MFT was only

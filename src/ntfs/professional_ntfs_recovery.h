@@ -30,6 +30,11 @@ using engine::ScanItem;
 // After the sweep the folders the found files need are read and recorded.
 class CProfessionalNtfsRecovery : public engine::StoreBackedEngine {
 public:
+    // A hostile area (records naming ever new parents) must not make the
+    // sweep keep unbounded state: at most this many folders are read in
+    // the folder pass; files in further ones are listed by type only.
+    static constexpr std::size_t kMaximumFolders = 262144;
+
     // Which records ProcessFoundRecord is given.
     enum Pass : int { kFoundRecords = 0, kFolders = 1 };
 

@@ -33,7 +33,8 @@ protected:
                   platform::kSuccess);
         test::WriteWholeFile(Image(), std::vector<std::uint8_t>(8192));
         log.NewScanFolder();
-        ASSERT_EQ(log.SaveScanProgress(0, 0, 16, {.sectorsDone = 16, .filesFound = 3},
+        // It swept the free sectors alone.
+        ASSERT_EQ(log.SaveScanProgress(0, 0, 16, {.sectorsDone = 4, .filesFound = 3},
                                        log.CurrentScanFolder(), Image()),
                   platform::kSuccess);
     }

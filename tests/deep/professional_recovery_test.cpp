@@ -10,6 +10,7 @@
 #include "deep/sweep_router.h"
 #include "deep_scan_test_support.h"
 #include "engine/engine_factory.h"
+#include "fat/directory_entry_builder.h"
 #include "ntfs/record_builder.h"
 #include "platform/little_endian.h"
 #include "results/scan_log.h"
@@ -308,6 +309,79 @@ TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
     }
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(Copy(videos[0].fileSize), kVideoSectors * kSectorBytes);
+}
+
+// Areas built to make the sweep's engines work hard: random bytes, file
+// records that each name a new parent folder, and a folder of two sectors
+// at every other cluster, each full of files.
+std::vector<std::uint8_t> HostileArea(const std::string& kind) {
+    constexpr std::size_t kSectors = 4096;
+    if (kind == "random") return korvane::test::RandomBytes(kSectors * kSectorBytes, 7);
+    DiskBytes disk(kSectors, kFiller);
+    for (std::uint32_t i = 0; i < kSectors / 2; ++i) {
+        if (kind == "records") {
+            disk.Put(2 * i, ntfs::test::RecordBuilder(i + 16, 1)
+                                .FileName(1000 + 7 * i, "f" + std::to_string(i) + ".txt", 1, 10)
+                                .ResidentData(TextBytes(10, 'k'))
+                                .Build());
+            continue;
+        }
+        std::vector<std::uint8_t> sector;
+        const auto add = [&sector](const std::array<std::uint8_t, 32>& entry) {
+            sector.insert(sector.end(), entry.begin(), entry.end());
+        };
+        add(fat::test::FolderEntry(".          ", 2 + i));
+        add(fat::test::FolderEntry("..         ", 2 + i / 2));
+        while (sector.size() < kSectorBytes) {
+            add(fat::test::FileEntry("FILE" + std::to_string(1000 + sector.size() / 32) + "TXT",
+                                     200 + i, 700));
+        }
+        disk.Put(2 * i, sector);
+        sector.erase(sector.begin(), sector.begin() + 64);
+        add(fat::test::FileEntry("OTHER   TXT", 300 + i, 900));
+        add(fat::test::FileEntry("LAST    TXT", 400 + i, 900));
+        disk.Put(2 * i + 1, sector);
+    }
+    return disk.Raw();
+}
+
+TEST(DeepScanBadInput, HostileAreasAreSweptToTheirEndAndStopWhenAsked) {
+    for (const std::string kind : {"random", "records", "directories"}) {
+        SCOPED_TRACE(kind);
+        TemporaryFolder folder;
+        const std::string image = folder.Join(kind + ".img");
+        korvane::test::WriteWholeFile(image, HostileArea(kind));
+
+        auto engine = test::OpenDeepScan(image);
+        ProgressLog log;
+        ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+        std::uint64_t done = 0;
+        std::size_t sweepCalls = 0;
+        for (const auto& call : log.calls) {
+            if (call.weight != 90) continue;
+            ++sweepCalls;
+            EXPECT_GE(call.sectorsDone, done);
+            done = call.sectorsDone;
+        }
+        EXPECT_EQ(done, 4096u);
+        EXPECT_GE(sweepCalls, 4096u / kBufferSectors);
+        // The records and directories did reach their engines.
+        if (kind == "records") {
+            EXPECT_EQ(FilesOfKind(*engine, results::kSourceFormattedNtfs).size(), 2048u);
+        } else if (kind == "directories") {
+            EXPECT_GT(engine->GetItemCount(), 0u);
+        }
+
+        // The stop is taken at the first report that asks for it.
+        auto stopped = test::OpenDeepScan(image);
+        int sweepReports = 0;
+        ProgressLog stopLog{.stopWhen = [&sweepReports](const auto& call) {
+            return call.weight == 90 && ++sweepReports == 3;
+        }};
+        ASSERT_EQ(test::RunDeepScan(*stopped, stopLog), platform::RECOVERY_CANCELLED);
+        EXPECT_EQ(sweepReports, 3);
+        EXPECT_EQ(stopLog.calls.back().weight, 90);
+    }
 }
 
 }  // namespace
