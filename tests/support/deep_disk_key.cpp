@@ -1,13 +1,10 @@
 #include "support/deep_disk_key.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
-#include "platform/split_text.h"
 #include "results/scan_item.h"
+#include "support/fixtures.h"
 #include "support/shown_names.h"
 
 namespace korvane::test {
@@ -43,19 +40,11 @@ bool DeepDiskFile::ListedAs(std::string_view shownPath, std::uint64_t fileSize) 
 }
 
 std::vector<DeepDiskFile> ReadDeepDiskKey(const std::string& imageName) {
-    std::ifstream stream(std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/images/" + imageName +
-                         ".key.tsv");
     std::vector<DeepDiskFile> files;
-    std::string line;
-    std::getline(stream, line);  // header
-    while (std::getline(stream, line)) {
-        const std::vector<std::string_view> fields = platform::SplitText(line, '\t');
-        if (fields.size() != 7) continue;
-        files.push_back({std::string(fields[0]), Sector(fields[1]), Sector(fields[2]),
-                         std::string(fields[3]), std::stoull(std::string(fields[4])),
-                         std::string(fields[5]), std::string(fields[6])});
+    for (const std::vector<std::string>& fields : ReadKeyRows(imageName, 7)) {
+        files.push_back({fields[0], Sector(fields[1]), Sector(fields[2]), fields[3],
+                         std::stoull(fields[4]), fields[5], fields[6]});
     }
-    EXPECT_FALSE(files.empty()) << imageName;
     return files;
 }
 
