@@ -93,6 +93,7 @@ Status CProfessionalNtfsRecovery::OpenOnDevice(std::uint64_t firstSector, std::u
     sectorsPerCluster_ = DefaultSectorsPerCluster(sectorCount_, bytesPerSector);
     if (bootRead) {
         knownMfts_.Clear();
+        mftLookups_.clear();
         if (ntfsBoot) RegisterMft(boots.mftStartSector);
     }
     return kSuccess;
@@ -187,11 +188,35 @@ void CProfessionalNtfsRecovery::RecordItem(const MftRecordFacts& facts,
         sectorsPerCluster_ = *estimate;
     }
     item.clusterSize = ClusterBytes();
-    const MftPlacement placement = knownMfts_.PlacementOf(
+    MftPlacement placement = knownMfts_.PlacementOf(
         sector, facts.recordNumber, parameters.sectorsPerRecord, sectorsPerCluster_, firstSector_);
+    if (!placement.knownMft) {
+        // A resumed sweep has not met the record 0 it passed before the
+        // stop: the one the record's contiguous MFT would start with is
+        // read here instead.
+        LookForMftAt(placement.recordZeroSector);
+        placement = knownMfts_.PlacementOf(sector, facts.recordNumber, parameters.sectorsPerRecord,
+                                           sectorsPerCluster_, firstSector_);
+    }
     item.volumeBase = placement.volumeBase;
     const std::uint32_t level = ResolveFoundParentLevel(facts.firstName->parentRecord, placement);
     AppendRecordItem(*store_, volume_, device_, facts, record, item, level);
+}
+
+void CProfessionalNtfsRecovery::LookForMftAt(std::uint64_t sector) {
+    // Hostile areas imply a different MFT start in every record.
+    if (mftLookups_.size() >= 4 * KnownMfts::kMostKnown || !mftLookups_.insert(sector).second) {
+        return;
+    }
+    const std::uint32_t recordSize = volume_.Parameters().recordSize;
+    RecordBuffer record;
+    if (volume_.ReadRecordAt(sector, record) != kSuccess) return;
+    const std::span<std::uint8_t> bytes = std::span(record).first(recordSize);
+    if (!IsFileRecord(bytes)) return;
+    ApplyFixups(bytes, recordSize);
+    if (RecordNumber(bytes) != kMftRecord || !HeaderFits(bytes, recordSize)) return;
+    const MftRecordFacts facts = ReadMftRecordFacts(bytes);
+    if (facts.firstName && facts.firstName->name == "$MFT") RegisterMft(sector);
 }
 
 void CProfessionalNtfsRecovery::CreateLostFolder(std::uint32_t number) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "disk/sector_device.h"
@@ -95,6 +96,9 @@ private:
     void RecordItem(const MftRecordFacts& facts, std::span<const std::uint8_t> record,
                     std::uint64_t sector, int pass);
     void CreateLostFolder(std::uint32_t number);
+    // Registers the MFT whose record 0 lies at the sector, when one does
+    // and that sector was not looked at before.
+    void LookForMftAt(std::uint64_t sector);
     // The level of a parent folder, its chain read through the MFT the
     // child's placement gives; every folder met becomes a locator.
     std::uint32_t ResolveFoundParentLevel(std::uint32_t parent, const MftPlacement& placement);
@@ -108,6 +112,9 @@ private:
     std::uint16_t volumeTag_ = 0;
     std::uint32_t sectorsPerCluster_ = 1;
     KnownMfts knownMfts_;
+    // Where an MFT's record 0 was looked for, so that each place is read
+    // once.
+    std::unordered_set<std::uint64_t> mftLookups_;
 
     // One per folder met as a parent, first-met order, unique by number;
     // the index of each number's locator.

@@ -30,19 +30,32 @@ void AddTree(CProfessionalRecovery& engine, const results::ScanItem* folder, std
     }
 }
 
-}  // namespace
-
-std::unique_ptr<CProfessionalRecovery> OpenDeepScan(const std::string& imagePath, bool resume) {
-    korvane::test::FreshScanFolder();
-    std::unique_ptr<engine::IFileRecoveryParse> made =
-        engine::CreateImageEngine(imagePath, 1, engine::ScanMode::kDeep);
+// The factory's engine as the deep scan it must be.
+std::unique_ptr<CProfessionalRecovery> AsDeepScan(std::unique_ptr<engine::IFileRecoveryParse> made,
+                                                  bool resume) {
     auto* deep = dynamic_cast<CProfessionalRecovery*>(made.get());
-    EXPECT_NE(deep, nullptr) << imagePath;
+    EXPECT_NE(deep, nullptr);
     if (deep == nullptr) return nullptr;
     made.release();
     std::unique_ptr<CProfessionalRecovery> engine(deep);
     if (!resume) engine->DiscardSavedScan();
     return engine;
+}
+
+}  // namespace
+
+std::unique_ptr<CProfessionalRecovery> OpenDeepScan(const std::string& imagePath, bool resume) {
+    korvane::test::FreshScanFolder();
+    return AsDeepScan(engine::CreateImageEngine(imagePath, 1, engine::ScanMode::kDeep), resume);
+}
+
+std::unique_ptr<CProfessionalRecovery> OpenDeepScan(std::uint32_t diskNumber,
+                                                    std::uint64_t firstSector,
+                                                    std::uint64_t sectorCount) {
+    korvane::test::FreshScanFolder();
+    return AsDeepScan(engine::CreateVolumeEngine(diskNumber, firstSector, sectorCount, 1,
+                                                 engine::ScanMode::kDeep),
+                      false);
 }
 
 platform::Status RunDeepScan(CProfessionalRecovery& engine, ProgressLog& log) {

@@ -31,6 +31,10 @@ struct ProgressLog {
 // when asked.
 std::unique_ptr<CProfessionalRecovery> OpenDeepScan(const std::string& imagePath,
                                                     bool resume = false);
+// The same on a sector range of a disk of the disk table.
+std::unique_ptr<CProfessionalRecovery> OpenDeepScan(std::uint32_t diskNumber,
+                                                    std::uint64_t firstSector,
+                                                    std::uint64_t sectorCount);
 // Scans with the log's callback; the scan's result.
 platform::Status RunDeepScan(CProfessionalRecovery& engine, ProgressLog& log);
 

@@ -210,11 +210,15 @@ TEST(DeepScanListing, FilesTheFileSystemListsAppearOnce) {
     EXPECT_EQ(names.size(), korvane::test::ReadKey("fat32-deleted").size());
 }
 
-TEST(DeepScanResume, AScanStoppedAtFortyPercentEndsAsOneRun) {
+// A FAT32 formatted over another, and a partitioned disk on which every
+// engine finds files.
+class StoppedScan : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StoppedScan, AScanStoppedAtFortyPercentEndsAsOneRun) {
     TemporaryFolder folder;
-    const std::string whole = test::CopyFixture("fat32-reformatted.img", folder.Path());
+    const std::string whole = test::CopyFixture(GetParam(), folder.Path());
     std::filesystem::create_directory(folder.Join("stopped"));
-    const std::string stopped = test::CopyFixture("fat32-reformatted.img", folder.Join("stopped"));
+    const std::string stopped = test::CopyFixture(GetParam(), folder.Join("stopped"));
 
     auto once = test::OpenDeepScan(whole);
     ProgressLog log;
@@ -244,6 +248,9 @@ TEST(DeepScanResume, AScanStoppedAtFortyPercentEndsAsOneRun) {
     EXPECT_EQ(test::TreeKeys(*second), test::TreeKeys(*once));
     EXPECT_EQ(second->GetItemCount(), once->GetItemCount());
 }
+
+INSTANTIATE_TEST_SUITE_P(Images, StoppedScan,
+                         ::testing::Values("fat32-reformatted.img", "deep-disk.img"));
 
 TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
     // A video of 3,000 sectors at the start of a buffer in the last free

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/split_text.h"
@@ -52,18 +51,10 @@ const results::ScanItem* Named(const std::vector<results::ScanItem>& items, std:
 }
 
 std::vector<KeyEntry> ReadKey(const std::string& imageName) {
-    std::ifstream stream(std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/images/" + imageName +
-                         ".key.tsv");
     std::vector<KeyEntry> entries;
-    std::string line;
-    std::getline(stream, line);  // header
-    while (std::getline(stream, line)) {
-        const std::vector<std::string_view> fields = platform::SplitText(line, '\t');
-        if (fields.size() != 4) continue;
-        entries.push_back({std::string(fields[0]), std::stoull(std::string(fields[1])),
-                           std::string(fields[2]), fields[3] == "intact"});
+    for (const std::vector<std::string>& fields : ReadKeyRows(imageName, 4)) {
+        entries.push_back({fields[0], std::stoull(fields[1]), fields[2], fields[3] == "intact"});
     }
-    EXPECT_FALSE(entries.empty()) << imageName;
     return entries;
 }
 

@@ -8,12 +8,29 @@
 #include <iterator>
 #include <random>
 
+#include "platform/split_text.h"
+
 namespace korvane::test {
 
 std::string FixturePath(const std::string& name) {
     const std::string path = std::string(KORVANE_FIXTURE_DIR) + "/" + name;
     EXPECT_TRUE(std::filesystem::exists(path)) << "missing fixture " << path;
     return path;
+}
+
+std::vector<std::vector<std::string>> ReadKeyRows(const std::string& imageName,
+                                                  std::size_t columns) {
+    std::ifstream stream(std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/images/" + imageName +
+                         ".key.tsv");
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    std::getline(stream, line);  // header
+    while (std::getline(stream, line)) {
+        const std::vector<std::string_view> fields = platform::SplitText(line, '\t');
+        if (fields.size() == columns) rows.emplace_back(fields.begin(), fields.end());
+    }
+    EXPECT_FALSE(rows.empty()) << imageName;
+    return rows;
 }
 
 TemporaryFolder::TemporaryFolder() {
@@ -34,7 +51,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed) {

@@ -9,6 +9,12 @@ namespace korvane::test {
 // A decompressed image of tests/fixtures/images, by file name ("fat16.img").
 std::string FixturePath(const std::string& name);
 
+// The lines of an image's answer key (tests/fixtures/images/NAME.key.tsv)
+// after its header, split at tabs; lines of another column count are left
+// out.
+std::vector<std::vector<std::string>> ReadKeyRows(const std::string& imageName,
+                                                  std::size_t columns);
+
 // A fresh folder under the test's temporary directory, removed with the
 // object.
 class TemporaryFolder {
