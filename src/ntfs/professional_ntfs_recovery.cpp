@@ -169,6 +169,9 @@ Status CProfessionalNtfsRecovery::ProcessFoundRecord(std::span<const std::uint8_
         if (ownNumber == kMftRecord && facts.firstName->name == "$MFT") RegisterMft(sector);
         return kSuccess;
     }
+    // Nor are the files $Extend holds (object ids, quotas, reparse points):
+    // they keep their data in indexes, none of it the user's.
+    if (!folderPass && facts.firstName->parentRecord == kLastSystemRecord) return kSuccess;
     RecordItem(facts, bytes, sector, pass);
     return kSuccess;
 }

@@ -94,9 +94,9 @@ TEST_P(ReformattedImage, OldFilesAreFoundInTheirFoldersAndRecovered) {
         }
         found.erase(item);
     }
-    // Besides the old files only the file system's own files of $Extend
-    // (which every NTFS volume has) are found.
-    for (const auto& [path, item] : found) EXPECT_TRUE(path.starts_with("$Extend/")) << path;
+    // Nothing else is found: not even the file system's own files of
+    // $Extend, which every NTFS volume has and which hold no data to copy.
+    for (const auto& [path, item] : found) ADD_FAILURE() << "also found: " << path;
     std::cout << fixture.name << ": files expected " << expected << ", found " << recovered
               << ", byte-exact " << exact << " of "
               << std::count_if(key.begin(), key.end(),
