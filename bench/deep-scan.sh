@@ -11,8 +11,9 @@
 # The image, both recoveries and the scan log live in a folder under
 # ${TMPDIR:-/tmp}, removed at the end; the image is sparse, so it takes
 # little room on disk, but the page cache holds all of it. Building the
-# files takes a few minutes. The scan and PhotoRec run once each; cat is
-# the best of three.
+# files takes a minute or two. Each command runs three times: the best
+# time counts, and the highest peak memory. The deep scan runs once more
+# three times without --recover-to, to show what copying the files costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,22 +30,29 @@ image=$work/disk.img
 key=$work/key.tsv
 bench/make-scattered-image.sh "$image" "$key" "$gib"
 
-timed() { # output-file command... : prints "SECONDS KIB", keeps going on failure
-    local output=$1
-    shift
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$output" 2>"$work/errors" || true
-    tail -n 1 "$work/time"
+# Runs a command three times, each time with an empty folder and its
+# standard output kept in a file, and prints the best wall time and the
+# highest peak resident KiB; a failure shows in the output it leaves.
+fastest() { # folder output-file command...
+    local folder=$1 output=$2 best="" memory=0 seconds kib
+    shift 2
+    for _ in 1 2 3; do
+        rm -rf "$folder"
+        mkdir "$folder"
+        /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$output" 2>"$work/errors" || true
+        read -r seconds kib < <(tail -n 1 "$work/time")
+        if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; fi
+        if [ "$kib" -gt "$memory" ]; then memory=$kib; fi
+    done
+    echo "$best $memory"
 }
 
 cat "$image" >/dev/null # into the page cache
-cat_time=""
-for _ in 1 2 3; do
-    read -r seconds _ < <(timed /dev/null cat "$image")
-    if [ -z "$cat_time" ] || awk "BEGIN{exit !($seconds < $cat_time)}"; then cat_time=$seconds; fi
-done
-
-mkdir "$work/korvane" "$work/photorec"
-read -r ours_time ours_memory < <(XDG_DATA_HOME="$work/data" timed "$work/korvane.json" \
+read -r cat_time _ < <(fastest "$work/cat" /dev/null cat "$image")
+export XDG_DATA_HOME=$work/data
+read -r scan_time scan_memory < <(fastest "$work/korvane" /dev/null \
+    "$cli" scan "$image" --deep --no-resume --quiet --json)
+read -r ours_time ours_memory < <(fastest "$work/korvane" "$work/korvane.json" \
     "$cli" scan "$image" --deep --no-resume --quiet --json --recover-to "$work/korvane")
 grep -q '"summary"' "$work/korvane.json" || {
     echo "deep-scan: the deep scan failed:" >&2
@@ -52,7 +60,8 @@ grep -q '"summary"' "$work/korvane.json" || {
     exit 1
 }
 # PhotoRec writes its log and session file into the current folder.
-read -r photorec_time photorec_memory < <(cd "$work" && timed /dev/null photorec /log \
+cd "$work"
+read -r photorec_time photorec_memory < <(fastest "$work/photorec" /dev/null photorec /log \
     /d "$work/photorec/recup_dir" /cmd "$image" \
     partition_none,options,paranoid,fileopt,everything,enable,search)
 
@@ -63,7 +72,8 @@ digests "$work/korvane" >"$work/korvane.md5"
 digests "$work/photorec" >"$work/photorec.md5"
 
 awk -F '\t' -v gib="$gib" -v cat_time="$cat_time" -v ours="$ours_time" \
-    -v ours_memory="$ours_memory" -v photorec="$photorec_time" \
+    -v ours_memory="$ours_memory" -v scan="$scan_time" \
+    -v scan_memory="$scan_memory" -v photorec="$photorec_time" \
     -v photorec_memory="$photorec_memory" '
 FILENAME ~ /korvane.md5$/ { ours_found[$1] = 1; next }
 FILENAME ~ /photorec.md5$/ { photorec_found[$1] = 1; next }
@@ -76,11 +86,12 @@ FNR == 1 { next }
 END {
     floor = 0.01 # /usr/bin/time counts in hundredths
     if (cat_time < floor) cat_time = floor; if (ours < floor) ours = floor
-    if (photorec < floor) photorec = floor
+    if (photorec < floor) photorec = floor; if (scan < floor) scan = floor
     mb = gib * 1073741824 / 1e6
     printf "image:               %d GiB sparse, %d files (%.1f MB) scattered through it\n", gib, total, bytes / 1e6
     printf "cat (page cache):    %7.2f s %8.0f MB/s\n", cat_time, mb / cat_time
     printf "korvane-cli --deep:  %7.2f s %8.0f MB/s  peak %4d MiB (aim: under 256)\n", ours, mb / ours, ours_memory / 1024
+    printf "  the scan alone:    %7.2f s %8.0f MB/s  peak %4d MiB, without --recover-to\n", scan, mb / scan, scan_memory / 1024
     printf "photorec:            %7.2f s %8.0f MB/s  peak %4d MiB\n", photorec, mb / photorec, photorec_memory / 1024
     printf "korvane / cat:       %.2f (aim: at least 0.6)\n", cat_time / ours
     printf "korvane / photorec:  %.2f (aim: at least 5)\n", photorec / ours

@@ -87,8 +87,13 @@ office pdf text/report{15..29}.txt
 office doc text/report{30..39}.txt
 office xlsx text/sheet{0..9}.csv
 office xls text/sheet{10..19}.csv
-for i in $(seq 0 19); do zip -q -X "archive$i.zip" "text/report$i.txt" "text/sheet$i.csv"; done
-for i in $(seq 20 29); do 7z a -bd "archive$i.7z" "text/report$i.txt" >/dev/null; done
+# Archives of a few files, a picture among them, as most are: sectors long.
+for i in $(seq 0 19); do
+    zip -q -X "archive$i.zip" "text/report$i.txt" "text/sheet$i.csv" "photo$((4 * i + 1)).jpg"
+done
+for i in $(seq 20 29); do
+    7z a -bd "archive$i.7z" "text/report$i.txt" "text/sheet$i.csv" "picture$i.png" >/dev/null
+done
 for i in $(seq 30 34); do gcab -c "cabinet$i.cab" "text/report$i.txt" "text/sheet$i.csv"; done
 rm -r text
 
