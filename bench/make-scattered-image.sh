@@ -38,22 +38,21 @@ for i in $(seq 0 79); do
             "photo$i.jpg" ;;
     esac
 done
-for i in $(seq 0 39); do
-    convert -size $((40 + i * 6))x$((30 + i * 4)) "gradient:$(colour "$i")-$(colour $((i + 3)))" \
-        "picture$i.png"
-done
-for i in $(seq 0 29); do
-    convert -size $((32 + i * 4))x$((24 + i * 3)) "gradient:$(colour "$i")-$(colour $((i + 5)))" \
-        -colors $((8 + i)) "anim$i.gif"
-done
-for i in $(seq 0 14); do
-    convert -size $((24 + i * 8))x$((16 + i * 6)) "gradient:$(colour "$i")-$(colour $((i + 2)))" \
-        "BMP3:image$i.bmp"
-done
-for i in $(seq 0 9); do
-    convert -size 48x48 "gradient:$(colour "$i")-$(colour $((i + 4)))" \
-        -define icon:auto-resize=32,16 "icon$i.ico"
-done
+# Gradient pictures of growing sizes: how many, the name before the
+# number, the extension, the growth in pixels, the colour offset, then
+# convert's options.
+gradients() {
+    local count=$1 name=$2 extension=$3 growth=$4 offset=$5
+    shift 5
+    for i in $(seq 0 $((count - 1))); do
+        convert -size $((32 + i * growth))x$((24 + i * growth)) \
+            "gradient:$(colour "$i")-$(colour $((i + offset)))" "$@" "$name$i.$extension"
+    done
+}
+gradients 40 picture png 6 3
+gradients 30 anim gif 4 5 -colors 32
+gradients 15 BMP3:image bmp 8 2
+gradients 10 icon ico 4 4 -define icon:auto-resize=32,16
 for i in $(seq 0 29); do
     sox -n -r $((8000 + (i % 3) * 8000)) -c 1 -b 16 "tone$i.wav" \
         synth "0.$((2 + i % 7))" sine $((220 + i * 20))
