@@ -125,7 +125,13 @@ std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext
     std::optional<std::uint64_t> candidate;
     const std::uint64_t walked = MeasuringWalk(
         context, kPictureCap, [&](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
-            if (const auto end = FindFooterEndingSector(chunk.bytes, kJpegEndMarker, sectorSize,
+            // A marker past the boundary closes the file that begins there,
+            // and must not replace this file's own candidate.
+            const std::span<const std::uint8_t> own =
+                chunk.boundarySector
+                    ? chunk.bytes.first(std::size_t{*chunk.boundarySector} * sectorSize)
+                    : chunk.bytes;
+            if (const auto end = FindFooterEndingSector(own, kJpegEndMarker, sectorSize,
                                                         Occurrences::kFirstOccurrence)) {
                 candidate = chunk.offset + *end;
             }

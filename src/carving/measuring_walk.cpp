@@ -40,6 +40,17 @@ int ProgressStep(const CarveContext& context, std::uint64_t sectorsRead) {
                             10);
 }
 
+// The footer byte the searches scan for: the first that is neither 0x00
+// nor 0xFF where there is one, as free space is full of those and a scan
+// for them would stop at every byte.
+std::size_t AnchorIndex(std::string_view footer) {
+    const auto rare = std::find_if(footer.begin(), footer.end(), [](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        return byte != 0x00 && byte != 0xFF;
+    });
+    return rare == footer.end() ? 0 : static_cast<std::size_t>(rare - footer.begin());
+}
+
 }  // namespace
 
 bool IsStructureSector(std::span<const std::uint8_t> sector, const CarveContext& context) {
@@ -108,19 +119,36 @@ std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const Chun
 
 std::optional<std::size_t> FindFirst(std::span<const std::uint8_t> bytes, std::string_view footer,
                                      std::size_t from) {
-    if (from >= bytes.size() || footer.empty()) return std::nullopt;
-    const void* hit =
-        ::memmem(bytes.data() + from, bytes.size() - from, footer.data(), footer.size());
-    if (hit == nullptr) return std::nullopt;
-    return static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes.data());
+    if (footer.empty() || from >= bytes.size() || bytes.size() - from < footer.size()) {
+        return std::nullopt;
+    }
+    const std::size_t anchor = AnchorIndex(footer);
+    const std::uint8_t* const data = bytes.data();
+    const std::size_t lastStart = bytes.size() - footer.size();
+    for (std::size_t start = from; start <= lastStart; ++start) {
+        const void* hit = std::memchr(data + start + anchor, footer[anchor], lastStart - start + 1);
+        if (hit == nullptr) break;
+        start = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data) - anchor;
+        if (std::memcmp(data + start, footer.data(), footer.size()) == 0) return start;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> FindLast(std::span<const std::uint8_t> bytes, std::string_view footer) {
-    const auto* begin = reinterpret_cast<const char*>(bytes.data());
-    const std::string_view haystack(begin, bytes.size());
-    const std::size_t position = haystack.rfind(footer);
-    if (position == std::string_view::npos || footer.empty()) return std::nullopt;
-    return position;
+    if (footer.empty() || bytes.size() < footer.size()) return std::nullopt;
+    const std::size_t anchor = AnchorIndex(footer);
+    const std::uint8_t* const data = bytes.data();
+    // The starts still to be tried are those below this one.
+    std::size_t below = bytes.size() - footer.size() + 1;
+    while (below > 0) {
+        const void* hit = ::memrchr(data + anchor, footer[anchor], below);
+        if (hit == nullptr) break;
+        const std::size_t start =
+            static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data) - anchor;
+        if (std::memcmp(data + start, footer.data(), footer.size()) == 0) return start;
+        below = start;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> FindLastOfThisFile(const WalkChunk& chunk, std::string_view footer,

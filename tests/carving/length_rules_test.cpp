@@ -69,6 +69,16 @@ TEST(JpegLength, ALaterCandidateReplacesAnEarlierOne) {
     EXPECT_EQ(LengthAt(disk, 0), 141u * kSectorBytes);
 }
 
+TEST(JpegLength, TheEndMarkerOfTheNextPictureDoesNotReplaceThisOnesCandidate) {
+    DiskBytes disk(400, 0x22);
+    disk.Put(0, kJfifHeader);
+    disk.Put(10, "\xFF\xD9"sv, 510);  // closes sector 10, in the first chunk
+    disk.Put(140, kJfifHeader);       // the next picture, in the second chunk
+    disk.Put(141, "\xFF\xD9"sv, 510);
+    EXPECT_EQ(LengthAt(disk, 0), 11u * kSectorBytes);
+    EXPECT_EQ(LengthAt(disk, 140), 2u * kSectorBytes);
+}
+
 TEST(GifLength, ATrailerFollowedByDataIsNotTheEnd) {
     DiskBytes disk(16, 0x55);
     disk.Put(0, kGifHeader).Put(0, "\x00\x3B"sv, 100).Put(0, "\x00\x3B"sv, 300);
