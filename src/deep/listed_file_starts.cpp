@@ -66,7 +66,8 @@ void ListedFileStarts::Add(const results::ScanItem& item) {
 }
 
 bool ListedFileStarts::IsCarvedCopy(const results::ScanItem& carved) const {
-    const auto listed = starts_.find(carved.entrySector);
+    // A copy: the packed field may lie at any address.
+    const auto listed = starts_.find(std::uint64_t{carved.entrySector});
     if (listed == starts_.end()) return false;
     const std::string extension = LowerExtension(carved);
     return listed->second.extension == extension ||
