@@ -158,7 +158,7 @@ TEST_P(DeepDisk, APartitionScannedAsAnAreaHasEachEngineListItsOwnFilesOnce) {
         // something shows it, the carved copies of deleted pictures too.
         std::set<std::uint32_t> rootKinds;
         const std::vector<ScanItem> root = korvane::test::Children(*engine, nullptr, 0);
-        for (const ScanItem& item : root) rootKinds.insert(item.sourceKind);
+        for (const ScanItem& item : root) rootKinds.insert(Copy(item.sourceKind));
         EXPECT_EQ(rootKinds, kinds);
         for (const DeepDiskFile& file : files) {
             if (!file.Intact() || !file.sector ||

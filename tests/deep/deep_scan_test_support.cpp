@@ -64,8 +64,8 @@ platform::Status RunDeepScan(CProfessionalRecovery& engine, ProgressLog& log) {
 }
 
 ItemKey KeyOf(const results::ScanItem& item) {
-    return {item.sourceKind, std::string(results::NameText(item.name)), item.fileSize,
-            item.entrySector};
+    return {korvane::test::Copy(item.sourceKind), std::string(results::NameText(item.name)),
+            korvane::test::Copy(item.fileSize), korvane::test::Copy(item.entrySector)};
 }
 
 std::multiset<ItemKey> TypeListKeys(CProfessionalRecovery& engine) {

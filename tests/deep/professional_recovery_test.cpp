@@ -142,7 +142,7 @@ TEST(DeepScanRouting, ACarvedFileSkipsTheSectorsItCovers) {
 
     std::vector<std::uint64_t> starts;
     for (const results::ScanItem& item : FilesOfKind(*engine, results::kSourceCarving)) {
-        starts.push_back(item.entrySector);
+        starts.push_back(korvane::test::Copy(item.entrySector));
     }
     std::sort(starts.begin(), starts.end());
     EXPECT_EQ(starts, (std::vector<std::uint64_t>{100, 100 + videoSectors}));
