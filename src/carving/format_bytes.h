@@ -18,6 +18,13 @@ inline bool HasBytesAt(std::span<const std::uint8_t> bytes, std::size_t offset,
            std::memcmp(bytes.data() + offset, expected.data(), expected.size()) == 0;
 }
 
+// Bytes that are all zero, as most sectors of an empty disk are: each byte
+// equal to the next is a single vectorised compare.
+inline bool IsZeroFilled(std::span<const std::uint8_t> bytes) {
+    return !bytes.empty() && bytes[0] == 0 &&
+           std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0;
+}
+
 // The same test for ASCII text, without regard to case.
 inline bool HasTextAtIgnoringCase(std::span<const std::uint8_t> bytes, std::size_t offset,
                                   std::string_view expected) {

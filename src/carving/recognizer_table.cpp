@@ -1,7 +1,6 @@
 #include "carving/recognizer_table.h"
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "carving/archive_formats.h"
@@ -162,11 +161,8 @@ FileTypeId LookupFileType(std::span<const std::uint8_t> sector, CarveContext& co
     // Every recogniser needs at least four bytes.
     if (sector.size() < 4) return FT_NONE;
     // No file starts with a sector of zeros, which most of an empty disk
-    // is: the recognisers of a zero first byte are not asked (each byte
-    // equal to the next is a quicker test than theirs).
-    if (sector[0] == 0 && std::memcmp(sector.data(), sector.data() + 1, sector.size() - 1) == 0) {
-        return FT_NONE;
-    }
+    // is: the recognisers of a zero first byte are not asked.
+    if (IsZeroFilled(sector)) return FT_NONE;
     for (const RecognizeFunction recognize : Dispatch().For(sector[0])) {
         const FileTypeId answer = recognize(sector, context);
         if (Counts(answer, ignoredType)) return answer;

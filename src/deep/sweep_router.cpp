@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "carving/format_bytes.h"
 #include "fat/directory_entry.h"
 #include "fat/directory_sector.h"
 #include "platform/little_endian.h"
@@ -61,6 +62,13 @@ BufferOutcome SweepRouter::ScanBuffer(std::span<const std::uint8_t> buffer,
         const std::span<const std::uint8_t> sector =
             buffer.subspan(index * sectorSize_, sectorSize_);
         const std::uint64_t number = firstSector + index;
+        // A sector of zeros is no record, no directory sector and no file's
+        // start: carving would pass over it, and does so here without the
+        // cost of asking.
+        if (carving::IsZeroFilled(sector)) {
+            ++index;
+            continue;
+        }
         std::uint64_t skip = 1;
         std::span<const std::uint8_t> record;
         if (IsFileRecord(sector)) record = RecordBytes(buffer, index * sectorSize_, number);

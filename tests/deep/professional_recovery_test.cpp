@@ -11,6 +11,7 @@
 #include "deep_scan_test_support.h"
 #include "engine/engine_factory.h"
 #include "fat/directory_entry_builder.h"
+#include "fat/directory_sector.h"
 #include "ntfs/record_builder.h"
 #include "platform/little_endian.h"
 #include "results/scan_log.h"
@@ -122,6 +123,21 @@ TEST(DeepScanRouting, FileRecordsAreTakenInTheSweepsRecordSize) {
     ASSERT_EQ(test::RunDeepScan(*fourK, log), 0);
     EXPECT_EQ(FilesOfKind(*fourK, results::kSourceFormattedNtfs).size(),
               korvane::test::ReadKey("ntfs-reformatted-4k").size());
+}
+
+TEST(DeepScanRouting, ASectorOfZerosIsForNoEngine) {
+    // The sweep passes over zero sectors without asking: neither FAT test
+    // takes one, and no recogniser does (the recogniser table's own test
+    // asks every row about one).
+    const std::vector<std::uint8_t> zeros(kSectorBytes);
+    EXPECT_FALSE(fat::IsDotPair(zeros));
+    EXPECT_FALSE(fat::IsDirectorySector(zeros));
+    TemporaryFolder folder;
+    DiskBytes disk(64);
+    auto engine = test::OpenDeepScan(WriteImage(folder, "zeros.img", disk));
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+    EXPECT_EQ(engine->GetItemCount(), 0u);
 }
 
 TEST(DeepScanRouting, ACarvedFileSkipsTheSectorsItCovers) {
