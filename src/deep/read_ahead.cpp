@@ -26,8 +26,26 @@ ReadAhead::~ReadAhead() {
 void ReadAhead::ReadBlock(Block& block, std::uint64_t first, std::uint64_t end) {
     block.first = first;
     block.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(blockSectors_, end - first));
-    disk::ReadSectors(block.count, device_, block.bytes.data(), first, sectorSize_,
-                      block.sectorsRead);
+    block.sectorsRead = 0;
+    // One request for the whole block first: the page cache and the disk
+    // serve a megabyte at once far cheaper than in requests of 64 KiB, which
+    // cost a third of the reading. What it leaves (a short read, an error)
+    // is read by the sector device's own rules.
+    if (first < device_.sectorCount && block.count <= device_.sectorCount - first) {
+        const platform::IoResult whole = device_.handle->ReadAt(
+            first * sectorSize_,
+            std::span(block.bytes).first(std::size_t{block.count} * sectorSize_));
+        if (whole.status == platform::kSuccess) {
+            block.sectorsRead = static_cast<std::uint32_t>(whole.bytes / sectorSize_);
+        }
+    }
+    if (block.sectorsRead < block.count) {
+        std::uint32_t rest = 0;
+        disk::ReadSectors(block.count - block.sectorsRead, device_,
+                          block.bytes.data() + std::size_t{block.sectorsRead} * sectorSize_,
+                          first + block.sectorsRead, sectorSize_, rest);
+        block.sectorsRead += rest;
+    }
 }
 
 void ReadAhead::Run() {
