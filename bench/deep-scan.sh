@@ -93,8 +93,10 @@ END {
     printf "korvane-cli --deep:  %7.2f s %8.0f MB/s  peak %4d MiB (aim: under 256)\n", ours, mb / ours, ours_memory / 1024
     printf "  the scan alone:    %7.2f s %8.0f MB/s  peak %4d MiB, without --recover-to\n", scan, mb / scan, scan_memory / 1024
     printf "photorec:            %7.2f s %8.0f MB/s  peak %4d MiB\n", photorec, mb / photorec, photorec_memory / 1024
-    printf "korvane / cat:       %.2f (aim: at least 0.6)\n", cat_time / ours
-    printf "korvane / photorec:  %.2f (aim: at least 5)\n", photorec / ours
+    # cat only reads: it is set against the scan alone. PhotoRec writes
+    # every file it finds: it is set against the scan that copies them.
+    printf "korvane / cat:       %.2f of the scan alone (aim: at least 0.6), %.2f with copying\n", cat_time / scan, cat_time / ours
+    printf "korvane / photorec:  %.2f with copying (aim: at least 5)\n", photorec / ours
     printf "recall, byte-exact:  korvane %d / %d, photorec %d / %d\n", ours_exact, total, photorec_exact, total
     printf "%-10s %8s %8s %8s\n", "type", "files", "korvane", "photorec"
     fflush()
