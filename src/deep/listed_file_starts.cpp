@@ -61,8 +61,22 @@ std::optional<std::uint64_t> ListedFileStarts::FirstDataSector(
 
 void ListedFileStarts::Add(const results::ScanItem& item) {
     if (const std::optional<std::uint64_t> sector = FirstDataSector(item)) {
-        starts_.insert_or_assign(*sector, Listed{LowerExtension(item), item.fileSize});
+        starts_.insert_or_assign(*sector, Listed{LowerExtension(item), item.fileSize, true});
     }
+}
+
+bool ListedFileStarts::AddFound(const results::ScanItem& found) {
+    const std::optional<std::uint64_t> sector = FirstDataSector(found);
+    if (!sector) return true;
+    const std::string extension = LowerExtension(found);
+    const auto listed = starts_.find(*sector);
+    // Empty files share one key and are told apart by nothing.
+    if (found.fsId != 0 && listed != starts_.end() && listed->second.byQuickEngine &&
+        listed->second.extension == extension && listed->second.size == found.fileSize) {
+        return false;
+    }
+    starts_.insert_or_assign(*sector, Listed{extension, found.fileSize, false});
+    return true;
 }
 
 bool ListedFileStarts::IsCarvedCopy(const results::ScanItem& carved) const {
@@ -72,16 +86,6 @@ bool ListedFileStarts::IsCarvedCopy(const results::ScanItem& carved) const {
     const std::string extension = LowerExtension(carved);
     return listed->second.extension == extension ||
            (listed->second.extension == "thm" && extension == "jpg");
-}
-
-bool ListedFileStarts::IsFoundAgain(const results::ScanItem& found) const {
-    // Empty files share one key and are told apart by nothing.
-    if (found.fsId == 0) return false;
-    const std::optional<std::uint64_t> sector = FirstDataSector(found);
-    if (!sector) return false;
-    const auto listed = starts_.find(*sector);
-    return listed != starts_.end() && listed->second.extension == LowerExtension(found) &&
-           listed->second.size == found.fileSize;
 }
 
 }  // namespace korvane::deep

@@ -22,13 +22,15 @@ public:
     // formatted NTFS engine, which reads records anywhere on the device.
     ListedFileStarts(const ntfs::CProfessionalNtfsRecovery& ntfs, std::uint32_t sectorSize);
 
+    // A file the quick engine lists.
     void Add(const results::ScanItem& item);
+    // A file a formatted-volume engine found; false, adding nothing, when it
+    // is one the quick engine lists, found again in the free clusters of the
+    // live file system (the folder of a deleted folder): a quick-listed file
+    // of its extension and size starts where it does.
+    bool AddFound(const results::ScanItem& found);
     // A carved file where a listed file of its extension starts.
     bool IsCarvedCopy(const results::ScanItem& carved) const;
-    // A file a formatted-volume engine found again in the free clusters
-    // of a live file system (the folder of a deleted folder): where a
-    // listed file of its extension and size starts.
-    bool IsFoundAgain(const results::ScanItem& found) const;
 
     // The absolute sector of an NTFS or FAT item's first data cluster; none
     // for resident data, a sparse start or fields that name no cluster.
@@ -40,6 +42,7 @@ private:
     struct Listed {
         std::string extension;
         std::uint64_t size = 0;
+        bool byQuickEngine = false;
     };
     std::unordered_map<std::uint64_t, Listed> starts_;
 };

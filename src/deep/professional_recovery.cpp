@@ -1,6 +1,7 @@
 #include "deep/professional_recovery.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <filesystem>
@@ -64,17 +65,14 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
     firstSector_ = 0;
     volumeTag_ = volumeTag;
     imagePath_ = CatalogueImagePath(imagePath);
-    {
-        disk::SectorDevice probe;
-        if (const Status status = disk::OpenImageDevice(imagePath_, probe); status != kSuccess) {
-            return status;
-        }
-        // An image of a disk with 4,096-byte sectors keeps its records and
-        // directories in those sectors.
-        quickSectorSize_ = AreaDeclaredSectorSize(probe, 0);
+    if (const Status status = disk::OpenImageDevice(imagePath_, device_); status != kSuccess) {
+        return status;
     }
+    // An image of a disk with 4,096-byte sectors keeps its records and
+    // directories in those sectors.
+    quickSectorSize_ = AreaDeclaredSectorSize(device_, 0);
     sectorSize_ = quickSectorSize_ != 0 ? quickSectorSize_ : disk::kImageSectorSize;
-    if (const Status status = OpenSweepDevice(device_); status != kSuccess) return status;
+    disk::CountImageSectorsIn(device_, sectorSize_);
     sectorCount_ = device_.sectorCount;
     resumeAvailable_ = results::ScanLog().FindImageScan(imagePath_, savedScan_);
 
@@ -93,14 +91,14 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
     sectorCount_ = sectorCount;
     volumeTag_ = volumeTag;
     imagePath_.clear();
-    {
-        std::unique_ptr<platform::RawDisk> disk;
-        if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != kSuccess) {
-            return status;
-        }
-        sectorSize_ = disk::DiskSectorSize(*disk);
+    std::unique_ptr<platform::RawDisk> disk;
+    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != kSuccess) {
+        return status;
     }
-    if (const Status status = OpenSweepDevice(device_); status != kSuccess) return status;
+    sectorSize_ = disk::DiskSectorSize(*disk);
+    if (const Status status = disk::OpenDiskDevice(device_, std::move(disk)); status != kSuccess) {
+        return status;
+    }
     quickSectorSize_ = AreaDeclaredSectorSize(device_, firstSector * sectorSize_);
     resumeAvailable_ =
         results::ScanLog().FindVolumeScan(diskNumber, firstSector, sectorCount, savedScan_);
@@ -265,7 +263,7 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                 // hours: the sweep goes on with the next.
                 try {
                     outcome = router.ScanBuffer(read, first,
-                                                {at.done, at.total, secondsLeft, FoundCount()});
+                                                {at.done, at.total, secondsLeft, GetItemCount()});
                 } catch (...) {
                     outcome = {};
                 }
@@ -293,7 +291,7 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                     at.total == 0 ? 100 : std::min(at.done, at.total) * 100 / at.total;
                 if (const int answer = scanCallback_(
                         callbackContext_, static_cast<int>(percent) + 10, kSweepWeight, secondsLeft,
-                        at.done, at.total, FoundCount(), 0);
+                        at.done, at.total, GetItemCount(), 0);
                     answer != 0) {
                     return answer;
                 }
@@ -311,15 +309,20 @@ void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string
                                          .extentLength = at.region.length,
                                          .extentDone = at.position,
                                          .sectorsDone = at.done,
-                                         .filesFound = FoundCount()},
+                                         .filesFound = GetItemCount()},
                                         scanFolder, isImage_ ? imagePath_ : std::string());
 }
 
-std::uint64_t CProfessionalRecovery::FoundCount() { return GetItemCount(); }
+std::array<IFileRecoveryParse*, 4> CProfessionalRecovery::Engines() {
+    return {quick_.get(), &fat_, &ntfs_, &carving_};
+}
 
 std::uint64_t CProfessionalRecovery::GetItemCount() {
-    return (quick_ ? quick_->GetItemCount() : 0) + fat_.GetItemCount() + ntfs_.GetItemCount() +
-           carving_.GetItemCount();
+    std::uint64_t count = 0;
+    for (IFileRecoveryParse* engine : Engines()) {
+        if (engine != nullptr) count += engine->GetItemCount();
+    }
+    return count;
 }
 
 IFileRecoveryParse* CProfessionalRecovery::EngineOf(const ScanItem& item) {
@@ -343,10 +346,9 @@ Status CProfessionalRecovery::ListChildren(const ScanItem* folder, std::uint32_t
     if (folder == nullptr) {
         if (level != 0) return platform::kErrorInvalidParameter;
         // Each engine adds its root and sorts the whole list.
-        if (quick_) quick_->ListChildren(nullptr, 0, children);
-        fat_.ListChildren(nullptr, 0, children);
-        ntfs_.ListChildren(nullptr, 0, children);
-        carving_.ListChildren(nullptr, 0, children);
+        for (IFileRecoveryParse* engine : Engines()) {
+            if (engine != nullptr) engine->ListChildren(nullptr, 0, children);
+        }
         return kSuccess;
     }
     IFileRecoveryParse* engine = EngineOf(*folder);
@@ -359,9 +361,7 @@ Status CProfessionalRecovery::CountFiles(const ScanItem* folder, std::uint32_t l
     if (folder == nullptr) {
         if (level != 0) return platform::kErrorInvalidParameter;
         std::uint32_t total = 0;
-        for (IFileRecoveryParse* engine : {quick_.get(), static_cast<IFileRecoveryParse*>(&fat_),
-                                           static_cast<IFileRecoveryParse*>(&ntfs_),
-                                           static_cast<IFileRecoveryParse*>(&carving_)}) {
+        for (IFileRecoveryParse* engine : Engines()) {
             std::uint32_t part = 0;
             if (engine != nullptr) engine->CountFiles(nullptr, 0, part);
             total += part;
@@ -404,10 +404,9 @@ Status CProfessionalRecovery::ExtractPreview(const ScanItem* item, std::string& 
 
 Status CProfessionalRecovery::SetListCallback(engine::ListProgressCallback callback,
                                               void* context) {
-    if (quick_) quick_->SetListCallback(callback, context);
-    fat_.SetListCallback(callback, context);
-    ntfs_.SetListCallback(callback, context);
-    carving_.SetListCallback(callback, context);
+    for (IFileRecoveryParse* engine : Engines()) {
+        if (engine != nullptr) engine->SetListCallback(callback, context);
+    }
     return kSuccess;
 }
 
@@ -430,9 +429,7 @@ Status CProfessionalRecovery::ListByType(const std::string& filter, std::vector<
         if (compared) starts.Add(item);
     }
     for (const ScanItem& item : formatted) {
-        if (starts.IsFoundAgain(item)) continue;
-        collector.Add(item);
-        if (!carved.empty()) starts.Add(item);
+        if (starts.AddFound(item)) collector.Add(item);
     }
     for (const ScanItem& item : carved) {
         if (!starts.IsCarvedCopy(item)) collector.Add(item);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,7 +102,8 @@ private:
         std::uint64_t total = 0;
     };
 
-    // The image or disk the sweep reads, counted in its sector size.
+    // Another handle on the image or disk the sweep reads, counted in its
+    // sector size: the reader thread reads through its own.
     Status OpenSweepDevice(disk::SectorDevice& device) const;
     // Creates or reopens the three sweeping engines' stores in the scan
     // folder.
@@ -111,7 +113,9 @@ private:
     // Reads and routes the sectors; the callback's non-zero answer or 0.
     Status Sweep(SweepPosition& at, bool freeRunsOnly);
     void SaveState(const SweepPosition& at, const std::string& scanFolder);
-    std::uint64_t FoundCount();
+    // The quick (may be null), formatted FAT, formatted NTFS and carving
+    // engines, in the order the root listing appends them.
+    std::array<IFileRecoveryParse*, 4> Engines();
     // The engine that made an item, none for an unknown kind.
     IFileRecoveryParse* EngineOf(const ScanItem& item);
 

@@ -92,12 +92,9 @@ std::span<const std::uint8_t> ReadAhead::Read(std::uint64_t first, std::uint32_t
     if (readable < count && current_.sectorsRead < current_.count) {
         // A read error ended the block early: these sectors get a read of
         // their own, so that one bad stretch costs no more than itself.
-        Block single;
-        single.bytes.resize(std::size_t{count} * sectorSize_);
         std::uint32_t sectorsRead = 0;
-        disk::ReadSectors(count, device_, single.bytes.data(), first, sectorSize_, sectorsRead);
-        std::copy_n(single.bytes.begin(), std::size_t{sectorsRead} * sectorSize_,
-                    current_.bytes.begin() + static_cast<std::ptrdiff_t>(offset * sectorSize_));
+        disk::ReadSectors(count, device_, current_.bytes.data() + offset * sectorSize_, first,
+                          sectorSize_, sectorsRead);
         return std::span(current_.bytes)
             .subspan(offset * sectorSize_, std::size_t{sectorsRead} * sectorSize_);
     }

@@ -42,15 +42,13 @@ bool SweepRouter::IsFileRecord(std::span<const std::uint8_t> sector) const {
 std::span<const std::uint8_t> SweepRouter::RecordBytes(std::span<const std::uint8_t> buffer,
                                                        std::size_t offset, std::uint64_t sector) {
     if (buffer.size() - offset >= recordSize_) return buffer.subspan(offset, recordSize_);
+    // Near the device's end a shorter read still holds the record.
+    const std::uint64_t left = sector < device_.sectorCount ? device_.sectorCount - sector : 0;
+    const auto count =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(straddling_.size() / sectorSize_, left));
     std::uint32_t sectorsRead = 0;
-    disk::ReadSectors(static_cast<std::uint32_t>(straddling_.size() / sectorSize_), device_,
-                      straddling_.data(), sector, sectorSize_, sectorsRead);
-    if (std::uint64_t{sectorsRead} * sectorSize_ < recordSize_) {
-        // Near the device's end a shorter read still holds the record.
-        disk::ReadSectors(recordSize_ / sectorSize_, device_, straddling_.data(), sector,
-                          sectorSize_, sectorsRead);
-        if (std::uint64_t{sectorsRead} * sectorSize_ < recordSize_) return {};
-    }
+    disk::ReadSectors(count, device_, straddling_.data(), sector, sectorSize_, sectorsRead);
+    if (std::uint64_t{sectorsRead} * sectorSize_ < recordSize_) return {};
     return std::span<const std::uint8_t>(straddling_).first(recordSize_);
 }
 
