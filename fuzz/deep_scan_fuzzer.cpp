@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_factory.h"
+#include "app/engine_factory.h"
 #include "engine/file_system_recognition.h"
 #include "found_files_check.h"
 #include "scratch_scan_log.h"
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!file) std::abort();
     }
     std::unique_ptr<engine::IFileRecoveryParse> deep =
-        engine::CreateImageEngine(ImagePath(), 1, engine::ScanMode::kDeep);
+        app::CreateImageEngine(ImagePath(), 1, app::ScanMode::kDeep, fuzz::ScratchScanLog());
     if (!deep) std::abort();
     deep->Scan("");
     fuzz::CheckFoundFiles(*deep);

@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string folder = korvane::fuzz::UseScratchScanLog();
     const std::string image = folder + "/one-sector.img";
     std::ofstream(image, std::ios::binary) << std::string(512, '\0');
+    Engine().SetScanFolder(korvane::fuzz::ScratchScanFolder());
     if (Engine().InitializeForDeepScan(512, image, "File_Type_fuzz", 1) != 0) std::abort();
     return 0;
 }

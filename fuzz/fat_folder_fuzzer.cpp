@@ -50,13 +50,14 @@ std::vector<std::uint8_t> Volume(const std::uint8_t* data, std::size_t size) {
 
 // The engine's stores live in a scratch scan log, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    korvane::fuzz::UseScratchScanFolder();
+    korvane::fuzz::UseScratchScanLog();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvane;
     fat::CFastFatRecovery engine;
+    engine.SetScanFolder(fuzz::ScratchScanFolder());
     if (engine.OpenReader(std::make_unique<platform::MemoryBlockReader>(Volume(data, size)), 1) !=
         0) {
         std::abort();

@@ -29,7 +29,6 @@ constexpr std::size_t kLargestArea = 256 * kSectorBytes;
 // The engine's stores live in a scratch scan log, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     korvane::fuzz::UseScratchScanLog();
-    korvane::results::ScanLog().NewScanFolder();
     return 0;
 }
 
@@ -38,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> area(data, data + std::min(size, kLargestArea));
     area.resize((area.size() + kSectorBytes - 1) / kSectorBytes * kSectorBytes);
     fat::CProfessionalFatRecovery engine;
+    engine.SetScanFolder(fuzz::ScratchScanFolder());
     if (engine.OpenReader(std::make_unique<platform::MemoryBlockReader>(area), 1) != 0 ||
         engine.BeginSweep("") != 0) {
         std::abort();

@@ -20,7 +20,7 @@
 
 // The engine's stores live in a scratch scan log, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    korvane::fuzz::UseScratchScanFolder();
+    korvane::fuzz::UseScratchScanLog();
     return 0;
 }
 
@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> area(sectors * kSectorBytes, 0);
     std::copy_n(data, std::min(size, area.size()), area.begin());
     ntfs::CProfessionalNtfsRecovery engine;
+    engine.SetScanFolder(fuzz::ScratchScanFolder());
     if (engine.OpenReader(std::make_unique<platform::MemoryBlockReader>(area), 1) != 0 ||
         engine.OpenFormattedStore("") != 0) {
         std::abort();

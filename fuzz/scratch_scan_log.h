@@ -22,10 +22,16 @@ inline std::string UseScratchScanLog() {
     return folder;
 }
 
-// The same, with a fresh scan folder in it for the stores engines make.
-inline void UseScratchScanFolder() {
-    UseScratchScanLog();
-    results::ScanLog().NewScanFolder();
+// The scan log in that folder, for the deep scan.
+inline results::CScanLog& ScratchScanLog() {
+    static results::CScanLog log(results::DefaultScanLogFolder());
+    return log;
+}
+
+// A scan folder in it for the stores engines make.
+inline const std::string& ScratchScanFolder() {
+    static const std::string folder = ScratchScanLog().NewScanFolder();
+    return folder;
 }
 
 }  // namespace korvane::fuzz

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine (as root), builds Korvane and runs every
 # test. With --sanitize the tests run in the AddressSanitizer and
-# UndefinedBehaviorSanitizer build instead.
+# UndefinedBehaviorSanitizer build instead; with --tsan the tests of work
+# shared between threads run in the ThreadSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 build_dir=$(scripts/build.sh "$@" | tail -n 1)
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+filter=()
+[ "${1:-}" = --tsan ] && filter=(-R '^(ScanSession|RecoverySession|ResultView)\.')
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${filter[@]}"

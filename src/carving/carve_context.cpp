@@ -24,7 +24,7 @@ bool CarveContext::ReadLookAhead(std::uint64_t first, std::uint32_t count) {
 }
 
 std::span<const std::uint8_t> CarveContext::ReadFileStart() {
-    std::uint8_t* const buffer = walkBuffer.Data();
+    std::uint8_t* const buffer = walkBuffer.get();
     std::uint32_t sectorsRead = 0;
     if (buffer == nullptr || sectorSize <= 0 ||
         ReadDeviceSectors(fileStartSector, engine::kWalkBufferBytes / SectorBytes(), buffer,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -49,8 +50,10 @@ struct CarveContext {
     bool mtsWalkActive = false;
     TsRangeList tsRanges;
 
-    // The 64 KiB buffer every walk reads its chunks into.
-    engine::WalkBufferLease walkBuffer;
+    // The 64 KiB buffer every walk of this context reads its chunks into:
+    // its own, so that scans on two threads never read into one buffer.
+    std::unique_ptr<std::uint8_t[]> walkBuffer =
+        std::make_unique<std::uint8_t[]>(engine::kWalkBufferBytes);
     // Recognisers read neighbouring sectors into this one, never into the
     // walk buffer: they also run inside walks, as boundary tests.
     std::vector<std::uint8_t> lookAheadBuffer;

@@ -79,7 +79,7 @@ Status CFileTypeRecovery::OpenNewStore(std::uint64_t firstSector) {
 
 Status CFileTypeRecovery::OpenStore(const std::string& name) {
     store_ = std::make_unique<results::CScanResultStore>();
-    const Status status = store_->OpenStore(name);
+    const Status status = store_->OpenStoreIn(scanFolder_, name);
     // A store without its write buffer still serves what it holds.
     if (status != platform::kSuccess && status != platform::kErrorNotEnoughMemory) store_.reset();
     return status;

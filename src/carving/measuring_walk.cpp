@@ -76,7 +76,7 @@ std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const Chun
                             FileTypeId ignoredType) {
     const std::uint32_t sectorSize = context.SectorBytes();
     std::uint64_t length = sectorSize;
-    std::uint8_t* const buffer = context.walkBuffer.Data();
+    std::uint8_t* const buffer = context.walkBuffer.get();
     const std::uint32_t chunkSectors = kChunkBytes / sectorSize;
     if (buffer == nullptr || chunkSectors == 0) return length;
     std::uint64_t budget = cap / sectorSize;

@@ -25,31 +25,25 @@ nlohmann::ordered_json TimeJson(platform::FileTime time) {
 }  // namespace
 
 nlohmann::ordered_json ItemJson(const FoundItem& found) {
-    const results::ScanItem& item = found.item;
     return {
-        {"name", std::string(results::NameText(item.name))},
+        {"name", found.name},
         {"path", found.path},
-        // Copies: the packed fields cannot be bound to the references the
-        // JSON constructors take.
-        {"size", std::uint64_t{item.fileSize}},
-        {"sourceKind", std::uint32_t{item.sourceKind}},
-        {"state", std::uint32_t{item.state}},
-        {"isDirectory", item.isDirectory != 0},
-        {"fsId", std::uint32_t{item.fsId}},
-        {"entrySector", std::uint64_t{item.entrySector}},
-        {"modified", TimeJson(item.modifyTime)},
-        {"created", TimeJson(item.creationTime)},
+        {"size", found.size},
+        {"sourceKind", found.sourceKind},
+        {"state", found.state},
+        {"isDirectory", found.isDirectory},
+        {"fsId", found.fsId},
+        {"entrySector", found.entrySector},
+        {"modified", TimeJson(found.modified)},
+        {"created", TimeJson(found.created)},
     };
 }
 
 std::string ItemLine(const FoundItem& found) {
-    const results::ScanItem& item = found.item;
     const auto orDash = [](std::string text) { return text.empty() ? std::string("-") : text; };
-    return std::string(item.isDirectory != 0 ? "folder" : "file") + "\t" +
-           std::to_string(item.state) + "\t" + std::to_string(item.fileSize) + "\t" +
-           orDash(TimeText(item.modifyTime, ' ')) + "\t" +
-           orDash(TimeText(item.creationTime, ' ')) + "\t" + found.path + "\t" +
-           std::string(results::NameText(item.name));
+    return std::string(found.isDirectory ? "folder" : "file") + "\t" + std::to_string(found.state) +
+           "\t" + std::to_string(found.size) + "\t" + orDash(TimeText(found.modified, ' ')) + "\t" +
+           orDash(TimeText(found.created, ' ')) + "\t" + found.path + "\t" + found.name;
 }
 
 }  // namespace korvane::cli

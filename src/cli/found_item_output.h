@@ -3,16 +3,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "results/scan_item.h"
+#include "app/found_item.h"
 
 namespace korvane::cli {
 
-// A found item as korvane-cli prints it, with its folder path inside the
-// volume (each folder followed by "\", as the engines compose it).
-struct FoundItem {
-    results::ScanItem item{};
-    std::string path;
-};
+using app::FoundItem;
 
 // The JSON object of an item: name, path, size, sourceKind, state,
 // isDirectory, fsId, entrySector, modified, created (UTC, ISO 8601, null

@@ -5,13 +5,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/imaging_session.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt_watch.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/source_spec.h"
-#include "disk/image_destination.h"
-#include "disk/image_job.h"
 #include "ui/formatting/display_text.h"
 
 namespace korvane::cli {
@@ -43,17 +42,24 @@ std::string DestinationMessage(disk::DestinationProblem problem, const std::stri
         case disk::DestinationProblem::kOutputIsDevice:
             return "'" + output + "' is a device; the image must be written to a file";
         case disk::DestinationProblem::kOnImagedArea:
-            return "'" + output + "' lies on the area being imaged; choose a folder on another "
+            return "'" + output +
+                   "' lies on the area being imaged; choose a folder on another "
                    "disk or partition";
         case disk::DestinationProblem::kTooLargeForFat32:
-            return "'" + output + "' is on a FAT32 volume, which cannot hold a file of 4 GiB or "
-                   "more, and the image takes " + size;
+            return "'" + output +
+                   "' is on a FAT32 volume, which cannot hold a file of 4 GiB or "
+                   "more, and the image takes " +
+                   size;
         case disk::DestinationProblem::kTooLargeForFat:
-            return "'" + output + "' is on a FAT volume, which cannot hold more than 2 GiB, and "
-                   "the image takes " + size;
+            return "'" + output +
+                   "' is on a FAT volume, which cannot hold more than 2 GiB, and "
+                   "the image takes " +
+                   size;
         case disk::DestinationProblem::kNotEnoughSpace:
-            return "the volume holding '" + output + "' has not enough free space for the "
-                   "image's " + size;
+            return "the volume holding '" + output +
+                   "' has not enough free space for the "
+                   "image's " +
+                   size;
         case disk::DestinationProblem::kNone:
             break;
     }
@@ -81,11 +87,12 @@ void PrintResult(const ImageOptions& options, const SourceSpec& source, std::uin
         };
         std::cout << line.dump() << '\n';
     } else if (status == platform::kSuccess) {
-        std::printf("copied %llu sectors of %u bytes from sector %llu of disk %u into %s (%llu "
-                    "bytes)\n",
-                    static_cast<unsigned long long>(source.sectorCount), sectorSize,
-                    static_cast<unsigned long long>(source.firstSector), source.diskNumber,
-                    options.output.c_str(), static_cast<unsigned long long>(job.bytesWritten));
+        std::printf(
+            "copied %llu sectors of %u bytes from sector %llu of disk %u into %s (%llu "
+            "bytes)\n",
+            static_cast<unsigned long long>(source.sectorCount), sectorSize,
+            static_cast<unsigned long long>(source.firstSector), source.diskNumber,
+            options.output.c_str(), static_cast<unsigned long long>(job.bytesWritten));
     }
     std::fflush(stdout);
 }
@@ -94,57 +101,50 @@ void PrintResult(const ImageOptions& options, const SourceSpec& source, std::uin
 
 int RunImage(const ImageOptions& options) {
     std::string error;
-    std::optional<SourceSpec> source = ParseSource(options.source, error);
-    if (source && source->kind == SourceSpec::Kind::kImage) {
-        error = "'" + options.source + "' is a file; image copies disk:N, disk:N:FIRST:COUNT or "
-                "part:K (copy a file with cp)";
-        source.reset();
-    }
+    const std::optional<SourceSpec> source = ParseSource(options.source, error);
     if (!source) {
         PrintError(error);
         return kExitBadArguments;
     }
-    std::uint32_t sectorSize = 512;
-    if (const auto status = ResolveDiskSource(*source, sectorSize, error);
-        status != platform::kSuccess) {
+    if (source->kind == SourceSpec::Kind::kImage) {
+        PrintError("'" + options.source +
+                   "' is a file; image copies disk:N, "
+                   "disk:N:FIRST:COUNT or part:K (copy a file with cp)");
+        return kExitBadArguments;
+    }
+    app::ImagingSession session(*source);
+    if (const auto status = session.Resolve(error); status != platform::kSuccess) {
         const bool badArgument = status == platform::kErrorInvalidParameter && !error.empty();
-        PrintError(badArgument ? error : SourceErrorMessage(source->text, status));
+        PrintError(badArgument ? error : SourceErrorMessage(options.source, status));
         return badArgument ? kExitBadArguments : kExitSourceUnreadable;
     }
+    const SourceSpec& resolved = session.Source();
+    const std::uint32_t sectorSize = session.SectorSize();
 
-    const std::uint64_t imageBytes = source->sectorCount * sectorSize;
-    const disk::DestinationFacts facts =
-        disk::GatherDestinationFacts(source->diskNumber, source->firstSector, source->sectorCount,
-                                     sectorSize, options.output);
-    if (const auto problem = disk::JudgeImageDestination(facts, imageBytes);
+    if (const auto problem = session.CheckDestination(options.output);
         problem != disk::DestinationProblem::kNone) {
-        PrintError(DestinationMessage(problem, options.output, imageBytes));
+        PrintError(DestinationMessage(problem, options.output, session.ImageBytes()));
         return kExitBadArguments;
     }
 
     ProgressLine line(!options.quiet);
     StatusLineWindow window(line);
-    disk::ImageJob job;
     platform::Status status = platform::kSuccess;
-    RunWatchingInterrupts(
-        [&] {
-            status = disk::CopyToImage(job, source->diskNumber, source->firstSector,
-                                       source->sectorCount, options.output, &window);
-            window.MarkDone();
-        },
-        [&] {
-            window.ConfirmStop([&] {
-                // Under the image lock: the copy stops at its next report.
-                line.Finish();
-                PrintError("stopping; Ctrl-C again ends the program at once");
-                return true;
-            });
-        });
+    RunWatchingInterrupts([&] { status = session.Run(options.output, window); },
+                          [&] {
+                              window.ConfirmStop([&] {
+                                  // Under the image lock: the copy stops at its next report.
+                                  line.Finish();
+                                  PrintError("stopping; Ctrl-C again ends the program at once");
+                                  return true;
+                              });
+                          });
     line.Finish();
 
-    PrintResult(options, *source, sectorSize, job, status);
-    const std::string kept = "; '" + options.output + "' keeps the first " +
-                             std::to_string(job.bytesWritten) + " bytes";
+    const disk::ImageJob& job = session.Job();
+    PrintResult(options, resolved, sectorSize, job, status);
+    const std::string kept =
+        "; '" + options.output + "' keeps the first " + std::to_string(job.bytesWritten) + " bytes";
     if (status == platform::kSuccess) return kExitSuccess;
     if (status == platform::RECOVERY_CANCELLED) {
         PrintError("stopped" + kept);
@@ -156,11 +156,11 @@ int RunImage(const ImageOptions& options) {
     }
     if (status == platform::kErrorReadFault) {
         // A bad sector or a vanished disk: say where the copy ended.
-        const std::uint64_t sector = source->firstSector + job.bytesWritten / sectorSize;
-        PrintError("cannot read '" + source->text + "' in the 64 KiB from sector " +
+        const std::uint64_t sector = resolved.firstSector + job.bytesWritten / sectorSize;
+        PrintError("cannot read '" + resolved.text + "' in the 64 KiB from sector " +
                    std::to_string(sector) + ": " + platform::StatusText(status) + kept);
     } else {
-        PrintError(SourceErrorMessage(source->text, status) + kept);
+        PrintError(SourceErrorMessage(resolved.text, status) + kept);
     }
     return kExitSourceUnreadable;
 }

@@ -7,8 +7,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
-#include "cli/source_probe.h"
-#include "engine/engine_factory.h"
+#include "cli/source_spec.h"
 
 namespace korvane::cli {
 namespace {
@@ -54,25 +53,25 @@ void Print(const SourceSpec& source, const ProbeReport& report, bool json) {
 
 int RunProbe(const ProbeOptions& options) {
     int exitCode = kExitSuccess;
-    const std::optional<ProbedSource> probed = ProbeSource(options.source, exitCode);
+    const std::optional<app::ProbedSource> probed = ProbeSource(options.source, exitCode);
     if (!probed) return exitCode;
 
     // Recognition looks at what arrived; the rest of a short probe is zeros.
-    const engine::AreaProbe& probe = probed->probe;
+    const app::AreaProbe& probe = probed->probe;
     ProbeReport report;
     report.filesystem = engine::FileSystemName(probe.bytes);
     const std::uint32_t declared = engine::BootSectorBytesPerSector(probe.bytes);
     report.sectorSize = declared != 0 ? declared : probe.deviceSectorSize;
     report.sectorCount = probed->areaBytes / report.sectorSize;
     if (!probed->complete) {
-        report.reason = TooShortReason(*probed);
+        report.reason = app::TooShortReason(*probed);
         Print(probed->source, report, options.json);
         PrintError("'" + probed->source.text + "' is too short to scan: " + report.reason);
         return kExitSourceUnreadable;
     }
     const engine::FileSystemKind kind = engine::RecognizeFileSystem(probe.bytes);
-    report.quickEngine = engine::ChooseEngine(kind, engine::ScanMode::kQuick).className;
-    report.deepEngine = engine::ChooseEngine(kind, engine::ScanMode::kDeep).className;
+    report.quickEngine = app::ChooseEngine(kind, app::ScanMode::kQuick).className;
+    report.deepEngine = app::ChooseEngine(kind, app::ScanMode::kDeep).className;
     Print(probed->source, report, options.json);
     return kExitSuccess;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "deep/professional_recovery.h"
+#include "app/scan_session.h"
 
 namespace korvane::cli {
 
@@ -13,7 +13,6 @@ enum class ResumeChoice { kUnsaid, kResume, kRestart };
 // Unsaid, the question is asked on a terminal; where nobody can answer, the
 // saved scan is continued: hours of sweeping are never thrown away unasked.
 // What happens is told on standard error.
-void SettleResume(deep::CProfessionalRecovery& engine, ResumeChoice choice,
-                  const std::string& sourceName);
+void SettleResume(app::ScanSession& session, ResumeChoice choice, const std::string& sourceName);
 
 }  // namespace korvane::cli

@@ -1,93 +1,26 @@
 #include "cli/scan_command.h"
 
-#include <atomic>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <set>
 
+#include "app/recovery_session.h"
+#include "app/result_view.h"
+#include "app/scan_session.h"
+#include "app/source_catalogue.h"
+#include "app/user_scan_log.h"
 #include "cli/exit_codes.h"
 #include "cli/found_item_output.h"
 #include "cli/interrupt_watch.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/resume_choice.h"
-#include "cli/source_probe.h"
+#include "cli/source_spec.h"
 #include "platform/split_text.h"
-#include "results/categories.h"
-#include "results/output_path.h"
-#include "results/scan_log.h"
 #include "ui/formatting/display_text.h"
 
 namespace korvane::cli {
 namespace {
-
-using engine::IFileRecoveryParse;
-using results::RECOVERY_CANCELLED;
-using results::ScanItem;
-
-// The tag of the first image the main window loads; disks are tagged by
-// their number, as partitions without a letter are.
-constexpr std::uint16_t kImageTag = 1;
-// Capacity of a composed folder path, in UTF-16 units.
-constexpr std::size_t kPathCapacity = 32768;
-
-// What the callbacks of a scan or a recovery share with the command: the
-// engine, the progress line and the stop request that Ctrl-C sets.
-struct Session {
-    IFileRecoveryParse* engine = nullptr;
-    ProgressLine* line = nullptr;
-    std::atomic<bool> stop{false};
-};
-
-int OnScanProgress(void* context, int step, int weight, int secondsLeft, std::uint64_t sectorsDone,
-                   std::uint64_t sectorsTotal, std::uint64_t filesFound, int) {
-    auto* session = static_cast<Session*>(context);
-    if (session->stop.load()) return RECOVERY_CANCELLED;
-    if (!session->line->Due()) return 0;
-    const std::uint64_t found = filesFound != 0 ? filesFound : session->engine->GetItemCount();
-    std::string text = "scanning: " + std::to_string(step * weight / 100) + "%";
-    if (sectorsTotal != 0) {
-        text += ", sectors " + std::to_string(sectorsDone) + " / " + std::to_string(sectorsTotal);
-    }
-    text += ", " + std::to_string(found) + " items found";
-    if (secondsLeft >= 0) text += ", " + ui::DurationText(secondsLeft) + " left";
-    session->line->Show(text);
-    return 0;
-}
-
-int OnFileProgress(void* context, int, int, int, const char*) {
-    return static_cast<Session*>(context)->stop.load() ? RECOVERY_CANCELLED : 0;
-}
-
-// Runs work while Ctrl-C is watched: the first one asks the engine to stop
-// at its next progress report. True when it was asked.
-bool RunStoppable(Session& session, const std::function<void()>& work) {
-    return RunWatchingInterrupts(work, [&session] {
-        session.stop.store(true);
-        session.line->Finish();
-        PrintError("stopping; Ctrl-C again ends the program at once");
-    });
-}
-
-// The filter of the type listing: the chosen extensions as "*.jpg|*.png",
-// "other" as ".other"; with none chosen, every category and ".other".
-std::string TypeFilterText(const std::string& types) {
-    if (types.empty()) return results::KnownExtensionsText() + "|.other";
-    std::string filter;
-    for (const std::string_view type : platform::SplitText(types, ',')) {
-        if (type.empty()) continue;
-        if (!filter.empty()) filter += '|';
-        filter += type == "other" ? std::string(".other") : "*." + std::string(type);
-    }
-    return filter;
-}
-
-FoundItem WithPath(IFileRecoveryParse& engine, const ScanItem& item) {
-    FoundItem found{item, {}};
-    engine.ComposePath(&item, found.path, kPathCapacity);
-    return found;
-}
 
 void PrintItem(const FoundItem& found, bool json, const nlohmann::ordered_json& extra = {}) {
     if (json) {
@@ -99,67 +32,31 @@ void PrintItem(const FoundItem& found, bool json, const nlohmann::ordered_json& 
     }
 }
 
-// The folder tree as the listing serves it, depth first; a folder met a
-// second time at the same depth (a damaged volume) is not walked again.
-void PrintTree(IFileRecoveryParse& engine, const ScanItem* folder, std::uint32_t level, bool json,
-               std::set<std::pair<std::uint32_t, std::uint32_t>>& walked) {
-    std::vector<ScanItem> children;
-    engine.ListChildren(folder, level, children);
-    for (const ScanItem& child : children) {
-        const FoundItem found = WithPath(engine, child);
+void PrintTree(app::ResultView& view, std::size_t source, bool json) {
+    view.WalkTree(source, [json](const FoundItem& item, std::uint32_t level) {
         if (json) {
-            PrintItem(found, true, {{"level", level}});
-        } else {
-            std::cout << std::string(2 * level, ' ') << results::NameText(child.name)
-                      << (child.isDirectory != 0 ? "\\"
-                                                 : "\t" + std::to_string(child.fileSize) + "\t" +
-                                                       std::to_string(child.state))
-                      << '\n';
+            PrintItem(item, true, {{"level", level}});
+            return;
         }
-        if (child.isDirectory != 0 && walked.emplace(std::uint32_t{child.fsId}, level + 1).second) {
-            PrintTree(engine, &child, level + 1, json, walked);
-        }
-    }
+        std::cout << std::string(2 * level, ' ') << item.name
+                  << (item.isDirectory
+                          ? "\\"
+                          : "\t" + std::to_string(item.size) + "\t" + std::to_string(item.state))
+                  << '\n';
+    });
 }
 
-struct RecoveryCounts {
-    std::uint64_t found = 0;
-    std::uint64_t recovered = 0;
-    std::uint64_t failed = 0;
-    bool stopped = false;
-};
+void PrintRecovered(const app::RecoveredFile& file, bool json) {
+    if (json) {
+        PrintItem(*file.item, true, {{"output", file.output}, {"status", file.status}});
+        return;
+    }
+    std::cout << ItemLine(*file.item) << "\t=> " << file.output;
+    if (file.status != platform::kSuccess) std::cout << "\tFAILED: " << file.errorText;
+    std::cout << '\n';
+}
 
-// Copies each file into its category's sub-folder of the destination, with
-// a unique name, as the recovery window does.
-RecoveryCounts RecoverFiles(IFileRecoveryParse& engine, Session& session,
-                            const std::vector<FoundItem>& files, const std::string& destination,
-                            bool json) {
-    RecoveryCounts counts;
-    engine.SetCallbacks(nullptr, &OnFileProgress, &session, 100);
-    int levelBase = 0;
-    for (std::size_t i = 0; i + 1 < destination.size(); ++i) {
-        if (destination[i] == '/' || destination[i] == '\\') ++levelBase;
-    }
-    for (const FoundItem& file : files) {
-        ++counts.found;
-        if (counts.stopped) continue;
-        const std::string output =
-            results::RecoveryOutputPath(destination, results::NameText(file.item.name));
-        const platform::Status status = engine.RecoverItem(&file.item, output, levelBase);
-        if (status == RECOVERY_CANCELLED) {
-            counts.stopped = true;
-            continue;
-        }
-        status == platform::kSuccess ? ++counts.recovered : ++counts.failed;
-        if (json) {
-            PrintItem(file, true, {{"output", output}, {"status", status}});
-        } else {
-            std::cout << ItemLine(file) << "\t=> " << output;
-            if (status != platform::kSuccess)
-                std::cout << "\tFAILED: " << platform::StatusText(status);
-            std::cout << '\n';
-        }
-    }
+void PrintRecoverySummary(const app::RecoveryCounts& counts, bool json) {
     if (json) {
         const nlohmann::ordered_json summary = {{"summary",
                                                  {{"found", counts.found},
@@ -170,99 +67,139 @@ RecoveryCounts RecoverFiles(IFileRecoveryParse& engine, Session& session,
         std::cout << "found " << counts.found << " files, recovered " << counts.recovered
                   << ", failed " << counts.failed << '\n';
     }
-    return counts;
 }
 
-std::unique_ptr<IFileRecoveryParse> MakeEngine(const ProbedSource& probed, engine::ScanMode mode) {
-    const SourceSpec& source = probed.source;
-    if (source.kind == SourceSpec::Kind::kImage) {
-        return engine::CreateImageEngine(source.imagePath, kImageTag, mode);
+std::string ProgressText(const app::ScanProgressEvent& event) {
+    std::string text = "scanning: " + std::to_string(event.percent) + "%";
+    if (event.sectorsTotal != 0) {
+        text += ", sectors " + std::to_string(event.sectorsDone) + " / " +
+                std::to_string(event.sectorsTotal);
     }
-    return engine::CreateVolumeEngine(source.diskNumber, source.firstSector, source.sectorCount,
-                                      static_cast<std::uint16_t>(source.diskNumber), mode);
+    text += ", " + std::to_string(event.itemsFound) + " items found";
+    if (event.secondsLeft >= 0) text += ", " + ui::DurationText(event.secondsLeft) + " left";
+    return text;
+}
+
+// Runs work while Ctrl-C is watched: the first one asks stop() and says so.
+void RunStoppable(ProgressLine& line, const std::function<void()>& work,
+                  const std::function<void()>& stop) {
+    RunWatchingInterrupts(work, [&] {
+        stop();
+        line.Finish();
+        PrintError("stopping; Ctrl-C again ends the program at once");
+    });
+}
+
+// Why the session could not be prepared, on standard error; the exit status.
+int ReportPreparation(const app::ScanSession::Preparation& preparation, const std::string& name) {
+    using Problem = app::ScanSession::Problem;
+    const char* modeName = preparation.mode == app::ScanMode::kDeep ? "deep" : "quick";
+    switch (preparation.problem) {
+        case Problem::kNone:
+            return kExitSuccess;
+        case Problem::kBadSource:
+            PrintError(preparation.error);
+            return kExitBadArguments;
+        case Problem::kUnreadable:
+            PrintError(SourceErrorMessage(name, preparation.status));
+            return kExitSourceUnreadable;
+        case Problem::kTooShort:
+            PrintError("'" + name + "' is too short to scan: " + preparation.error);
+            return kExitSourceUnreadable;
+        case Problem::kNoEngine:
+            PrintError("no engine makes a " + std::string(modeName) + " scan of '" + name + "' (" +
+                       preparation.fileSystemName + ")");
+            return kExitSourceUnreadable;
+        case Problem::kCannotOpen:
+            PrintError("cannot open '" + name + "' for a " + modeName + " scan");
+            return kExitSourceUnreadable;
+    }
+    return kExitSourceUnreadable;
+}
+
+std::vector<std::string> TypeList(const std::string& types) {
+    std::vector<std::string> list;
+    for (const std::string_view type : platform::SplitText(types, ',')) {
+        if (!type.empty()) list.emplace_back(type);
+    }
+    return list;
 }
 
 }  // namespace
 
 int RunScan(const ScanOptions& options) {
-    int exitCode = kExitSuccess;
-    const std::optional<ProbedSource> probed = ProbeSource(options.source, exitCode);
-    if (!probed) return exitCode;
-    const std::string& name = probed->source.text;
-    if (!probed->complete) {
-        PrintError("'" + name + "' is too short to scan: " + TooShortReason(*probed));
-        return kExitSourceUnreadable;
+    std::string error;
+    std::optional<SourceSpec> parsed = ParseSource(options.source, error);
+    if (!parsed) {
+        PrintError(error);
+        return kExitBadArguments;
     }
-    const engine::FileSystemKind kind = engine::RecognizeFileSystem(probed->probe.bytes);
-    const engine::ScanMode mode =
-        options.deep || (!options.quick && kind == engine::FileSystemKind::kNone)
-            ? engine::ScanMode::kDeep
-            : engine::ScanMode::kQuick;
-    const char* modeName = mode == engine::ScanMode::kDeep ? "deep" : "quick";
-    if (engine::ChooseEngine(kind, mode).construct == nullptr) {
-        PrintError("no engine makes a " + std::string(modeName) + " scan of '" + name + "' (" +
-                   std::string(engine::FileSystemName(probed->probe.bytes)) + ")");
-        return kExitSourceUnreadable;
-    }
-    std::unique_ptr<IFileRecoveryParse> engine = MakeEngine(*probed, mode);
-    if (!engine) {
-        PrintError("cannot open '" + name + "' for a " + modeName + " scan");
-        return kExitSourceUnreadable;
-    }
+    const std::string& name = options.source;
+    results::CScanLog scanLog = app::OpenUserScanLog();
+    app::SourceCatalogue catalogue(scanLog);
+    const std::size_t source = catalogue.Add(std::move(*parsed));
 
-    // As the scan window does: every quick scan gets a fresh scan folder; a
-    // deep scan first settles whether it continues an earlier one.
-    if (mode == engine::ScanMode::kQuick) results::ScanLog().NewScanFolder();
-    if (auto* deepScan = dynamic_cast<deep::CProfessionalRecovery*>(engine.get())) {
-        SettleResume(*deepScan,
-                     options.resume     ? ResumeChoice::kResume
-                     : options.noResume ? ResumeChoice::kRestart
-                                        : ResumeChoice::kUnsaid,
-                     name);
+    app::ScanSession session(catalogue, source);
+    const std::optional<app::ScanMode> mode = options.deep    ? std::optional(app::ScanMode::kDeep)
+                                              : options.quick ? std::optional(app::ScanMode::kQuick)
+                                                              : std::nullopt;
+    const app::ScanSession::Preparation preparation = session.Prepare(mode);
+    if (preparation.problem != app::ScanSession::Problem::kNone) {
+        return ReportPreparation(preparation, name);
     }
+    SettleResume(session,
+                 options.resume     ? ResumeChoice::kResume
+                 : options.noResume ? ResumeChoice::kRestart
+                                    : ResumeChoice::kUnsaid,
+                 name);
+
     ProgressLine line(!options.quiet);
-    Session session;
-    session.engine = engine.get();
-    session.line = &line;
-    engine->SetCallbacks(&OnScanProgress, &OnFileProgress, &session, 100);
-    platform::Status scanStatus = platform::kSuccess;
-    RunStoppable(session, [&] { scanStatus = engine->Scan(""); });
+    app::ScanSession::Outcome outcome;
+    RunStoppable(
+        line,
+        [&] {
+            outcome = session.Run([&line](const app::ScanProgressEvent& event) {
+                if (line.Due()) line.Show(ProgressText(event));
+            });
+        },
+        [&session] { session.RequestStop(); });
     line.Finish();
-    const bool stopped = scanStatus == RECOVERY_CANCELLED;
-    if (stopped) {
-        PrintError(mode == engine::ScanMode::kDeep
+    if (outcome.stopped) {
+        PrintError(preparation.mode == app::ScanMode::kDeep
                        ? "stopped; the next deep scan of this source continues here; what was "
                          "found so far follows"
                        : "stopped; what was found so far follows");
-    } else if (scanStatus != platform::kSuccess) {
-        PrintError("the scan of '" + name + "' ended early: " + platform::StatusText(scanStatus));
+    } else if (outcome.status != platform::kSuccess) {
+        PrintError("the scan of '" + name +
+                   "' ended early: " + platform::StatusText(outcome.status));
     }
 
-    RecoveryCounts counts;
-    if (options.tree) {
-        std::set<std::pair<std::uint32_t, std::uint32_t>> walked;
-        PrintTree(*engine, nullptr, 0, options.json, walked);
-    }
+    app::ResultView view(catalogue);
+    app::RecoveryCounts counts;
+    if (options.tree) PrintTree(view, source, options.json);
     if (!options.tree || !options.recoverTo.empty()) {
-        std::vector<ScanItem> items;
-        engine->ListByType(TypeFilterText(options.types), items);
-        std::vector<FoundItem> files;
-        files.reserve(items.size());
-        for (const ScanItem& item : items) files.push_back(WithPath(*engine, item));
+        const std::vector<FoundItem> files = view.ListByType(TypeList(options.types), {source});
         // A stopped scan lists what it found and copies nothing.
-        if (options.recoverTo.empty() || stopped) {
+        if (options.recoverTo.empty() || outcome.stopped) {
             if (!options.tree) {
                 for (const FoundItem& file : files) PrintItem(file, options.json);
             }
         } else {
-            RunStoppable(session, [&] {
-                counts = RecoverFiles(*engine, session, files, options.recoverTo, options.json);
-            });
+            app::RecoverySession recovery(view, options.recoverTo);
+            RunStoppable(
+                line,
+                [&] {
+                    counts = recovery.Run(files, [&options](const app::RecoveredFile& file) {
+                        PrintRecovered(file, options.json);
+                    });
+                    PrintRecoverySummary(counts, options.json);
+                },
+                [&recovery] { recovery.RequestStop(); });
         }
     }
 
-    if (stopped || counts.stopped) return kExitStopped;
-    if (scanStatus != platform::kSuccess) return kExitSourceUnreadable;
+    if (outcome.stopped || counts.stopped) return kExitStopped;
+    if (outcome.status != platform::kSuccess) return kExitSourceUnreadable;
     return counts.failed != 0 ? kExitSomeFilesFailed : kExitSuccess;
 }
 

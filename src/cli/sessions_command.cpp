@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/exit_codes.h"
+#include "app/user_scan_log.h"
 #include "results/scan_log.h"
 
 namespace korvane::cli {
@@ -65,17 +66,18 @@ void PrintText(const results::ScanLogEntry& entry) {
 }  // namespace
 
 int RunSessions(const SessionsOptions& options) {
-    const results::CScanLog& log = results::ScanLog();
+    const results::CScanLog log = app::OpenUserScanLog();
+    const std::vector<results::ScanLogEntry> entries = log.Entries();
     if (options.json) {
-        for (const results::ScanLogEntry& entry : log.Entries()) PrintJson(entry);
+        for (const results::ScanLogEntry& entry : entries) PrintJson(entry);
         return kExitSuccess;
     }
-    if (log.Entries().empty()) {
+    if (entries.empty()) {
         std::printf("No saved deep scans in %s\n", log.Folder().c_str());
         return kExitSuccess;
     }
     bool first = true;
-    for (const results::ScanLogEntry& entry : log.Entries()) {
+    for (const results::ScanLogEntry& entry : entries) {
         if (!first) std::printf("\n");
         first = false;
         PrintText(entry);

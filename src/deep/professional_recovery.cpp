@@ -53,8 +53,8 @@ std::string CatalogueImagePath(const std::string& imagePath) {
 
 }  // namespace
 
-CProfessionalRecovery::CProfessionalRecovery(QuickEngineMakers makers)
-    : makers_(std::move(makers)) {}
+CProfessionalRecovery::CProfessionalRecovery(results::CScanLog& scanLog, QuickEngineMakers makers)
+    : scanLog_(scanLog), makers_(std::move(makers)) {}
 
 CProfessionalRecovery::~CProfessionalRecovery() = default;
 
@@ -74,7 +74,7 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
     sectorSize_ = quickSectorSize_ != 0 ? quickSectorSize_ : disk::kImageSectorSize;
     disk::CountImageSectorsIn(device_, sectorSize_);
     sectorCount_ = device_.sectorCount;
-    resumeAvailable_ = results::ScanLog().FindImageScan(imagePath_, savedScan_);
+    resumeAvailable_ = scanLog_.FindImageScan(imagePath_, savedScan_);
 
     fat_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
     const Status status = ntfs_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
@@ -100,8 +100,7 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
         return status;
     }
     quickSectorSize_ = AreaDeclaredSectorSize(device_, firstSector * sectorSize_);
-    resumeAvailable_ =
-        results::ScanLog().FindVolumeScan(diskNumber, firstSector, sectorCount, savedScan_);
+    resumeAvailable_ = scanLog_.FindVolumeScan(diskNumber, firstSector, sectorCount, savedScan_);
 
     fat_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
     const Status status = ntfs_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
@@ -121,7 +120,7 @@ Status CProfessionalRecovery::OpenSweepDevice(disk::SectorDevice& device) const 
 
 void CProfessionalRecovery::DiscardSavedScan() {
     if (!resumeAvailable_) return;
-    results::CScanLog& log = results::ScanLog();
+    results::CScanLog& log = scanLog_;
     log.DeleteScan(savedScan_.scanFolder);
     log.SaveScanLog();
     resumeAvailable_ = false;
@@ -141,10 +140,13 @@ Status CProfessionalRecovery::SetCallbacks(engine::ScanProgressCallback scanCall
 }
 
 Status CProfessionalRecovery::Scan(const std::string&) {
-    results::CScanLog& log = results::ScanLog();
+    results::CScanLog& log = scanLog_;
     const bool resuming = resumeAvailable_;
-    if (!resuming) log.NewScanFolder();
-    const std::string scanFolder = log.CurrentScanFolder();
+    const std::string scanFolder = resuming ? savedScan_.scanFolder : log.NewScanFolder();
+    for (IFileRecoveryParse* engine : Engines()) {
+        if (engine != nullptr) engine->SetScanFolder(scanFolder);
+    }
+    SetScanFolder(scanFolder);
 
     bool freeRunsOnly = false;
     if (quick_) {
@@ -304,13 +306,13 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
 }
 
 void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder) {
-    results::ScanLog().SaveScanProgress(diskNumber_, firstSector_, sectorCount_,
-                                        {.extentStart = at.region.start,
-                                         .extentLength = at.region.length,
-                                         .extentDone = at.position,
-                                         .sectorsDone = at.done,
-                                         .filesFound = GetItemCount()},
-                                        scanFolder, isImage_ ? imagePath_ : std::string());
+    scanLog_.SaveScanProgress(diskNumber_, firstSector_, sectorCount_,
+                              {.extentStart = at.region.start,
+                               .extentLength = at.region.length,
+                               .extentDone = at.position,
+                               .sectorsDone = at.done,
+                               .filesFound = GetItemCount()},
+                              scanFolder, isImage_ ? imagePath_ : std::string());
 }
 
 std::array<IFileRecoveryParse*, 4> CProfessionalRecovery::Engines() {

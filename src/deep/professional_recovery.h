@@ -10,9 +10,10 @@
 #include "carving/file_type_recovery.h"
 #include "disk/sector_device.h"
 #include "engine/file_recovery_parse.h"
+#include "engine/resumable_scan.h"
 #include "fat/professional_fat_recovery.h"
 #include "ntfs/professional_ntfs_recovery.h"
-#include "results/scan_log_entry.h"
+#include "results/scan_log.h"
 
 namespace korvane::deep {
 
@@ -39,15 +40,14 @@ struct QuickEngineMakers {
 // scan log's catalogue, so a stopped scan continues where it stopped the
 // next time the same area is opened.
 //
-// Only one deep scan may run in a process at a time: carving keeps
-// process-wide state.
-class CProfessionalRecovery : public IFileRecoveryParse {
+// Its stores and its saved position live in the scan log it is given.
+class CProfessionalRecovery : public IFileRecoveryParse, public engine::IResumableScan {
 public:
     // The share of the progress bar the quick phase and the sweep take.
     static constexpr int kQuickWeight = 9;
     static constexpr int kSweepWeight = 90;
 
-    explicit CProfessionalRecovery(QuickEngineMakers makers = {});
+    explicit CProfessionalRecovery(results::CScanLog& scanLog, QuickEngineMakers makers = {});
     ~CProfessionalRecovery() override;
 
     // An image is swept in the sector size its boot sector declares (512
@@ -79,12 +79,9 @@ public:
                           std::uint32_t& byteCount, engine::PreviewProgressCallback callback,
                           void* context) override;
 
-    // Whether the opened area has a saved, unfinished or finished, scan
-    // that the next Scan continues.
-    bool ResumeAvailable() const { return resumeAvailable_; }
-    const results::ScanLogEntry& SavedScan() const { return savedScan_; }
-    // Deletes the saved scan and its results: the next Scan starts afresh.
-    void DiscardSavedScan();
+    bool ResumeAvailable() const override { return resumeAvailable_; }
+    const results::ScanLogEntry& SavedScan() const override { return savedScan_; }
+    void DiscardSavedScan() override;
 
     std::uint32_t SectorSize() const { return sectorSize_; }
     bool HasQuickEngine() const { return quick_ != nullptr; }
@@ -119,6 +116,7 @@ private:
     // The engine that made an item, none for an unknown kind.
     IFileRecoveryParse* EngineOf(const ScanItem& item);
 
+    results::CScanLog& scanLog_;
     QuickEngineMakers makers_;
     std::unique_ptr<IFileRecoveryParse> quick_;
     fat::CProfessionalFatRecovery fat_;

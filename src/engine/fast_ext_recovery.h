@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/file_recovery_parse.h"
-#include "engine/walk_buffer.h"
 #include "platform/raw_disk.h"
 
 namespace korvane::engine {
@@ -18,7 +17,6 @@ public:
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
 
 private:
-    WalkBufferLease walkBuffer_;
     std::unique_ptr<platform::RawDisk> disk_;
 };
 

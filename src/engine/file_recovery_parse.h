@@ -66,6 +66,16 @@ public:
     virtual Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
                                   std::uint32_t& byteCount, PreviewProgressCallback callback,
                                   void* context);
+
+    // The folder of the scan log that keeps this scan's result stores, given
+    // by whoever runs the scan (a deep scan settles its own with the scan
+    // log). Set it before Scan; an engine never looks for a current folder
+    // that another scan could change.
+    void SetScanFolder(std::string scanFolder) { scanFolder_ = std::move(scanFolder); }
+    const std::string& ScanFolder() const { return scanFolder_; }
+
+protected:
+    std::string scanFolder_;
 };
 
 }  // namespace korvane::engine

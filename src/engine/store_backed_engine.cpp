@@ -45,8 +45,9 @@ Status StoreBackedEngine::OpenScanStore(const std::string& resumeStoreName,
                                         std::uint64_t firstSector, std::string_view prefix) {
     store_ = std::make_unique<results::CScanResultStore>();
     if (listCallback_ != nullptr) store_->SetListCallback(listCallback_, listContext_);
-    if (!resumeStoreName.empty()) return store_->OpenStore(resumeStoreName);
-    return store_->OpenStore(results::MakeStoreName(prefix, firstSector, platform::LocalTimeNow()));
+    if (!resumeStoreName.empty()) return store_->OpenStoreIn(scanFolder_, resumeStoreName);
+    return store_->OpenStoreIn(scanFolder_,
+                               results::MakeStoreName(prefix, firstSector, platform::LocalTimeNow()));
 }
 
 results::RelationKey StoreBackedEngine::ListingKey(const ScanItem* folder,

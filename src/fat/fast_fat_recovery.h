@@ -13,7 +13,6 @@
 
 #include "disk/sector_device.h"
 #include "engine/store_backed_engine.h"
-#include "engine/walk_buffer.h"
 #include "fat/fat_geometry.h"
 #include "fat/fat_window.h"
 #include "fat/long_name_accumulator.h"
@@ -96,7 +95,6 @@ private:
     bool ReadVolumeSectors(std::uint64_t sector, std::uint32_t count,
                            std::vector<std::uint8_t>& bytes);
 
-    engine::WalkBufferLease walkBuffer_;
     disk::SectorDevice device_;
     FatGeometry geometry_;
     FatWindow window_;

@@ -9,7 +9,6 @@
 
 #include "disk/sector_device.h"
 #include "engine/store_backed_engine.h"
-#include "engine/walk_buffer.h"
 #include "ntfs/mft_record_facts.h"
 #include "ntfs/ntfs_volume.h"
 #include "ntfs/parent_levels.h"
@@ -63,7 +62,6 @@ private:
     void CreateLostFolder(std::uint32_t number);
     std::uint32_t ResolveParentLevel(std::uint32_t parent);
 
-    engine::WalkBufferLease walkBuffer_;
     disk::SectorDevice device_;
     NtfsVolume volume_;
     bool opened_ = false;

@@ -52,6 +52,35 @@ CScanLog::CScanLog(std::string scanLogFolder, VolumeStampFunction volumeStamp)
     if (!volumeStamp_) volumeStamp_ = disk::VolumeStampOfArea;
 }
 
+CScanLog::CScanLog(CScanLog&& other) noexcept { *this = std::move(other); }
+
+CScanLog& CScanLog::operator=(CScanLog&& other) noexcept {
+    if (this == &other) return *this;
+    const std::scoped_lock guard(lock_, other.lock_);
+    folder_ = std::move(other.folder_);
+    volumeStamp_ = std::move(other.volumeStamp_);
+    lastScanNumber_ = other.lastScanNumber_;
+    entries_ = std::move(other.entries_);
+    resumed_ = other.resumed_;
+    resumedFolder_ = std::move(other.resumedFolder_);
+    return *this;
+}
+
+std::uint64_t CScanLog::LastScanNumber() const {
+    const std::lock_guard guard(lock_);
+    return lastScanNumber_;
+}
+
+std::vector<ScanLogEntry> CScanLog::Entries() const {
+    const std::lock_guard guard(lock_);
+    return entries_;
+}
+
+bool CScanLog::IsResumed() const {
+    const std::lock_guard guard(lock_);
+    return resumed_;
+}
+
 std::string CScanLog::CataloguePath() const {
     return folder_ + "/" + std::string(kCatalogueFileName);
 }
@@ -65,6 +94,7 @@ std::string CScanLog::ScanFolderPath(std::uint64_t scanNumber) const {
 }
 
 Status CScanLog::LoadScanLog() {
+    const std::lock_guard guard(lock_);
     lastScanNumber_ = 0;
     entries_.clear();
     if (!Exists(CataloguePath()) && Exists(RewritePath())) {
@@ -89,6 +119,7 @@ Status CScanLog::LoadScanLog() {
 }
 
 Status CScanLog::SaveScanLog() {
+    const std::lock_guard guard(lock_);
     if (const Status status = platform::CreateDirectoryTree(folder_, kScanLogFolderMode);
         status != platform::kSuccess) {
         return status;
@@ -115,18 +146,23 @@ Status CScanLog::SaveScanLog() {
     return platform::kSuccess;
 }
 
-void CScanLog::NewScanFolder() {
+std::string CScanLog::NewScanFolder() {
+    const std::lock_guard guard(lock_);
     ++lastScanNumber_;
     resumed_ = false;
     resumedFolder_.clear();
-    DeleteScan(ScanFolderPath(lastScanNumber_));
+    const std::string folder = ScanFolderPath(lastScanNumber_);
+    DeleteScan(folder);
+    return folder;
 }
 
 void CScanLog::ReturnScanNumber() {
+    const std::lock_guard guard(lock_);
     if (lastScanNumber_ > 0) --lastScanNumber_;
 }
 
 std::string CScanLog::CurrentScanFolder() const {
+    const std::lock_guard guard(lock_);
     return resumed_ ? resumedFolder_ : ScanFolderPath(lastScanNumber_);
 }
 
@@ -134,6 +170,7 @@ std::optional<std::size_t> CScanLog::FindEntry(std::uint32_t diskNumber, std::ui
                                                std::uint64_t sectorCount,
                                                const std::string& imagePath,
                                                std::uint64_t& currentMark) {
+    const std::lock_guard guard(lock_);
     const bool image = !imagePath.empty();
     currentMark = 0;
     if (image) {
@@ -163,6 +200,7 @@ std::optional<std::size_t> CScanLog::FindEntry(std::uint32_t diskNumber, std::ui
 
 bool CScanLog::FindVolumeScan(std::uint32_t diskNumber, std::uint64_t firstSector,
                               std::uint64_t sectorCount, ScanLogEntry& entry) {
+    const std::lock_guard guard(lock_);
     std::uint64_t stamp = 0;
     const std::optional<std::size_t> found =
         FindEntry(diskNumber, firstSector, sectorCount, "", stamp);
@@ -171,6 +209,7 @@ bool CScanLog::FindVolumeScan(std::uint32_t diskNumber, std::uint64_t firstSecto
 }
 
 bool CScanLog::FindImageScan(const std::string& imagePath, ScanLogEntry& entry) {
+    const std::lock_guard guard(lock_);
     if (imagePath.empty()) return false;
     std::uint64_t time = 0;
     const std::optional<std::size_t> found = FindEntry(0, 0, 0, imagePath, time);
@@ -181,6 +220,7 @@ bool CScanLog::FindImageScan(const std::string& imagePath, ScanLogEntry& entry) 
 Status CScanLog::SaveScanProgress(std::uint32_t diskNumber, std::uint64_t firstSector,
                                   std::uint64_t sectorCount, const ScanProgress& progress,
                                   const std::string& scanFolder, const std::string& imagePath) {
+    const std::lock_guard guard(lock_);
     if (!FitsScanLogPath(scanFolder) || !FitsScanLogPath(imagePath)) {
         return platform::kErrorFilenameTooLong;
     }
@@ -220,6 +260,7 @@ bool CScanLog::IsInsideScanLog(const std::string& path) const {
 }
 
 Status CScanLog::DeleteScan(const std::string& scanFolder) {
+    const std::lock_guard guard(lock_);
     const auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const ScanLogEntry& e) {
         return e.scanFolder == scanFolder;
     });
@@ -248,15 +289,6 @@ Status CScanLog::FindStoreName(std::string_view prefix, std::string& name,
     if (names.empty()) return platform::kErrorFileNotFound;
     name = *std::min_element(names.begin(), names.end());
     return platform::kSuccess;
-}
-
-CScanLog& ScanLog() {
-    static CScanLog log = [] {
-        CScanLog loaded(DefaultScanLogFolder());
-        loaded.LoadScanLog();
-        return loaded;
-    }();
-    return log;
 }
 
 }  // namespace korvane::results

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,15 +48,22 @@ struct ScanProgress {
 // resuming, a stale one is deleted with its folder; at its end it records
 // its position (SaveScanProgress).
 //
-// Used from one thread at a time; no locks.
+// A scan running on a worker and a window listing the catalogue share one
+// scan log: every member locks, and Entries() hands out a copy. A scan keeps
+// the folder it was given (NewScanFolder's answer, or its entry's) rather
+// than asking for the current one, which another scan may change.
 class CScanLog {
 public:
     explicit CScanLog(std::string scanLogFolder, VolumeStampFunction volumeStamp = {});
+    CScanLog(CScanLog&& other) noexcept;
+    CScanLog& operator=(CScanLog&& other) noexcept;
+    CScanLog(const CScanLog&) = delete;
+    CScanLog& operator=(const CScanLog&) = delete;
 
     const std::string& Folder() const { return folder_; }
-    std::uint64_t LastScanNumber() const { return lastScanNumber_; }
-    const std::vector<ScanLogEntry>& Entries() const { return entries_; }
-    bool IsResumed() const { return resumed_; }
+    std::uint64_t LastScanNumber() const;
+    std::vector<ScanLogEntry> Entries() const;
+    bool IsResumed() const;
 
     // Reads the catalogue, first completing a rewrite that was interrupted
     // after "config" was removed. 0; 87 when there is no catalogue or it is
@@ -69,8 +77,9 @@ public:
     Status SaveScanLog();
 
     // Takes the next scan number and deletes what an earlier use of that
-    // number left. The number reaches the file with the next SaveScanLog.
-    void NewScanFolder();
+    // number left; answers that number's folder (ending with "/"). The
+    // number reaches the file with the next SaveScanLog.
+    std::string NewScanFolder();
     // Gives back the number NewScanFolder took, for a deep scan whose first
     // phase failed and that records nothing.
     void ReturnScanNumber();
@@ -119,6 +128,9 @@ private:
     std::string CataloguePath() const;
     std::string RewritePath() const;
 
+    // Recursive: public members call one another (a lookup deletes a stale
+    // entry, a saved position rewrites the catalogue).
+    mutable std::recursive_mutex lock_;
     std::string folder_;
     VolumeStampFunction volumeStamp_;
     std::uint64_t lastScanNumber_ = 0;
@@ -126,8 +138,5 @@ private:
     bool resumed_ = false;
     std::string resumedFolder_;
 };
-
-// The process-wide scan log in DefaultScanLogFolder(), loaded on first use.
-CScanLog& ScanLog();
 
 }  // namespace korvane::results

@@ -73,10 +73,6 @@ void CScanResultStore::Reset() {
     pathLookup_.Clear();
 }
 
-Status CScanResultStore::OpenStore(const std::string& name) {
-    return OpenStoreIn(ScanLog().CurrentScanFolder(), name);
-}
-
 Status CScanResultStore::OpenStoreIn(const std::string& scanFolder, const std::string& name) {
     Reset();
     if (const Status status = platform::CreateDirectoryTree(scanFolder, kScanLogFolderMode);

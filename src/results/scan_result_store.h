@@ -54,15 +54,12 @@ public:
     CScanResultStore(const CScanResultStore&) = delete;
     CScanResultStore& operator=(const CScanResultStore&) = delete;
 
-    // Opens the store of this name in the scan log's current scan folder
-    // (creating the folder and the files where missing). An existing store
-    // is loaded: numbering continues after its records, and its relations
-    // and folder names come back. 0, 8 when the write buffer cannot be had
-    // (the store is open but takes no items), or the error of creating the
-    // folder or opening the files.
-    Status OpenStore(const std::string& name);
-    // The same in a given folder ("/" separated; a missing final "/" is
-    // added).
+    // Opens the store of this name in a scan folder ("/" separated; a
+    // missing final "/" is added), creating the folder and the files where
+    // missing. An existing store is loaded: numbering continues after its
+    // records, and its relations and folder names come back. 0, 8 when the
+    // write buffer cannot be had (the store is open but takes no items), or
+    // the error of creating the folder or opening the files.
     Status OpenStoreIn(const std::string& scanFolder, const std::string& name);
 
     // The next record slot, zero-filled but for its itemIndex, which is the

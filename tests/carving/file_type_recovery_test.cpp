@@ -27,6 +27,9 @@ private:
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScanLogInTemporaryFolder);
 
+// The folder the engines of these tests keep their stores in.
+std::string ScanFolder() { return results::DefaultScanLogFolder() + "/1/"; }
+
 const std::string& Image() {
     static const std::string path = korvane::test::FixturePath("carving.img");
     return path;
@@ -41,6 +44,7 @@ struct Swept {
 // The deep scan's sweep over the carving fixture.
 std::unique_ptr<Swept> SweepFixture(const std::string& storeName) {
     auto swept = std::make_unique<Swept>();
+    swept->engine->SetScanFolder(ScanFolder());
     EXPECT_EQ(swept->engine->InitializeForDeepScan(kSectorBytes, Image(), storeName, 3), 0);
     swept->engine->StartDeepScan();
     EXPECT_EQ(disk::OpenImageDevice(Image(), swept->device), 0);
@@ -171,6 +175,7 @@ TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAndReportsTheErr
     korvane::test::WriteWholeFile(image, disk.Raw());
 
     CFileTypeRecovery engine;
+    engine.SetScanFolder(ScanFolder());
     ASSERT_EQ(engine.InitializeForDeepScan(kSectorBytes, image, "File_Type_short", 1), 0);
     disk::SectorDevice device;
     ASSERT_EQ(disk::OpenImageDevice(image, device), 0);
@@ -253,6 +258,7 @@ TEST(CFileTypeRecovery, ACancelledWalkRecordsNothing) {
     const std::string image = folder.Join("walk.img");
     korvane::test::WriteWholeFile(image, disk.Raw());
     CFileTypeRecovery engine;
+    engine.SetScanFolder(ScanFolder());
     ASSERT_EQ(engine.InitializeForDeepScan(kSectorBytes, image, "File_Type_cancel", 1), 0);
     engine.SetCallbacks(&CancelScan, nullptr, nullptr, 90);
     disk::SectorDevice device;

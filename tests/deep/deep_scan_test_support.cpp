@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/engine_factory.h"
+#include "app/engine_factory.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"
 
@@ -45,16 +45,16 @@ std::unique_ptr<CProfessionalRecovery> AsDeepScan(std::unique_ptr<engine::IFileR
 }  // namespace
 
 std::unique_ptr<CProfessionalRecovery> OpenDeepScan(const std::string& imagePath, bool resume) {
-    korvane::test::FreshScanFolder();
-    return AsDeepScan(engine::CreateImageEngine(imagePath, 1, engine::ScanMode::kDeep), resume);
+    return AsDeepScan(app::CreateImageEngine(imagePath, 1, app::ScanMode::kDeep,
+                                             korvane::test::TestScanLog()),
+                      resume);
 }
 
 std::unique_ptr<CProfessionalRecovery> OpenDeepScan(std::uint32_t diskNumber,
                                                     std::uint64_t firstSector,
                                                     std::uint64_t sectorCount) {
-    korvane::test::FreshScanFolder();
-    return AsDeepScan(engine::CreateVolumeEngine(diskNumber, firstSector, sectorCount, 1,
-                                                 engine::ScanMode::kDeep),
+    return AsDeepScan(app::CreateVolumeEngine(diskNumber, firstSector, sectorCount, 1,
+                                              app::ScanMode::kDeep, korvane::test::TestScanLog()),
                       false);
 }
 

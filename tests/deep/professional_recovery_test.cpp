@@ -9,7 +9,7 @@
 #include "carving/carving_test_support.h"
 #include "deep/sweep_router.h"
 #include "deep_scan_test_support.h"
-#include "engine/engine_factory.h"
+#include "app/engine_factory.h"
 #include "fat/directory_entry_builder.h"
 #include "fat/directory_sector.h"
 #include "ntfs/record_builder.h"
@@ -273,7 +273,7 @@ TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
     // run of a FAT32 formatted over an older one.
     TemporaryFolder folder;
     const std::string image = test::CopyFixture("fat32-reformatted.img", folder.Path());
-    auto quick = engine::CreateImageEngine(image, 1, engine::ScanMode::kQuick);
+    auto quick = app::CreateImageEngine(image, 1, app::ScanMode::kQuick, korvane::test::TestScanLog());
     ASSERT_NE(quick, nullptr);
     ASSERT_EQ(quick->BuildUsageMap(), 0);
     constexpr std::uint64_t kVideoSectors = 3000;

@@ -45,12 +45,12 @@ void FillCluster(SyntheticFatVolume& volume, std::uint32_t cluster, std::uint32_
 std::unique_ptr<CFastFatRecovery> Open(const SyntheticFatVolume& volume,
                                        std::uint64_t sectors = 0) {
     auto engine = std::make_unique<CFastFatRecovery>();
+    engine->SetScanFolder(korvane::test::FreshScanFolder());
     EXPECT_EQ(engine->OpenReader(volume.Reader(sectors), 1), 0);
     return engine;
 }
 std::unique_ptr<CFastFatRecovery> OpenAndScan(const SyntheticFatVolume& volume,
                                               std::uint64_t sectors = 0) {
-    korvane::test::FreshScanFolder();
     std::unique_ptr<CFastFatRecovery> engine = Open(volume, sectors);
     EXPECT_EQ(engine->Scan(""), 0);
     return engine;
@@ -183,8 +183,8 @@ TEST(FastFatScan, HostileBootSectorsAndCutVolumesEndQuickly) {
     platform::StoreLe32(&bytes[36], 0x00FFFFFF);
     bytes[13] = 128;
     ASSERT_EQ(engine::RecognizeFileSystem(bytes), engine::FileSystemKind::kFat);
-    korvane::test::FreshScanFolder();
     CFastFatRecovery hostile;
+    hostile.SetScanFolder(korvane::test::FreshScanFolder());
     ASSERT_EQ(hostile.OpenReader(std::make_unique<platform::MemoryBlockReader>(bytes), 1), 0);
     EXPECT_EQ(hostile.Scan(""), 0);
     EXPECT_EQ(hostile.GetItemCount(), 0u);
@@ -231,7 +231,6 @@ std::vector<Report> HeartbeatReports(int weight, int stopAt = -1) {
                         FolderEntry(std::string("F") + char('0' + cluster) + "         ", cluster));
         PutDotPair(volume, cluster, 0);
     }
-    korvane::test::FreshScanFolder();
     std::unique_ptr<CFastFatRecovery> engine = Open(volume);
     std::uint64_t now = 0;
     engine->SetTickSource([&now] { return now += 5000; });

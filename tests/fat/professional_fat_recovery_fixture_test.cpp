@@ -26,10 +26,10 @@ struct Swept {
 };
 
 Swept SweepImage(const std::string& name) {
-    korvane::test::FreshScanFolder();
     const std::string path = korvane::test::FixturePath(name + ".img");
     Swept swept;
     swept.engine = std::make_unique<CProfessionalFatRecovery>();
+    swept.engine->SetScanFolder(korvane::test::FreshScanFolder());
     EXPECT_EQ(swept.engine->OpenImage(path, 1), 0) << path;
     swept.status = test::Sweep(*swept.engine, korvane::test::ReadWholeFile(path));
     return swept;

@@ -67,8 +67,8 @@ struct Engine {
 
 // An engine opened on the area with a fresh sweep begun.
 Engine Begin(const Area& area) {
-    korvane::test::FreshScanFolder();
     Engine engine;
+    engine->SetScanFolder(korvane::test::FreshScanFolder());
     EXPECT_EQ(engine->OpenReader(std::make_unique<platform::MemoryBlockReader>(area.Bytes()), 1),
               0);
     EXPECT_EQ(engine->BeginSweep(""), 0);
@@ -76,8 +76,8 @@ Engine Begin(const Area& area) {
 }
 
 Engine SweepArea(const Area& area) {
-    korvane::test::FreshScanFolder();
     Engine engine;
+    engine->SetScanFolder(korvane::test::FreshScanFolder());
     EXPECT_EQ(engine->OpenReader(std::make_unique<platform::MemoryBlockReader>(area.Bytes()), 1),
               0);
     EXPECT_EQ(test::Sweep(*engine, area.Bytes()), 0);

@@ -222,8 +222,8 @@ TEST(QuickNtfsScanRules, AStopEndsTheScanBeforeTheFolders) {
     AddFolder(volume, 30, 5, "A");
     AddDeletedFile(volume, 31, 30, "in-a.txt", Bytes("x"));
     korvane::test::TemporaryFolder folder;
-    test::FreshScanFolder();
     CFastNtfsRecovery engine;
+    engine.SetScanFolder(test::FreshScanFolder());
     ASSERT_EQ(engine.OpenImage(volume.WriteImage(folder.Join("v.img")), 1), 0);
     int calls = 0;
     engine.SetCallbacks(
@@ -245,11 +245,11 @@ TEST(QuickNtfsScanRules, AnEarlierScanIsReopenedByItsStoreName) {
     std::vector<ScanItem> before;
     scanned->Engine().ListChildren(nullptr, 0, before);
     std::string storeName;
-    ASSERT_EQ(results::CScanLog::FindStoreName("Fast_", storeName,
-                                               results::ScanLog().CurrentScanFolder()),
-              0);
+    const std::string scanFolder = scanned->Engine().ScanFolder();
+    ASSERT_EQ(results::CScanLog::FindStoreName("Fast_", storeName, scanFolder), 0);
 
     CFastNtfsRecovery reopened;
+    reopened.SetScanFolder(scanFolder);
     ASSERT_EQ(reopened.OpenImage(scanned->folder.Join("volume.img"), 1), 0);
     int calls = 0;
     reopened.SetCallbacks(

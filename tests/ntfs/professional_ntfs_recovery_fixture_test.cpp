@@ -165,8 +165,8 @@ TEST(FormattedNtfsRecovery, TheOldFolderTreeIsListedLevelByLevel) {
 }
 
 TEST(FormattedNtfsRecovery, TheNewBootSectorsMftIsKnownFromTheStart) {
-    korvane::test::FreshScanFolder();
     CProfessionalNtfsRecovery engine;
+    engine.SetScanFolder(korvane::test::FreshScanFolder());
     ASSERT_EQ(engine.OpenImage(korvane::test::FixturePath("ntfs-reformatted-1k.img"), 1), 0);
     // The new format's MFT, in its own 4 KiB clusters; the area of 16 MiB
     // starts with one sector per cluster.

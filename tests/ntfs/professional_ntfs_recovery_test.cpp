@@ -43,7 +43,7 @@ public:
     explicit Area(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
         path_ = folder_.Join("area.img");
         korvane::test::WriteWholeFile(path_, bytes_);
-        korvane::test::FreshScanFolder();
+        engine.SetScanFolder(korvane::test::FreshScanFolder());
         EXPECT_EQ(engine.OpenImage(path_, 1), 0);
         EXPECT_EQ(engine.OpenFormattedStore(""), 0);
     }
@@ -51,7 +51,7 @@ public:
     Area(std::vector<std::uint8_t> bytes, std::uint64_t failingByte) : bytes_(std::move(bytes)) {
         auto reader = std::make_unique<korvane::test::FaultyBlockReader>(bytes_);
         reader->failingByte = failingByte;
-        korvane::test::FreshScanFolder();
+        engine.SetScanFolder(korvane::test::FreshScanFolder());
         EXPECT_EQ(engine.OpenReader(std::move(reader), 1), 0);
         EXPECT_EQ(engine.OpenFormattedStore(""), 0);
     }
@@ -158,8 +158,8 @@ TEST(FormattedNtfsRecovery, SixteenKiBInFourClustersSetsEightSectorsPerCluster) 
     std::copy(record.begin(), record.end(), head.begin() + 32 * kSector);
     korvane::test::WriteWholeFile(path, head);
     std::filesystem::resize_file(path, 300 * kMiB);
-    korvane::test::FreshScanFolder();
     CProfessionalNtfsRecovery engine;
+    engine.SetScanFolder(korvane::test::FreshScanFolder());
     ASSERT_EQ(engine.OpenImage(path, 1), 0);
     ASSERT_EQ(engine.OpenFormattedStore(""), 0);
     EXPECT_EQ(engine.SectorsPerCluster(), 1u);
@@ -360,9 +360,8 @@ TEST(FormattedNtfsRecovery, ItsStoreIsNamedForItAndReopenedByName) {
     // Listing writes the relations out.
     ASSERT_EQ(area.Root().size(), 1u);
     std::string storeName;
-    ASSERT_EQ(results::CScanLog::FindStoreName("Pro_Ntfs_0_", storeName,
-                                               results::ScanLog().CurrentScanFolder()),
-              0);
+    ASSERT_EQ(
+        results::CScanLog::FindStoreName("Pro_Ntfs_0_", storeName, area.engine.ScanFolder()), 0);
     // A resumed deep scan reopens it, with what was found.
     ASSERT_EQ(area.engine.OpenFormattedStore(storeName), 0);
     EXPECT_EQ(area.engine.GetItemCount(), 1u);

@@ -25,9 +25,9 @@ platform::Status SweepFileRecords(CProfessionalNtfsRecovery& engine, const std::
 }
 
 SweptImage SweepImage(const std::string& imagePath) {
-    korvane::test::FreshScanFolder();
     SweptImage swept;
     swept.engine = std::make_unique<CProfessionalNtfsRecovery>();
+    swept.engine->SetScanFolder(korvane::test::FreshScanFolder());
     EXPECT_EQ(swept.engine->OpenImage(imagePath, 1), 0) << imagePath;
     EXPECT_EQ(swept.engine->OpenFormattedStore(""), 0);
     swept.status = SweepFileRecords(*swept.engine, imagePath);

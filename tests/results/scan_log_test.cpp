@@ -86,7 +86,7 @@ TEST_F(ScanLogTest, TheCatalogueHoldsTheLastNumberAndWholeEntries) {
     CScanLog log = Reloaded();
     EXPECT_EQ(log.LastScanNumber(), 2u);
     ASSERT_EQ(log.Entries().size(), 1u);
-    const ScanLogEntry& entry = log.Entries()[0];
+    const ScanLogEntry entry = log.Entries()[0];
     EXPECT_EQ(entry.diskNumber, 1u);
     EXPECT_EQ(entry.firstSector, 2048u);
     EXPECT_EQ(entry.sectorCount, 409600u);
@@ -267,28 +267,13 @@ TEST_F(ScanLogTest, FindStoreNameTakesTheStoreItselfBeforeItsCompanions) {
               platform::kErrorFileNotFound);
 }
 
-TEST(ProcessScanLog, LivesUnderTheDataFolderAndHoldsTheStoresOpenedByName) {
-    test::TemporaryFolder dataHome;
-    ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
-    CScanLog& log = ScanLog();
-    EXPECT_EQ(log.Folder(), dataHome.Path() + "/Korvane/ScanLog");
-    log.NewScanFolder();
-    {
-        CScanResultStore store;
-        ASSERT_EQ(store.OpenStore("Pro_Fat_63_2026121416 5"), platform::kSuccess);
-    }
-    EXPECT_TRUE(fs::exists(log.CurrentScanFolder() + "Pro_Fat_63_2026121416 5"));
-    EXPECT_EQ(log.CurrentScanFolder(), dataHome.Path() + "/Korvane/ScanLog/1/");
-    ::unsetenv("XDG_DATA_HOME");
-}
-
 // The catalogue a writer saves as version n: last scan number n and n
 // entries, entry i having first sector and files found i.
 void ExpectConsistentVersion(const CScanLog& log) {
     const std::uint64_t version = log.LastScanNumber();
     ASSERT_EQ(log.Entries().size(), version);
     for (std::uint64_t i = 1; i <= version; ++i) {
-        const ScanLogEntry& entry = log.Entries()[i - 1];
+        const ScanLogEntry entry = log.Entries()[i - 1];
         ASSERT_EQ(entry.firstSector, i);
         ASSERT_EQ(entry.filesFound, i);
         ASSERT_EQ(entry.scanFolder, log.ScanFolderPath(i));

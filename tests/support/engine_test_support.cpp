@@ -14,12 +14,15 @@
 
 namespace korvane::test {
 
-void FreshScanFolder() {
+results::CScanLog& TestScanLog() {
     static const TemporaryFolder dataHome;
     static const bool pointed = ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1) == 0;
-    ASSERT_TRUE(pointed);
-    results::ScanLog().NewScanFolder();
+    static results::CScanLog log(results::DefaultScanLogFolder());
+    EXPECT_TRUE(pointed);
+    return log;
 }
+
+std::string FreshScanFolder() { return TestScanLog().NewScanFolder(); }
 
 std::string FolderPath(engine::IFileRecoveryParse& engine, const results::ScanItem& item) {
     std::string path;

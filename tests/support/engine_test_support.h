@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/file_recovery_parse.h"
+#include "results/scan_log.h"
 
 namespace korvane::test {
 
@@ -19,9 +20,12 @@ Field Copy(Field field) {
     return field;
 }
 
-// Points the scan log of this test process at a temporary folder (once)
-// and starts a fresh scan folder, as the scan window does before a scan.
-void FreshScanFolder();
+// The scan log of this test process, in a temporary folder that is also
+// the process's XDG_DATA_HOME (preview files go there).
+results::CScanLog& TestScanLog();
+// A fresh scan folder of that log, as a scan session takes before a quick
+// scan; engines are given it with SetScanFolder.
+std::string FreshScanFolder();
 
 // An engine opened on an image and scanned; the scan's result in status.
 template <typename Engine>
@@ -31,9 +35,9 @@ struct ScannedImage {
 };
 template <typename Engine>
 ScannedImage<Engine> ScanImage(const std::string& imagePath) {
-    FreshScanFolder();
     ScannedImage<Engine> scanned;
     scanned.engine = std::make_unique<Engine>();
+    scanned.engine->SetScanFolder(FreshScanFolder());
     EXPECT_EQ(scanned.engine->OpenImage(imagePath, 1), 0) << imagePath;
     scanned.status = scanned.engine->Scan("");
     return scanned;

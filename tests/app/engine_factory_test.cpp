@@ -1,14 +1,17 @@
-#include "engine/engine_factory.h"
+#include "app/engine_factory.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/fast_ext_recovery.h"
 #include "fat/fast_fat_recovery.h"
 #include "ntfs/fast_ntfs_recovery.h"
+#include "support/engine_test_support.h"
 #include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
 
-namespace korvane::engine {
+namespace korvane::app {
+
+using engine::CFastExtRecovery;
 namespace {
 
 TEST(EngineFactory, ChoosesByFileSystemAndMode) {
@@ -41,24 +44,30 @@ TEST(EngineFactory, ImageEnginesForEachKindAndMode) {
     };
     for (const auto& c : cases) {
         for (const ScanMode mode : {ScanMode::kQuick, ScanMode::kDeep}) {
-            const auto engine = CreateImageEngine(test::FixturePath(c.fixture), 1, mode);
+            const auto engine =
+                CreateImageEngine(test::FixturePath(c.fixture), 1, mode, test::TestScanLog());
             EXPECT_EQ(engine != nullptr, ChooseEngine(c.kind, mode).construct != nullptr)
                 << c.fixture << " mode " << static_cast<int>(mode);
         }
     }
-    const auto ext = CreateImageEngine(test::FixturePath("ext4.img"), 1, ScanMode::kQuick);
+    const auto ext =
+        CreateImageEngine(test::FixturePath("ext4.img"), 1, ScanMode::kQuick, test::TestScanLog());
     ASSERT_NE(ext, nullptr);
     EXPECT_NE(dynamic_cast<CFastExtRecovery*>(ext.get()), nullptr);
-    const auto ntfs = CreateImageEngine(test::FixturePath("ntfs-4k.img"), 1, ScanMode::kQuick);
+    const auto ntfs = CreateImageEngine(test::FixturePath("ntfs-4k.img"), 1, ScanMode::kQuick,
+                                        test::TestScanLog());
     EXPECT_NE(dynamic_cast<ntfs::CFastNtfsRecovery*>(ntfs.get()), nullptr);
-    const auto fat = CreateImageEngine(test::FixturePath("fat16-4k.img"), 1, ScanMode::kQuick);
+    const auto fat = CreateImageEngine(test::FixturePath("fat16-4k.img"), 1, ScanMode::kQuick,
+                                       test::TestScanLog());
     ASSERT_NE(dynamic_cast<fat::CFastFatRecovery*>(fat.get()), nullptr);
     EXPECT_EQ(dynamic_cast<fat::CFastFatRecovery*>(fat.get())->Geometry().bytesPerSector, 4096u);
 }
 
 TEST(EngineFactory, NoEngineForMissingOrShortSources) {
-    EXPECT_EQ(CreateImageEngine("/nonexistent/disk.img", 1, ScanMode::kQuick), nullptr);
-    EXPECT_EQ(CreateImageEngine("/nonexistent/disk.img", 1, ScanMode::kDeep), nullptr);
+    EXPECT_EQ(CreateImageEngine("/nonexistent/disk.img", 1, ScanMode::kQuick, test::TestScanLog()),
+              nullptr);
+    EXPECT_EQ(CreateImageEngine("/nonexistent/disk.img", 1, ScanMode::kDeep, test::TestScanLog()),
+              nullptr);
 
     // An ext image cut below 16 KiB is recognisable, but the probe falls
     // short, so the factory refuses it.
@@ -67,14 +76,14 @@ TEST(EngineFactory, NoEngineForMissingOrShortSources) {
     start.resize(16383);
     const std::string shortImage = folder.Join("short.img");
     test::WriteWholeFile(shortImage, start);
-    EXPECT_EQ(CreateImageEngine(shortImage, 1, ScanMode::kQuick), nullptr);
+    EXPECT_EQ(CreateImageEngine(shortImage, 1, ScanMode::kQuick, test::TestScanLog()), nullptr);
     AreaProbe probe;
     EXPECT_EQ(ReadImageProbe(shortImage, probe), platform::kErrorHandleEof);
     EXPECT_EQ(probe.bytesRead, 16383u);
 
     start.resize(16384);
     test::WriteWholeFile(shortImage, start);
-    EXPECT_NE(CreateImageEngine(shortImage, 1, ScanMode::kQuick), nullptr);
+    EXPECT_NE(CreateImageEngine(shortImage, 1, ScanMode::kQuick, test::TestScanLog()), nullptr);
 }
 
 TEST(EngineFactory, VolumeEnginesReadTheAreaAtItsFirstSector) {
@@ -90,7 +99,8 @@ TEST(EngineFactory, VolumeEnginesReadTheAreaAtItsFirstSector) {
     tree.AddPartition("sda", "sda1", 1, 2048, volume.size() / 512);
     test::ScopedDiskTree active(tree);
 
-    const auto engine = CreateVolumeEngine(0, 2048, volume.size() / 512, 1, ScanMode::kQuick);
+    const auto engine =
+        CreateVolumeEngine(0, 2048, volume.size() / 512, 1, ScanMode::kQuick, test::TestScanLog());
     ASSERT_NE(engine, nullptr);
     EXPECT_NE(dynamic_cast<CFastExtRecovery*>(engine.get()), nullptr);
     // The placeholder scans to an empty result with no allocation map.
@@ -101,10 +111,14 @@ TEST(EngineFactory, VolumeEnginesReadTheAreaAtItsFirstSector) {
     engine->NextFreeExtent(position, length);
     EXPECT_EQ(length, 0u);
 
-    EXPECT_EQ(CreateVolumeEngine(0, 0, 2048, 1, ScanMode::kQuick), nullptr);  // zeros
-    EXPECT_EQ(CreateVolumeEngine(1, 0, 2048, 1, ScanMode::kQuick), nullptr);  // no such disk
+    EXPECT_EQ(CreateVolumeEngine(0, 0, 2048, 1, ScanMode::kQuick, test::TestScanLog()),
+              nullptr);  // zeros
+    EXPECT_EQ(CreateVolumeEngine(1, 0, 2048, 1, ScanMode::kQuick, test::TestScanLog()),
+              nullptr);  // no such disk
     // A range whose first 16 KiB lie past the disk's end.
-    EXPECT_EQ(CreateVolumeEngine(0, disk.size() / 512 - 8, 8, 1, ScanMode::kQuick), nullptr);
+    EXPECT_EQ(
+        CreateVolumeEngine(0, disk.size() / 512 - 8, 8, 1, ScanMode::kQuick, test::TestScanLog()),
+        nullptr);
 }
 
 TEST(EngineFactory, PlaceholderOpenFailsForAMissingDisk) {
@@ -115,4 +129,4 @@ TEST(EngineFactory, PlaceholderOpenFailsForAMissingDisk) {
 }
 
 }  // namespace
-}  // namespace korvane::engine
+}  // namespace korvane::app

@@ -1,4 +1,4 @@
-#include "engine/engine_factory.h"
+#include "app/engine_factory.h"
 
 #include "deep/professional_recovery.h"
 #include "disk/read_fully.h"
@@ -10,28 +10,30 @@
 #include "platform/raw_disk.h"
 #include "platform/volume_info.h"
 
-namespace korvane::engine {
+namespace korvane::app {
 namespace {
 
 template <typename Engine>
-std::unique_ptr<IFileRecoveryParse> Construct() {
+std::unique_ptr<IFileRecoveryParse> Construct(results::CScanLog&) {
     return std::make_unique<Engine>();
 }
 
 // The deep scan lists what the area's file system still knows through the
 // quick engine made for the same area.
-std::unique_ptr<IFileRecoveryParse> ConstructDeepScan() {
-    return std::make_unique<deep::CProfessionalRecovery>(deep::QuickEngineMakers{
-        .forImage =
-            [](const std::string& imagePath, std::uint16_t volumeTag) {
-                return CreateImageEngine(imagePath, volumeTag, ScanMode::kQuick);
-            },
-        .forVolume =
-            [](std::uint32_t diskNumber, std::uint64_t firstSector, std::uint64_t sectorCount,
-               std::uint16_t volumeTag) {
-                return CreateVolumeEngine(diskNumber, firstSector, sectorCount, volumeTag,
-                                          ScanMode::kQuick);
-            }});
+std::unique_ptr<IFileRecoveryParse> ConstructDeepScan(results::CScanLog& scanLog) {
+    return std::make_unique<deep::CProfessionalRecovery>(
+        scanLog, deep::QuickEngineMakers{
+                     .forImage =
+                         [&scanLog](const std::string& imagePath, std::uint16_t volumeTag) {
+                             return CreateImageEngine(imagePath, volumeTag, ScanMode::kQuick,
+                                                      scanLog);
+                         },
+                     .forVolume =
+                         [&scanLog](std::uint32_t diskNumber, std::uint64_t firstSector,
+                                    std::uint64_t sectorCount, std::uint16_t volumeTag) {
+                             return CreateVolumeEngine(diskNumber, firstSector, sectorCount,
+                                                       volumeTag, ScanMode::kQuick, scanLog);
+                         }});
 }
 
 // Raw reads of the disk must see what the volume's caches still hold.
@@ -53,9 +55,10 @@ Status ReadProbeFrom(platform::BlockReader& reader, std::uint64_t offset, AreaPr
     return offset + probe.bytesRead >= probe.sourceBytes ? platform::kErrorHandleEof : status;
 }
 
-std::unique_ptr<IFileRecoveryParse> MakeEngine(const AreaProbe& probe, ScanMode mode) {
-    const EngineChoice choice = ChooseEngine(RecognizeFileSystem(probe.bytes), mode);
-    return choice.construct != nullptr ? choice.construct() : nullptr;
+std::unique_ptr<IFileRecoveryParse> MakeEngine(const AreaProbe& probe, ScanMode mode,
+                                               results::CScanLog& scanLog) {
+    const EngineChoice choice = ChooseEngine(engine::RecognizeFileSystem(probe.bytes), mode);
+    return choice.construct != nullptr ? choice.construct(scanLog) : nullptr;
 }
 
 }  // namespace
@@ -70,7 +73,7 @@ EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode) {
         case FileSystemKind::kFat:
             return {"CFastFatRecovery", &Construct<fat::CFastFatRecovery>};
         case FileSystemKind::kExt:
-            return {"CFastExtRecovery", &Construct<CFastExtRecovery>};
+            return {"CFastExtRecovery", &Construct<engine::CFastExtRecovery>};
         case FileSystemKind::kNone:
             break;
     }
@@ -102,21 +105,23 @@ Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe) {
 std::unique_ptr<IFileRecoveryParse> CreateVolumeEngine(std::uint32_t diskNumber,
                                                        std::uint64_t firstSector,
                                                        std::uint64_t sectorCount,
-                                                       std::uint16_t volumeTag, ScanMode mode) {
+                                                       std::uint16_t volumeTag, ScanMode mode,
+                                                       results::CScanLog& scanLog) {
     AreaProbe probe;
     if (ReadVolumeProbe(diskNumber, firstSector, probe) != platform::kSuccess) return nullptr;
-    std::unique_ptr<IFileRecoveryParse> engine = MakeEngine(probe, mode);
+    std::unique_ptr<IFileRecoveryParse> engine = MakeEngine(probe, mode, scanLog);
     if (engine) engine->OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
     return engine;
 }
 
 std::unique_ptr<IFileRecoveryParse> CreateImageEngine(const std::string& imagePath,
-                                                      std::uint16_t volumeTag, ScanMode mode) {
+                                                      std::uint16_t volumeTag, ScanMode mode,
+                                                      results::CScanLog& scanLog) {
     AreaProbe probe;
     if (ReadImageProbe(imagePath, probe) != platform::kSuccess) return nullptr;
-    std::unique_ptr<IFileRecoveryParse> engine = MakeEngine(probe, mode);
+    std::unique_ptr<IFileRecoveryParse> engine = MakeEngine(probe, mode, scanLog);
     if (engine) engine->OpenImage(imagePath, volumeTag);
     return engine;
 }
 
-}  // namespace korvane::engine
+}  // namespace korvane::app

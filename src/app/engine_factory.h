@@ -7,8 +7,14 @@
 
 #include "engine/file_recovery_parse.h"
 #include "engine/file_system_recognition.h"
+#include "results/scan_log.h"
 
-namespace korvane::engine {
+namespace korvane::app {
+
+using engine::FileSystemKind;
+using engine::IFileRecoveryParse;
+using engine::kProbeBytes;
+using platform::Status;
 
 // The user's choice between the deleted-file scan and the deep scan.
 enum class ScanMode : int { kQuick = 0, kDeep = 1 };
@@ -17,7 +23,7 @@ enum class ScanMode : int { kQuick = 0, kDeep = 1 };
 // a null name when it makes none.
 struct EngineChoice {
     const char* className = nullptr;
-    std::unique_ptr<IFileRecoveryParse> (*construct)() = nullptr;
+    std::unique_ptr<IFileRecoveryParse> (*construct)(results::CScanLog& scanLog) = nullptr;
 };
 EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode);
 
@@ -35,7 +41,8 @@ struct AreaProbe {
 Status ReadVolumeProbe(std::uint32_t diskNumber, std::uint64_t firstSector, AreaProbe& probe);
 Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe);
 
-// Recognise the area and make the engine for it, opened on the area.
+// Recognise the area and make the engine for it, opened on the area; a deep
+// scan keeps its stores and saved position in the scan log given.
 // Null when the source cannot be opened, its first 16 KiB cannot be read in
 // full, or no engine exists for what was recognised in this mode. An engine
 // whose own open failed is still returned; its operations then report the
@@ -43,8 +50,10 @@ Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe);
 std::unique_ptr<IFileRecoveryParse> CreateVolumeEngine(std::uint32_t diskNumber,
                                                        std::uint64_t firstSector,
                                                        std::uint64_t sectorCount,
-                                                       std::uint16_t volumeTag, ScanMode mode);
+                                                       std::uint16_t volumeTag, ScanMode mode,
+                                                       results::CScanLog& scanLog);
 std::unique_ptr<IFileRecoveryParse> CreateImageEngine(const std::string& imagePath,
-                                                      std::uint16_t volumeTag, ScanMode mode);
+                                                      std::uint16_t volumeTag, ScanMode mode,
+                                                      results::CScanLog& scanLog);
 
-}  // namespace korvane::engine
+}  // namespace korvane::app

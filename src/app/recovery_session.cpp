@@ -1,0 +1,54 @@
+#include "app/recovery_session.h"
+
+#include "results/callbacks.h"
+#include "results/output_path.h"
+
+namespace korvane::app {
+
+RecoverySession::RecoverySession(ResultView& view, std::string destination)
+    : view_(view), destination_(std::move(destination)) {
+    for (std::size_t i = 0; i + 1 < destination_.size(); ++i) {
+        if (destination_[i] == '/' || destination_[i] == '\\') ++levelBase_;
+    }
+}
+
+int RecoverySession::OnFileProgress(void* context, int, int, int, const char*) {
+    return static_cast<RecoverySession*>(context)->stopRequested_.load()
+               ? platform::RECOVERY_CANCELLED
+               : 0;
+}
+
+RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
+                                    const std::function<void(const RecoveredFile&)>& onFile) {
+    RecoveryCounts counts;
+    for (const FoundItem& file : files) {
+        ++counts.found;
+        if (counts.stopped || stopRequested_.load()) {
+            counts.stopped = true;
+            continue;
+        }
+        RecoveredFile result{.item = &file,
+                             .output = results::RecoveryOutputPath(destination_, file.name)};
+        engine::IFileRecoveryParse* engine = view_.EngineOf(file);
+        if (engine == nullptr) {
+            result.status = platform::kErrorInvalidParameter;
+        } else {
+            engine->SetCallbacks(nullptr, &OnFileProgress, this, 100);
+            result.status = engine->RecoverItem(&file.record, result.output, levelBase_);
+        }
+        if (result.status == platform::RECOVERY_CANCELLED) {
+            counts.stopped = true;
+            continue;
+        }
+        if (result.status == platform::kSuccess) {
+            ++counts.recovered;
+        } else {
+            ++counts.failed;
+            result.errorText = platform::StatusText(result.status);
+        }
+        if (onFile) onFile(result);
+    }
+    return counts;
+}
+
+}  // namespace korvane::app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/found_item.h"
+#include "app/result_view.h"
+#include "platform/errors.h"
+
+namespace korvane::app {
+
+// The end of one file's copy.
+struct RecoveredFile {
+    const FoundItem* item = nullptr;
+    std::string output;
+    platform::Status status = platform::kSuccess;
+    // The system's words for a failure; empty on success.
+    std::string errorText;
+};
+
+struct RecoveryCounts {
+    std::uint64_t found = 0;
+    std::uint64_t recovered = 0;
+    std::uint64_t failed = 0;
+    bool stopped = false;
+};
+
+// Copies found files into a destination folder, each into the sub-folder
+// of its category with a name no other file there has (a.jpg, a(1).jpg).
+// Run is called on one thread; RequestStop from any: the file being copied
+// stops at its next chunk and the rest are skipped.
+class RecoverySession {
+public:
+    RecoverySession(ResultView& view, std::string destination);
+
+    // Each file's end goes to onFile as it is known; a stopped file is not
+    // reported.
+    RecoveryCounts Run(const std::vector<FoundItem>& files,
+                       const std::function<void(const RecoveredFile&)>& onFile);
+    void RequestStop() { stopRequested_.store(true); }
+
+private:
+    static int OnFileProgress(void* context, int, int, int, const char*);
+
+    ResultView& view_;
+    std::string destination_;
+    // The folders above the destination, which a folder's recovery leaves
+    // out of the paths it re-creates.
+    int levelBase_ = 0;
+    std::atomic<bool> stopRequested_{false};
+};
+
+}  // namespace korvane::app

@@ -1,0 +1,90 @@
+#include "app/result_view.h"
+
+#include <set>
+#include <utility>
+
+#include "results/categories.h"
+
+namespace korvane::app {
+namespace {
+
+// Capacity of a composed folder path, in UTF-16 units.
+constexpr std::size_t kPathCapacity = 32768;
+
+}  // namespace
+
+std::string TypeFilterText(const std::vector<std::string>& types) {
+    if (types.empty()) return results::KnownExtensionsText() + "|.other";
+    std::string filter;
+    for (const std::string& type : types) {
+        if (type.empty()) continue;
+        if (!filter.empty()) filter += '|';
+        filter += type == "other" ? std::string(".other") : "*." + type;
+    }
+    return filter;
+}
+
+FoundItem ResultView::WithPath(engine::IFileRecoveryParse& engine, const results::ScanItem& record,
+                               std::size_t source) const {
+    std::string path;
+    engine.ComposePath(&record, path, kPathCapacity);
+    return MakeFoundItem(record, std::move(path), source);
+}
+
+engine::IFileRecoveryParse* ResultView::EngineOf(const FoundItem& item) const {
+    return item.source < catalogue_.Count() ? catalogue_.Engine(item.source) : nullptr;
+}
+
+std::vector<FoundItem> ResultView::ListByType(const std::vector<std::string>& types,
+                                              const std::vector<std::size_t>& sources) {
+    const std::string filter = TypeFilterText(types);
+    // Each engine adds to the list and sorts all of it, so the sources'
+    // files come out in one order.
+    std::vector<results::ScanItem> records;
+    for (const std::size_t source : sources) {
+        if (engine::IFileRecoveryParse* engine = catalogue_.Engine(source)) {
+            engine->ListByType(filter, records);
+        }
+    }
+    std::vector<FoundItem> items;
+    items.reserve(records.size());
+    for (const results::ScanItem& record : records) {
+        const std::optional<std::size_t> source = catalogue_.SourceOfTag(record.volumeTag);
+        engine::IFileRecoveryParse* engine = source ? catalogue_.Engine(*source) : nullptr;
+        if (engine == nullptr) continue;
+        items.push_back(WithPath(*engine, record, *source));
+    }
+    return items;
+}
+
+std::vector<FoundItem> ResultView::ListChildren(std::size_t source, const FoundItem* folder,
+                                                std::uint32_t level) {
+    std::vector<FoundItem> items;
+    engine::IFileRecoveryParse* engine = catalogue_.Engine(source);
+    if (engine == nullptr) return items;
+    std::vector<results::ScanItem> records;
+    engine->ListChildren(folder != nullptr ? &folder->record : nullptr, level, records);
+    items.reserve(records.size());
+    for (const results::ScanItem& record : records) {
+        items.push_back(WithPath(*engine, record, source));
+    }
+    return items;
+}
+
+void ResultView::WalkTree(
+    std::size_t source,
+    const std::function<void(const FoundItem& item, std::uint32_t level)>& visit) {
+    std::set<std::pair<std::uint32_t, std::uint32_t>> walked;
+    const std::function<void(const FoundItem*, std::uint32_t)> walk = [&](const FoundItem* folder,
+                                                                          std::uint32_t level) {
+        for (const FoundItem& child : ListChildren(source, folder, level)) {
+            visit(child, level);
+            if (child.isDirectory && walked.emplace(child.fsId, level + 1).second) {
+                walk(&child, level + 1);
+            }
+        }
+    };
+    walk(nullptr, 0);
+}
+
+}  // namespace korvane::app

@@ -1,0 +1,105 @@
+#include "app/source_area.h"
+
+#include <memory>
+#include <vector>
+
+#include "disk/disk_enumeration.h"
+#include "disk/sector_device.h"
+#include "platform/raw_disk.h"
+
+namespace korvane::app {
+namespace {
+
+// The row of the disk enumeration that a row source names.
+platform::Status ResolveRow(SourceArea& source, std::string& error) {
+    disk::DiskEnumeration enumeration;
+    if (!enumeration.Refresh()) {
+        error = "cannot list the disks for '" + source.text + "'";
+        return platform::kErrorPathNotFound;
+    }
+    std::vector<disk::PartitionRecord> rows;
+    enumeration.ListAll(rows);
+    if (source.row > rows.size()) {
+        error = "'" + source.text + "' names no row: the disk enumeration has " +
+                std::to_string(rows.size()) + " rows (see 'korvane-cli disks')";
+        return platform::kErrorInvalidParameter;
+    }
+    const disk::PartitionRecord& row = rows[source.row - 1];
+    if (row.sectorCount == 0) {
+        error = "'" + source.text + "' names a row without a whole sector";
+        return platform::kErrorInvalidParameter;
+    }
+    source.kind = SourceArea::Kind::kDisk;
+    source.diskNumber = static_cast<std::uint32_t>(row.diskNumber);
+    source.firstSector = row.firstSector;
+    source.sectorCount = row.sectorCount;
+    return platform::kSuccess;
+}
+
+}  // namespace
+
+platform::Status ResolveDiskArea(SourceArea& source, std::uint32_t& sectorSize,
+                                 std::string& error) {
+    if (source.kind == SourceArea::Kind::kRow) {
+        if (const auto status = ResolveRow(source, error); status != platform::kSuccess) {
+            return status;
+        }
+    }
+    std::unique_ptr<platform::RawDisk> disk;
+    if (const auto status = platform::OpenRawDisk(source.diskNumber, disk);
+        status != platform::kSuccess) {
+        return status;
+    }
+    sectorSize = disk::DiskSectorSize(*disk);
+    std::uint64_t length = 0;
+    if (const auto status = disk->QueryLength(length); status != platform::kSuccess) return status;
+    const std::uint64_t diskSectors = length / sectorSize;
+    if (source.sectorCount == 0) {
+        source.sectorCount = diskSectors;
+    } else if (source.firstSector > diskSectors ||
+               source.sectorCount > diskSectors - source.firstSector) {
+        error = "the range of '" + source.text + "' ends past the end of disk " +
+                std::to_string(source.diskNumber) + ", which has " + std::to_string(diskSectors) +
+                " sectors";
+        return platform::kErrorInvalidParameter;
+    }
+    return platform::kSuccess;
+}
+
+ProbeOutcome ProbeSourceArea(SourceArea source) {
+    ProbeOutcome outcome;
+    ProbedSource probed;
+    platform::Status status;
+    if (source.kind == SourceArea::Kind::kImage) {
+        status = ReadImageProbe(source.imagePath, probed.probe);
+        probed.areaBytes = probed.probe.sourceBytes;
+    } else {
+        std::uint32_t diskSectorSize = 512;
+        status = ResolveDiskArea(source, diskSectorSize, outcome.error);
+        if (status == platform::kErrorInvalidParameter && !outcome.error.empty()) {
+            outcome.status = status;
+            return outcome;
+        }
+        outcome.error.clear();
+        if (status == platform::kSuccess) {
+            status = ReadVolumeProbe(source.diskNumber, source.firstSector, probed.probe);
+        }
+        probed.areaBytes = source.sectorCount * diskSectorSize;
+    }
+    if (status != platform::kSuccess && status != platform::kErrorHandleEof) {
+        outcome.status = status;
+        return outcome;
+    }
+    probed.complete = status == platform::kSuccess;
+    probed.source = std::move(source);
+    outcome.probed = std::move(probed);
+    return outcome;
+}
+
+std::string TooShortReason(const ProbedSource& probed) {
+    return "the source holds " + std::to_string(probed.probe.bytesRead) +
+           " bytes, fewer than the " + std::to_string(kProbeBytes) +
+           " needed to recognise it, so no engine can be made";
+}
+
+}  // namespace korvane::app
