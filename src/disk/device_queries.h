@@ -16,7 +16,7 @@ using platform::Status;
 bool IsRemovableDisk(std::uint32_t diskNumber);
 Status GetDiskLength(std::uint32_t diskNumber, std::uint64_t& lengthBytes);
 
-// Volumes are named by their partition device (Linux has no drive letters).
+// Volumes are named by their partition device (/dev/sda1).
 Status GetVolumeFileSystemName(const std::string& volumeDevice, std::string& name);
 Status GetVolumeFreeSpace(const std::string& volumeDevice, std::uint64_t& freeBytes);
 

@@ -54,8 +54,9 @@ Status ReadSectors(std::uint32_t count, SectorDevice& device, std::uint8_t* buff
                    std::uint64_t firstSector, std::uint32_t sectorSize,
                    std::uint32_t& sectorsRead) {
     sectorsRead = 0;
-    // The disk API this stands in for took the count as signed; a count with
-    // the top bit set is refused rather than read into a buffer sized for it.
+    // A count with the top bit set is refused: it is no real request but a
+    // count that went negative in a caller's signed arithmetic, and reading
+    // it would run far past the caller's buffer.
     if (!device.IsOpen() || sectorSize == 0 || static_cast<std::int32_t>(count) < 0 ||
         firstSector > device.sectorCount || count > device.sectorCount - firstSector) {
         return platform::kErrorInvalidParameter;

@@ -48,7 +48,7 @@ public:
     virtual Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count);
     virtual std::uint64_t GetItemCount();
     // The folder path inside the volume, each folder followed by "\"; the
-    // capacity counts UTF-16 units, as the windows' buffers do.
+    // capacity counts UTF-16 units, as the program's other text capacities do.
     virtual Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity);
     virtual Status RecoverItem(const ScanItem* item, const std::string& destination, int levelBase);
     // Position is relative to the area; a length of 0 means no free sector

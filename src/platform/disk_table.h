@@ -58,8 +58,8 @@ std::vector<PartitionTableEntry> ListPartitions(const DiskTableEntry& disk);
 
 // The partition device of disk N whose start is the area's first sector
 // (in the disk's sectors of sectorSize bytes): how the program finds the
-// volume of an area, since Linux gives volumes no drive letters. Nothing
-// when no partition starts there.
+// volume of an area, since a volume is known by its partition device.
+// Nothing when no partition starts there.
 std::optional<std::string> PartitionDeviceOfArea(std::uint32_t diskNumber, std::uint64_t firstSector,
                                                  std::uint32_t sectorSize);
 

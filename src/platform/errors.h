@@ -5,8 +5,10 @@
 
 namespace korvane::platform {
 
-// Operations report the 32-bit results of the Windows program they stand in
-// for: 0, a Win32 error number, or one of the program's own negative codes.
+// Operations report a 32-bit result: 0, a Win32 error number, or one of the
+// program's own negative codes. The Win32 numbers are Korvane's own result
+// codes: one numbering for every layer, in which each failure the program
+// tells apart keeps a fixed number whatever errno it came from.
 using Status = std::int32_t;
 
 inline constexpr Status kSuccess = 0;

@@ -27,8 +27,9 @@ struct SystemTime {
 
 FileTime FileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds = 0);
 
-// Converts without any time-zone adjustment. Fails, as the Windows call
-// does, for values of 2^63 and above.
+// Converts without any time-zone adjustment. Fails for values of 2^63 and
+// above: they lie tens of thousands of years ahead, so such a stamp is
+// damaged and gives no date rather than a made-up one.
 bool FileTimeToSystemTime(FileTime time, SystemTime& out);
 // The inverse, for fixed test dates and parsed times; fails for dates before
 // 1601 and for out-of-range fields.

@@ -9,8 +9,7 @@
 
 namespace korvane::platform {
 
-// Volumes are named by their block device (a partition such as /dev/sda1);
-// Linux gives them no drive letters.
+// Volumes are named by their block device (a partition such as /dev/sda1).
 
 // The file system found in a stretch of a disk or volume, with the names the
 // program shows: "NTFS", "FAT32", "FAT" for FAT12 and FAT16, "exFAT",

@@ -116,7 +116,7 @@ TEST_F(PrivateProfile, WritesInPlaceKeepingTheRestOfTheFile) {
     EXPECT_EQ(GetProfileString(path, "DefaultLanguage", "Default", ""), "Deutsch");
 }
 
-TEST_F(PrivateProfile, WritingCreatesTheFileAndKeepsWindowsLineEnds) {
+TEST_F(PrivateProfile, WritingCreatesTheFileAndKeepsCrLfLineEnds) {
     const std::string created = folder_.Join("new.ini");
     ASSERT_EQ(WriteProfileString(created, "DefaultLanguage", "Default", "English"), kSuccess);
     EXPECT_EQ(Read(created), "[DefaultLanguage]\nDefault=English\n");

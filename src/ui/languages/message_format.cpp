@@ -82,7 +82,7 @@ std::string DecimalText(const std::variant<std::string, std::int64_t, std::uint6
     return std::to_string(std::get<std::uint64_t>(value));
 }
 
-// "%c" of a number: drive letters and other characters of the basic plane.
+// "%c" of a number: the character of that code, within the basic plane.
 std::string CharacterText(std::uint64_t code) {
     if (code == 0 || code > 0xFFFF) return {};
     return platform::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(code)));

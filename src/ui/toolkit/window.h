@@ -202,6 +202,8 @@ private:
     void WidgetDestroyed();
     // What closing does once the widget is gone or going.
     void FinishDestroy(int result);
+    // Ends the window's modal loop, if it runs one, with the close result.
+    void EndModal(int result);
     // Minimum and maximum sizes of the layout, with the outer margin.
     void ApplySizeLimits();
 

@@ -1,0 +1,79 @@
+// Test and review support: a window drawn into a file, and mouse and keys
+// sent to it as if the user used them.
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "ui/toolkit/host_widget.h"
+
+namespace korvane::toolkit {
+namespace {
+
+// Sends one mouse event as Qt would deliver it.
+void SendMouse(QWidget* widget, QEvent::Type type, QPointF local, QPointF global, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+bool WindowImplBase::RenderToPng(const std::string& path) {
+    if (widget_ == nullptr) return false;
+    Layout();
+    return widget_->grab().save(QString::fromStdString(path), "PNG");
+}
+
+void WindowImplBase::SimulateMouseMove(Point point) {
+    if (widget_ == nullptr) return;
+    const QPointF local = widget_->FromClient(point);
+    SendMouse(widget_, QEvent::MouseMove, local, widget_->mapToGlobal(local), Qt::NoButton, Qt::NoButton);
+}
+
+void WindowImplBase::SimulateClick(Point point) {
+    if (widget_ == nullptr) return;
+    Layout();
+    SimulateMouseMove(point);
+    // Each step may close the window.
+    if (widget_ == nullptr) return;
+    const QPointF local = widget_->FromClient(point);
+    const QPointF global = widget_->mapToGlobal(local);
+    SendMouse(widget_, QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton);
+    if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton);
+}
+
+void WindowImplBase::SimulateDoubleClick(Point point) {
+    SimulateClick(point);
+    if (widget_ == nullptr) return;
+    const QPointF local = widget_->FromClient(point);
+    const QPointF global = widget_->mapToGlobal(local);
+    SendMouse(widget_, QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton);
+    if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton);
+}
+
+void WindowImplBase::SimulateKey(WParam key) { SendMessage(WM_KEYDOWN, key, 0); }
+
+void WindowImplBase::SimulateDrag(Point from, Point to) {
+    if (widget_ == nullptr) return;
+    Layout();
+    // Global positions are taken before the window moves, as the mouse
+    // itself does not move with the window.
+    const QPointF start = widget_->FromClient(from);
+    const QPointF end = widget_->FromClient(to);
+    const QPointF globalStart = widget_->mapToGlobal(start);
+    const QPointF globalEnd = globalStart + (end - start);
+    SendMouse(widget_, QEvent::MouseButtonPress, start, globalStart, Qt::LeftButton, Qt::LeftButton);
+    if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseMove, end, globalEnd, Qt::NoButton, Qt::LeftButton);
+    if (widget_ != nullptr) SendMouse(widget_, QEvent::MouseButtonRelease, end, globalEnd, Qt::LeftButton, Qt::NoButton);
+}
+
+bool WindowImplBase::ClickControl(std::string_view name) {
+    Layout();
+    CControlUI* control = m_pm.FindControl(name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    const Rect& pos = control->GetPos();
+    SimulateClick({(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2});
+    return true;
+}
+
+}  // namespace korvane::toolkit
