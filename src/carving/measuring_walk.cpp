@@ -6,7 +6,7 @@
 
 #include "carving/recognizer_table.h"
 #include "engine/walk_buffer.h"
-#include "fat/directory_sector.h"
+#include "layout/fat_directory_sector.h"
 
 namespace korvane::carving {
 namespace {

@@ -193,15 +193,15 @@ int RunScan(const ScanOptions& options) {
         PrintError("'" + name + "' is too short to scan: " + TooShortReason(*probed));
         return kExitSourceUnreadable;
     }
-    const engine::FileSystemKind kind = engine::RecognizeFileSystem(probed->probe.bytes);
+    const layout::FileSystemKind kind = layout::RecognizeFileSystem(probed->probe.bytes);
     const engine::ScanMode mode =
-        options.deep || (!options.quick && kind == engine::FileSystemKind::kNone)
+        options.deep || (!options.quick && kind == layout::FileSystemKind::kNone)
             ? engine::ScanMode::kDeep
             : engine::ScanMode::kQuick;
     const char* modeName = mode == engine::ScanMode::kDeep ? "deep" : "quick";
     if (engine::ChooseEngine(kind, mode).construct == nullptr) {
         PrintError("no engine makes a " + std::string(modeName) + " scan of '" + name + "' (" +
-                   std::string(engine::FileSystemName(probed->probe.bytes)) + ")");
+                   std::string(layout::FileSystemName(probed->probe.bytes)) + ")");
         return kExitSourceUnreadable;
     }
     std::unique_ptr<IFileRecoveryParse> engine = MakeEngine(*probed, mode);

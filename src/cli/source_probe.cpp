@@ -43,7 +43,7 @@ std::optional<ProbedSource> ProbeSource(const std::string& text, int& exitCode) 
 
 std::string TooShortReason(const ProbedSource& probed) {
     return "the source holds " + std::to_string(probed.probe.bytesRead) +
-           " bytes, fewer than the " + std::to_string(engine::kProbeBytes) +
+           " bytes, fewer than the " + std::to_string(layout::kProbeBytes) +
            " needed to recognise it, so no engine can be made";
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "carving/format_bytes.h"
-#include "fat/directory_entry.h"
-#include "fat/directory_sector.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_sector.h"
 #include "platform/little_endian.h"
 
 namespace korvane::deep {

@@ -5,12 +5,13 @@
 
 #include "carving/sector_examination.h"
 #include "disk/read_fully.h"
-#include "fat/directory_entry.h"
-#include "fat/directory_sector.h"
-#include "fat/entry_times.h"
 #include "fat/fat_item_data.h"
 #include "fat/fat_usage_map.h"
 #include "fat/long_name_accumulator.h"
+#include "layout/boot_sector.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_sector.h"
+#include "layout/fat_entry_times.h"
 #include "platform/file_time.h"
 #include "platform/little_endian.h"
 #include "platform/raw_disk.h"
@@ -88,7 +89,7 @@ Status CFastFatRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t fi
     if (bytesRead < boot.size()) return status != kSuccess ? status : platform::kErrorHandleEof;
     // Reads go in the boot sector's own sectors, which must line up with the
     // start of the volume.
-    const std::uint32_t bytesPerSector = platform::LoadLe16(boot, kBootBytesPerSector);
+    const std::uint32_t bytesPerSector = platform::LoadLe16(boot, layout::kBootBytesPerSector);
     if (bytesPerSector == 0 || bytesPerSector % 512 != 0 || bootOffset % bytesPerSector != 0) {
         return platform::kErrorUnrecognizedVolume;
     }

@@ -2,8 +2,8 @@
 // the lost high words of deleted FAT32 entries and whether a found file's
 // first sector still fits its name.
 #include "carving/sector_examination.h"
-#include "fat/directory_entry.h"
 #include "fat/professional_fat_recovery.h"
+#include "layout/fat_directory_entry.h"
 #include "results/categories.h"
 
 namespace korvane::fat {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "carving/sector_examination.h"
+#include "layout/ntfs_file_record.h"
 #include "ntfs/attribute_walk.h"
-#include "ntfs/file_record.h"
 #include "ntfs/ntfs_item_data.h"
 #include "results/categories.h"
 

@@ -1,10 +1,10 @@
-#include "fat/directory_sector.h"
+#include "layout/fat_directory_sector.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "fat/directory_entry.h"
-#include "fat/entry_times.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_entry_times.h"
 
 namespace korvane::fat {
 namespace {

@@ -1,9 +1,9 @@
-#include "fat/directory_entry.h"
+#include "layout/fat_directory_entry.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "fat/entry_times.h"
+#include "layout/fat_entry_times.h"
 #include "platform/file_time.h"
 #include "platform/little_endian.h"
 #include "platform/text_encoding.h"

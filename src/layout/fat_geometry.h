@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace korvane::fat {
 
@@ -10,18 +12,12 @@ namespace korvane::fat {
 // bits) and in where the root directory lives.
 enum class FatType { kFat12, kFat16, kFat32 };
 
-// Boot-sector field offsets (little-endian).
-inline constexpr std::size_t kBootBytesPerSector = 11;
-inline constexpr std::size_t kBootSectorsPerCluster = 13;
-inline constexpr std::size_t kBootReservedSectors = 14;
-inline constexpr std::size_t kBootFatCount = 16;
-inline constexpr std::size_t kBootRootEntryCount = 17;
-inline constexpr std::size_t kBootTotalSectors16 = 19;
-inline constexpr std::size_t kBootFatSize16 = 22;
-inline constexpr std::size_t kBootTotalSectors32 = 32;
+// The boot-sector fields FAT32 adds to the shared parameter block
+// (layout/boot_sector.h), little-endian.
 inline constexpr std::size_t kBootFatSize32 = 36;
 inline constexpr std::size_t kBootRootCluster = 44;
 inline constexpr std::size_t kBootFat32TypeText = 82;
+inline constexpr std::string_view kFat32TypeText = "FAT32   ";
 
 // Volumes with fewer data clusters than this are FAT12, whatever their
 // formatter wrote into the type text; the FAT entry width follows from it.

@@ -1,4 +1,4 @@
-#include "engine/file_system_recognition.h"
+#include "layout/file_system_recognition.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/little_endian.h"
 #include "support/fixtures.h"
 
-namespace korvane::engine {
+namespace korvane::layout {
 namespace {
 
 using platform::StoreLe16;
@@ -220,4 +220,4 @@ TEST(FileSystemRecognition, ExtGroupArithmetic) {
 }
 
 }  // namespace
-}  // namespace korvane::engine
+}  // namespace korvane::layout

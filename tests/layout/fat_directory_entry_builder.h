@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "fat/directory_entry.h"
+#include "layout/fat_directory_entry.h"
 #include "platform/little_endian.h"
 
 namespace korvane::fat::test {

@@ -1,18 +1,26 @@
-#include "fat/fat_geometry.h"
+#include "layout/fat_geometry.h"
 
 #include <cstring>
 
+#include "layout/boot_sector.h"
+#include "layout/fat_directory_entry.h"
 #include "platform/little_endian.h"
 
 namespace korvane::fat {
 namespace {
 
+using layout::kBootBytesPerSector;
+using layout::kBootFatCount;
+using layout::kBootFatSize16;
+using layout::kBootReservedSectors;
+using layout::kBootRootEntryCount;
+using layout::kBootSectorBytes;
+using layout::kBootSectorsPerCluster;
+using layout::kBootTotalSectors16;
+using layout::kBootTotalSectors32;
 using platform::LoadByte;
 using platform::LoadLe16;
 using platform::LoadLe32;
-
-constexpr std::size_t kBootSectorBytes = 512;
-constexpr std::uint32_t kDirectoryEntryBytes = 32;
 
 }  // namespace
 
@@ -37,7 +45,8 @@ std::optional<FatGeometry> FatGeometryFromBootSector(std::span<const std::uint8_
 
     const std::uint32_t reserved = LoadLe16(bootSector, kBootReservedSectors);
     const std::uint32_t fatCount = LoadByte(bootSector, kBootFatCount);
-    geometry.isFat32 = std::memcmp(bootSector.data() + kBootFat32TypeText, "FAT32   ", 8) == 0;
+    geometry.isFat32 = std::memcmp(bootSector.data() + kBootFat32TypeText, kFat32TypeText.data(),
+                                   kFat32TypeText.size()) == 0;
     geometry.totalSectors = LoadLe32(bootSector, kBootTotalSectors32);
     if (geometry.totalSectors == 0)
         geometry.totalSectors = LoadLe16(bootSector, kBootTotalSectors16);

@@ -1,11 +1,11 @@
-#include "fat/directory_entry.h"
+#include "layout/fat_directory_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "fat/directory_entry_builder.h"
-#include "fat/entry_times.h"
+#include "layout/fat_directory_entry_builder.h"
+#include "layout/fat_entry_times.h"
 #include "platform/file_time.h"
 
 namespace korvane::fat {

@@ -1,4 +1,4 @@
-#include "ntfs/record_builder.h"
+#include "layout/ntfs_record_builder.h"
 
 #include "platform/little_endian.h"
 #include "platform/text_encoding.h"

@@ -1,11 +1,11 @@
-#include "fat/directory_sector.h"
+#include "layout/fat_directory_sector.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "fat/directory_entry.h"
-#include "fat/directory_entry_builder.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_entry_builder.h"
 #include "support/fixtures.h"
 
 namespace korvane::fat {

@@ -1,11 +1,11 @@
-#include "engine/file_system_recognition.h"
+#include "layout/file_system_recognition.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/little_endian.h"
 
-namespace korvane::engine {
+namespace korvane::layout {
 namespace {
 
 using platform::LoadByte;
@@ -147,4 +147,4 @@ std::uint32_t BootSectorBytesPerSector(std::span<const std::uint8_t> probe) {
     return declared != 0 ? declared : 512;
 }
 
-}  // namespace korvane::engine
+}  // namespace korvane::layout

@@ -3,22 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/errors.h"
-
 namespace korvane::ntfs {
 
-using platform::Status;
-
-// Results of the NTFS routines besides 0 and the system's error numbers.
-inline constexpr Status kNotFileRecord = -1;
-// The read failed without an error number, or the attribute is absent.
-inline constexpr Status kReadFailedOrAbsent = -100;
-inline constexpr Status kDataNotResident = -101;
-
-// Every record lookup reads this much; the record sits at its start.
-inline constexpr std::size_t kRecordReadBytes = 8192;
-// The volume is read from a boot sector of this many bytes.
-inline constexpr std::size_t kBootSectorBytes = 4096;
+// NTFS on disk: fixed record numbers and the field offsets of the boot
+// sector, FILE records, attributes and attribute lists (little-endian).
 
 // Records with fixed roles.
 inline constexpr std::uint32_t kMftRecord = 0;
@@ -27,9 +15,8 @@ inline constexpr std::uint32_t kVolumeBitmapRecord = 6;
 // Records 0 to 11 are the file system's own files.
 inline constexpr std::uint32_t kLastSystemRecord = 11;
 
-// Boot sector fields.
-inline constexpr std::size_t kBootBytesPerSector = 0x0B;
-inline constexpr std::size_t kBootSectorsPerCluster = 0x0D;
+// The boot-sector field NTFS adds to the shared parameter block
+// (layout/boot_sector.h).
 inline constexpr std::size_t kBootMftCluster = 0x30;
 
 // FILE record header fields.

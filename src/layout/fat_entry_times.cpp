@@ -1,6 +1,6 @@
-#include "fat/entry_times.h"
+#include "layout/fat_entry_times.h"
 
-#include "fat/directory_entry.h"
+#include "layout/fat_directory_entry.h"
 #include "platform/little_endian.h"
 
 namespace korvane::fat {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace korvane::engine {
+namespace korvane::layout {
 
 // The factory reads this much from the start of an area to recognise it.
 inline constexpr std::size_t kProbeBytes = 16384;
@@ -31,4 +31,4 @@ std::string_view FileSystemName(std::span<const std::uint8_t> probe);
 // NTFS field of 0); 0 when there is no such boot sector.
 std::uint32_t BootSectorBytesPerSector(std::span<const std::uint8_t> probe);
 
-}  // namespace korvane::engine
+}  // namespace korvane::layout
