@@ -21,6 +21,14 @@ std::uint32_t RecordNumber(std::span<const std::uint8_t> record) {
     return platform::LoadLe32(record, kRecordNumber);
 }
 
+bool IsFileRecordStart(std::span<const std::uint8_t> sector, std::uint32_t recordSize) {
+    return sector.size() >= kFixupStrideBytes && IsFileRecord(sector) &&
+           RecordBytesInUse(sector) <= recordSize &&
+           platform::LoadLe32(sector, kRecordBytesAllocated) == recordSize &&
+           platform::LoadLe16(sector, kRecordUpdateSequenceNumber) ==
+               platform::LoadLe16(sector, kFixupStrideBytes - 2);
+}
+
 bool ApplyFixups(std::span<std::uint8_t> record, std::uint32_t recordSize) {
     const std::uint32_t strides = recordSize / kFixupStrideBytes;
     const std::uint64_t arrayEnd = kRecordUpdateSequenceArray + 2ULL * strides;

@@ -16,6 +16,12 @@ std::uint32_t RecordNumber(std::span<const std::uint8_t> record);
 // NTFS protects a record in strides of 512 bytes, whatever the sector size.
 inline constexpr std::uint32_t kFixupStrideBytes = 512;
 
+// Whether a sector begins a FILE record of recordSize bytes as it was
+// written: the signature, bytes in use within the record, the record size
+// as its allocated size, and the update sequence number repeated in the
+// last word of the first stride. Fewer bytes than a stride are no record.
+bool IsFileRecordStart(std::span<const std::uint8_t> sector, std::uint32_t recordSize);
+
 // Writes the saved words of the update sequence array over the last two
 // bytes of each 512-byte stride of the record, as the record was before it
 // was protected for writing. The count comes from the volume's record size,

@@ -15,8 +15,9 @@ inline constexpr std::uint32_t kVolumeBitmapRecord = 6;
 // Records 0 to 11 are the file system's own files.
 inline constexpr std::uint32_t kLastSystemRecord = 11;
 
-// The boot-sector field NTFS adds to the shared parameter block
+// The boot-sector fields NTFS adds to the shared parameter block
 // (layout/boot_sector.h).
+inline constexpr std::size_t kBootTotalSectors = 0x28;
 inline constexpr std::size_t kBootMftCluster = 0x30;
 
 // FILE record header fields.
@@ -24,7 +25,9 @@ inline constexpr std::uint32_t kFileRecordSignature = 0x454C4946;  // "FILE"
 inline constexpr std::size_t kRecordFirstAttribute = 0x14;
 inline constexpr std::size_t kRecordFlags = 0x16;
 inline constexpr std::size_t kRecordBytesInUse = 0x18;
+inline constexpr std::size_t kRecordBytesAllocated = 0x1C;
 inline constexpr std::size_t kRecordNumber = 0x2C;
+inline constexpr std::size_t kRecordUpdateSequenceNumber = 0x30;
 inline constexpr std::size_t kRecordUpdateSequenceArray = 0x32;
 inline constexpr std::uint16_t kRecordFlagInUse = 0x01;
 inline constexpr std::uint16_t kRecordFlagDirectory = 0x02;

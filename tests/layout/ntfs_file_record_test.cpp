@@ -1,5 +1,5 @@
-// The FILE record header: its fields and the fixups that undo the
-// protection of its strides.
+// The FILE record header: its fields, the fixups that undo the protection
+// of its strides, and the test that a sweep's sector begins a record.
 #include "layout/ntfs_file_record.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,36 @@ TEST(FileRecord, FixupsRestoreTheSectorEnds) {
     EXPECT_FALSE(ApplyFixups(shortRecord, 1024));
     EXPECT_EQ(shortRecord, before);
     EXPECT_FALSE(IsFileRecord(std::vector<std::uint8_t>{'F', 'I', 'L'}));
+}
+
+TEST(FileRecord, ASweepTakesOnlyRecordStartsAsWritten) {
+    const std::vector<std::uint8_t> written = RecordBuilder(42).Build();
+    const std::vector<std::uint8_t> firstSector(written.begin(), written.begin() + 512);
+    std::vector<std::uint8_t> fixedUp = written;
+    fixedUp[510] = 0xAB;
+    std::vector<std::uint8_t> overfull = written;
+    platform::StoreLe32(overfull.data() + 0x18, 1025);
+    std::vector<std::uint8_t> unmarked = written;
+    unmarked[0] = 'f';
+    const std::vector<std::uint8_t> large = RecordBuilder(43, 0, 4096).Build();
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t recordSize;
+        bool expected;
+    } cases[] = {
+        {"the first sector of a record as written", firstSector, 1024, true},
+        {"a record of one 4,096-byte sector", large, 4096, true},
+        {"another record size", written, 2048, false},
+        {"no sequence number at the stride end", fixedUp, 1024, false},
+        {"more bytes in use than the record", overfull, 1024, false},
+        {"no signature", unmarked, 1024, false},
+        {"shorter than a stride", std::vector(firstSector.begin(), firstSector.end() - 1), 1024,
+         false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsFileRecordStart(c.bytes, c.recordSize), c.expected) << c.what;
+    }
 }
 
 }  // namespace
