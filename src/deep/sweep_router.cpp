@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "carving/format_bytes.h"
 #include "layout/fat_directory_entry.h"
 #include "layout/fat_directory_sector.h"
 #include "layout/ntfs_file_record.h"
 #include "layout/ntfs_layout.h"
+#include "signatures/format_bytes.h"
 
 namespace korvane::deep {
 namespace {
@@ -51,7 +51,7 @@ BufferOutcome SweepRouter::ScanBuffer(std::span<const std::uint8_t> buffer,
         // A sector of zeros is no record, no directory sector and no file's
         // start: carving would pass over it, and does so here without the
         // cost of asking.
-        if (carving::IsZeroFilled(sector)) {
+        if (signatures::IsZeroFilled(sector)) {
             ++index;
             continue;
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "carving/sector_examination.h"
 #include "disk/read_fully.h"
 #include "fat/fat_item_data.h"
 #include "fat/fat_usage_map.h"
@@ -16,6 +15,7 @@
 #include "platform/little_endian.h"
 #include "platform/raw_disk.h"
 #include "results/categories.h"
+#include "signatures/sector_examination.h"
 
 namespace korvane::fat {
 namespace {
@@ -373,9 +373,9 @@ std::uint32_t CFastFatRecovery::FindFileHighWord(const std::string& name, std::u
     const std::string extension = results::ExtensionOf(name);
     if (extension.empty()) return 0;
     return ProbeHighWord(lowWord, [&](std::span<const std::uint8_t> sector, std::uint64_t first) {
-        return carving::MatchesExtension(sector, extension, &device_,
-                                         static_cast<std::int32_t>(geometry_.bytesPerSector),
-                                         first);
+        return signatures::MatchesExtension(sector, extension, &device_,
+                                            static_cast<std::int32_t>(geometry_.bytesPerSector),
+                                            first);
     });
 }
 
@@ -386,8 +386,8 @@ std::uint32_t CFastFatRecovery::ContentCheck(const ScanItem& item) {
     const std::uint64_t first = geometry_.ClusterFirstSector(item.fsId);
     std::vector<std::uint8_t> sector;
     if (!ReadVolumeSectors(first, 1, sector)) return 1;
-    return carving::MatchesExtension(sector, extension, &device_,
-                                     static_cast<std::int32_t>(geometry_.bytesPerSector), first)
+    return signatures::MatchesExtension(sector, extension, &device_,
+                                        static_cast<std::int32_t>(geometry_.bytesPerSector), first)
                ? 1
                : 0;
 }
