@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/engine_factory.h"
-#include "engine/file_system_recognition.h"
+#include "layout/file_system_recognition.h"
 #include "found_files_check.h"
 #include "scratch_scan_log.h"
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The factory reads the first 16 KiB of an area: shorter images are
     // padded with zeros so that every input is swept.
     std::vector<std::uint8_t> image(data, data + std::min(size, kLargestImage));
-    image.resize(std::max(engine::kProbeBytes,
+    image.resize(std::max(layout::kProbeBytes,
                           (image.size() + kSectorBytes - 1) / kSectorBytes * kSectorBytes));
     {
         std::ofstream file(ImagePath(), std::ios::binary | std::ios::trunc);

@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "fat/directory_entry.h"
-#include "fat/directory_sector.h"
-#include "fat/entry_times.h"
 #include "fat/long_name_accumulator.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_sector.h"
+#include "layout/fat_entry_times.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvane::fat;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "carving/file_type_recovery.h"
-#include "carving/sector_examination.h"
 #include "disk/sector_device.h"
 #include "platform/block_reader.h"
 #include "scratch_scan_log.h"
+#include "signatures/sector_examination.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 600));
     for (const std::string_view extension :
          {"jpg", "ts", "mid", "ico", "fla", "doc", "xlsx", "ttf", "exe", "txt"}) {
-        carving::MatchesExtension(prefix, extension, &device, static_cast<std::int32_t>(sectorSize),
-                                  0);
+        signatures::MatchesExtension(prefix, extension, &device,
+                                     static_cast<std::int32_t>(sectorSize), 0);
     }
     return 0;
 }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/file_system_recognition.h"
+#include "layout/file_system_recognition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace korvane::engine;
+    using namespace korvane::layout;
     // Exact-size copies, so that the sanitizer sees any read past the input.
     const std::vector<std::uint8_t> bytes(data, data + size);
     IsNtfsBootSector(bytes);

@@ -12,9 +12,9 @@
 #include <span>
 #include <vector>
 
-#include "fat/directory_entry.h"
 #include "fat/professional_fat_recovery.h"
 #include "found_files_check.h"
+#include "layout/fat_directory_entry.h"
 #include "platform/block_reader.h"
 #include "results/scan_log.h"
 #include "scratch_scan_log.h"

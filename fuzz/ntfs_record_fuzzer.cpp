@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout/ntfs_file_record.h"
 #include "ntfs/attribute_walk.h"
-#include "ntfs/file_record.h"
 #include "ntfs/mft_record_facts.h"
 #include "ntfs/run_list.h"
 

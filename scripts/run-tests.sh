@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+python3 scripts/check-layers.py
 build_dir=$(scripts/build.sh "$@" | tail -n 1)
 filter=()
 [ "${1:-}" = --tsan ] && filter=(-R '^(ScanSession|RecoverySession|ResultView)\.')

@@ -50,27 +50,27 @@ Status ReadProbeFrom(platform::BlockReader& reader, std::uint64_t offset, AreaPr
         return status;
     }
     const Status status =
-        disk::ReadChunked(reader, offset, probe.bytes.data(), kProbeBytes, probe.bytesRead);
-    if (probe.bytesRead == kProbeBytes) return platform::kSuccess;
+        disk::ReadChunked(reader, offset, probe.bytes.data(), layout::kProbeBytes, probe.bytesRead);
+    if (probe.bytesRead == layout::kProbeBytes) return platform::kSuccess;
     return offset + probe.bytesRead >= probe.sourceBytes ? platform::kErrorHandleEof : status;
 }
 
 std::unique_ptr<IFileRecoveryParse> MakeEngine(const AreaProbe& probe, ScanMode mode,
                                                results::CScanLog& scanLog) {
-    const EngineChoice choice = ChooseEngine(engine::RecognizeFileSystem(probe.bytes), mode);
+    const EngineChoice choice = ChooseEngine(layout::RecognizeFileSystem(probe.bytes), mode);
     return choice.construct != nullptr ? choice.construct(scanLog) : nullptr;
 }
 
 }  // namespace
 
 // The one place that says which engine serves which file system and mode.
-EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode) {
+EngineChoice ChooseEngine(layout::FileSystemKind kind, ScanMode mode) {
     // Every readable area can be swept, whatever it holds.
     if (mode == ScanMode::kDeep) return {"CProfessionalRecovery", &ConstructDeepScan};
     switch (kind) {
-        case FileSystemKind::kNtfs:
+        case layout::FileSystemKind::kNtfs:
             return {"CFastNtfsRecovery", &Construct<ntfs::CFastNtfsRecovery>};
-        case FileSystemKind::kFat:
+        case layout::FileSystemKind::kFat:
             return {"CFastFatRecovery", &Construct<fat::CFastFatRecovery>};
         case FileSystemKind::kExt:
             return {"CFastExtRecovery", &Construct<engine::CFastExtRecovery>};

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "engine/file_recovery_parse.h"
-#include "engine/file_system_recognition.h"
+#include "layout/file_system_recognition.h"
 #include "results/scan_log.h"
 
 namespace korvane::app {
 
-using engine::FileSystemKind;
+using layout::FileSystemKind;
 using engine::IFileRecoveryParse;
-using engine::kProbeBytes;
+using layout::kProbeBytes;
 using platform::Status;
 
 // The user's choice between the deleted-file scan and the deep scan.
@@ -25,11 +25,11 @@ struct EngineChoice {
     const char* className = nullptr;
     std::unique_ptr<IFileRecoveryParse> (*construct)(results::CScanLog& scanLog) = nullptr;
 };
-EngineChoice ChooseEngine(FileSystemKind kind, ScanMode mode);
+EngineChoice ChooseEngine(layout::FileSystemKind kind, ScanMode mode);
 
 // The first 16 KiB of an area, as the factory reads them to recognise it.
 struct AreaProbe {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kProbeBytes);
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(layout::kProbeBytes);
     std::uint64_t bytesRead = 0;
     // Bytes per sector of the disk (512 for an image).
     std::uint32_t deviceSectorSize = 512;

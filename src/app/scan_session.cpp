@@ -46,13 +46,13 @@ ScanSession::Preparation ScanSession::Prepare(std::optional<ScanMode> mode) {
     }
     probed_ = std::move(outcome.probed);
     catalogue_.ResolveArea(source_, probed_->source);
-    preparation.fileSystemName = engine::FileSystemName(probed_->probe.bytes);
+    preparation.fileSystemName = layout::FileSystemName(probed_->probe.bytes);
     if (!probed_->complete) {
         preparation.problem = Problem::kTooShort;
         preparation.error = TooShortReason(*probed_);
         return preparation;
     }
-    const FileSystemKind kind = engine::RecognizeFileSystem(probed_->probe.bytes);
+    const FileSystemKind kind = layout::RecognizeFileSystem(probed_->probe.bytes);
     mode_ = mode.value_or(kind == FileSystemKind::kNone ? ScanMode::kDeep : ScanMode::kQuick);
     preparation.mode = mode_;
     if (ChooseEngine(kind, mode_).construct == nullptr) {

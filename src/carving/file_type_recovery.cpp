@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "carving/sector_examination.h"
 #include "platform/app_folders.h"
 #include "platform/file.h"
 #include "platform/file_time.h"
@@ -13,6 +12,7 @@
 #include "results/callbacks.h"
 #include "results/scan_log.h"
 #include "results/store_name.h"
+#include "signatures/sector_examination.h"
 
 namespace korvane::carving {
 
@@ -109,10 +109,10 @@ Status CFileTypeRecovery::ExamineSector(std::int32_t sectorSize, const std::uint
     context_.sectorsTotal = sectorsTotal;
     context_.secondsLeft = secondsLeft;
     context_.filesFound = filesFound;
-    CarvedFile found;
-    const Status status =
-        CarveSector(context_, std::span(sectorBytes, static_cast<std::size_t>(sectorSize)),
-                    sectorNumber, found);
+    signatures::CarvedFile found;
+    const Status status = signatures::CarveSector(
+        context_, std::span(sectorBytes, static_cast<std::size_t>(sectorSize)), sectorNumber,
+        found);
     if (status != platform::kSuccess) return status;
 
     ScanItem* item = store_->AppendItem();
@@ -127,7 +127,7 @@ Status CFileTypeRecovery::ExamineSector(std::int32_t sectorSize, const std::uint
     item->dataOffset = 0;
     item->entrySector = sectorNumber;
     item->volumeBase = 0;
-    const std::string name = CarvedFileName(sectorNumber, *found.row);
+    const std::string name = signatures::CarvedFileName(sectorNumber, *found.row);
     std::strncpy(item->name, name.c_str(), sizeof item->name - 1);
     store_->AddRelation(0, 0, item->itemIndex, 0);
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "carving/carve_context.h"
 #include "disk/sector_device.h"
 #include "engine/file_recovery_parse.h"
 #include "engine/preview_extraction.h"
 #include "results/scan_result_store.h"
+#include "signatures/carve_context.h"
 
 namespace korvane::carving {
 
@@ -18,12 +18,14 @@ using engine::ListProgressCallback;
 using engine::PreviewProgressCallback;
 using engine::ScanItem;
 using engine::ScanProgressCallback;
+using platform::Status;
 
-// The signature carving engine: finds files by their content alone. It
-// lives inside the deep scan, which hands it every sector that is neither
-// an NTFS file record nor a FAT directory sector (ExamineSector); it never
-// scans on its own. Every carved file is one run of consecutive sectors
-// from entrySector, recorded under the root key 0 of its store.
+// The carving engine: finds files by their content alone, through the
+// recognisers of signatures/. It lives inside the deep scan, which hands it
+// every sector that is neither an NTFS file record nor a FAT directory
+// sector (ExamineSector); it never scans on its own. Every carved file is
+// one run of consecutive sectors from entrySector, recorded under the root
+// key 0 of its store.
 class CFileTypeRecovery : public engine::IFileRecoveryParse {
 public:
     CFileTypeRecovery() = default;
@@ -82,7 +84,7 @@ private:
     std::uint32_t sectorSize_ = disk::kImageSectorSize;
     std::uint16_t volumeTag_ = 0;
     std::unique_ptr<results::CScanResultStore> store_;
-    CarveContext context_;
+    signatures::CarveContext context_;
     FileProgressCallback fileCallback_ = nullptr;
     void* callbackContext_ = nullptr;
 };

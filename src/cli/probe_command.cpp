@@ -59,8 +59,8 @@ int RunProbe(const ProbeOptions& options) {
     // Recognition looks at what arrived; the rest of a short probe is zeros.
     const app::AreaProbe& probe = probed->probe;
     ProbeReport report;
-    report.filesystem = engine::FileSystemName(probe.bytes);
-    const std::uint32_t declared = engine::BootSectorBytesPerSector(probe.bytes);
+    report.filesystem = layout::FileSystemName(probe.bytes);
+    const std::uint32_t declared = layout::BootSectorBytesPerSector(probe.bytes);
     report.sectorSize = declared != 0 ? declared : probe.deviceSectorSize;
     report.sectorCount = probed->areaBytes / report.sectorSize;
     if (!probed->complete) {
@@ -69,7 +69,7 @@ int RunProbe(const ProbeOptions& options) {
         PrintError("'" + probed->source.text + "' is too short to scan: " + report.reason);
         return kExitSourceUnreadable;
     }
-    const engine::FileSystemKind kind = engine::RecognizeFileSystem(probe.bytes);
+    const layout::FileSystemKind kind = layout::RecognizeFileSystem(probe.bytes);
     report.quickEngine = app::ChooseEngine(kind, app::ScanMode::kQuick).className;
     report.deepEngine = app::ChooseEngine(kind, app::ScanMode::kDeep).className;
     Print(probed->source, report, options.json);

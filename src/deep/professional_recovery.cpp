@@ -10,7 +10,7 @@
 #include "deep/read_ahead.h"
 #include "deep/sweep_router.h"
 #include "disk/read_fully.h"
-#include "engine/file_system_recognition.h"
+#include "layout/file_system_recognition.h"
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
 #include "results/listing_order.h"
@@ -31,13 +31,13 @@ constexpr std::uint32_t kImageDiskNumber = 0;
 // The sector size a boot sector at the start of the bytes declares, when
 // it is one the engines read in; 0 otherwise.
 std::uint32_t DeclaredSectorSize(std::span<const std::uint8_t> start) {
-    const std::uint32_t declared = engine::BootSectorBytesPerSector(start);
+    const std::uint32_t declared = layout::BootSectorBytesPerSector(start);
     return declared >= 512 && declared <= 4096 && std::has_single_bit(declared) ? declared : 0;
 }
 
 // The boot sector of the area, read as the factory reads it.
 std::uint32_t AreaDeclaredSectorSize(disk::SectorDevice& device, std::uint64_t offset) {
-    std::vector<std::uint8_t> probe(engine::kProbeBytes);
+    std::vector<std::uint8_t> probe(layout::kProbeBytes);
     std::uint64_t bytesRead = 0;
     disk::ReadChunked(*device.handle, offset, probe.data(), probe.size(), bytesRead);
     return DeclaredSectorSize(probe);

@@ -1,22 +1,18 @@
 #include "deep/sweep_router.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "carving/format_bytes.h"
-#include "fat/directory_entry.h"
-#include "fat/directory_sector.h"
-#include "platform/little_endian.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_sector.h"
+#include "layout/ntfs_file_record.h"
+#include "layout/ntfs_layout.h"
+#include "signatures/format_bytes.h"
 
 namespace korvane::deep {
 namespace {
 
-using platform::LoadLe16;
-using platform::LoadLe32;
-
 // A straddling record is read again from its first sector, this much.
 constexpr std::uint32_t kRecordRereadBytes = 8192;
-constexpr std::uint16_t kRecordIsFolder = 0x0002;
 
 }  // namespace
 
@@ -30,14 +26,6 @@ SweepRouter::SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::
       sectorSize_(sectorSize),
       recordSize_(AssumedRecordSize(sectorSize)),
       straddling_(std::max(kRecordRereadBytes, recordSize_)) {}
-
-bool SweepRouter::IsFileRecord(std::span<const std::uint8_t> sector) const {
-    // The update sequence number is repeated in the last word of every 512
-    // bytes of a record as it was written.
-    return sector.size() >= 512 && std::memcmp(sector.data(), "FILE", 4) == 0 &&
-           LoadLe32(sector, 24) <= recordSize_ && LoadLe32(sector, 28) == recordSize_ &&
-           LoadLe16(sector, 48) == LoadLe16(sector, 510);
-}
 
 std::span<const std::uint8_t> SweepRouter::RecordBytes(std::span<const std::uint8_t> buffer,
                                                        std::size_t offset, std::uint64_t sector) {
@@ -63,15 +51,17 @@ BufferOutcome SweepRouter::ScanBuffer(std::span<const std::uint8_t> buffer,
         // A sector of zeros is no record, no directory sector and no file's
         // start: carving would pass over it, and does so here without the
         // cost of asking.
-        if (carving::IsZeroFilled(sector)) {
+        if (signatures::IsZeroFilled(sector)) {
             ++index;
             continue;
         }
         std::uint64_t skip = 1;
         std::span<const std::uint8_t> record;
-        if (IsFileRecord(sector)) record = RecordBytes(buffer, index * sectorSize_, number);
+        if (ntfs::IsFileRecordStart(sector, recordSize_)) {
+            record = RecordBytes(buffer, index * sectorSize_, number);
+        }
         if (!record.empty()) {
-            if ((LoadLe16(record, 22) & kRecordIsFolder) == 0) {
+            if ((ntfs::RecordFlags(record) & ntfs::kRecordFlagDirectory) == 0) {
                 engines_.ntfs.ProcessFoundRecord(record, number,
                                                  ntfs::CProfessionalNtfsRecovery::kFoundRecords, 0);
             }

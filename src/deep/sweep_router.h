@@ -54,7 +54,6 @@ public:
                              const SweepFigures& figures);
 
 private:
-    bool IsFileRecord(std::span<const std::uint8_t> sector) const;
     // The record starting at offset: from the buffer when it holds it whole,
     // else read again from the device; empty when it cannot be read whole.
     std::span<const std::uint8_t> RecordBytes(std::span<const std::uint8_t> buffer,

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "carving/sector_examination.h"
 #include "disk/read_fully.h"
-#include "fat/directory_entry.h"
-#include "fat/directory_sector.h"
-#include "fat/entry_times.h"
 #include "fat/fat_item_data.h"
 #include "fat/fat_usage_map.h"
 #include "fat/long_name_accumulator.h"
+#include "layout/boot_sector.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_sector.h"
+#include "layout/fat_entry_times.h"
 #include "platform/file_time.h"
 #include "platform/little_endian.h"
 #include "platform/raw_disk.h"
 #include "results/categories.h"
+#include "signatures/sector_examination.h"
 
 namespace korvane::fat {
 namespace {
@@ -88,7 +89,7 @@ Status CFastFatRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t fi
     if (bytesRead < boot.size()) return status != kSuccess ? status : platform::kErrorHandleEof;
     // Reads go in the boot sector's own sectors, which must line up with the
     // start of the volume.
-    const std::uint32_t bytesPerSector = platform::LoadLe16(boot, kBootBytesPerSector);
+    const std::uint32_t bytesPerSector = platform::LoadLe16(boot, layout::kBootBytesPerSector);
     if (bytesPerSector == 0 || bytesPerSector % 512 != 0 || bootOffset % bytesPerSector != 0) {
         return platform::kErrorUnrecognizedVolume;
     }
@@ -372,9 +373,9 @@ std::uint32_t CFastFatRecovery::FindFileHighWord(const std::string& name, std::u
     const std::string extension = results::ExtensionOf(name);
     if (extension.empty()) return 0;
     return ProbeHighWord(lowWord, [&](std::span<const std::uint8_t> sector, std::uint64_t first) {
-        return carving::MatchesExtension(sector, extension, &device_,
-                                         static_cast<std::int32_t>(geometry_.bytesPerSector),
-                                         first);
+        return signatures::MatchesExtension(sector, extension, &device_,
+                                            static_cast<std::int32_t>(geometry_.bytesPerSector),
+                                            first);
     });
 }
 
@@ -385,8 +386,8 @@ std::uint32_t CFastFatRecovery::ContentCheck(const ScanItem& item) {
     const std::uint64_t first = geometry_.ClusterFirstSector(item.fsId);
     std::vector<std::uint8_t> sector;
     if (!ReadVolumeSectors(first, 1, sector)) return 1;
-    return carving::MatchesExtension(sector, extension, &device_,
-                                     static_cast<std::int32_t>(geometry_.bytesPerSector), first)
+    return signatures::MatchesExtension(sector, extension, &device_,
+                                        static_cast<std::int32_t>(geometry_.bytesPerSector), first)
                ? 1
                : 0;
 }

@@ -13,9 +13,9 @@
 
 #include "disk/sector_device.h"
 #include "engine/store_backed_engine.h"
-#include "fat/fat_geometry.h"
 #include "fat/fat_window.h"
 #include "fat/long_name_accumulator.h"
+#include "layout/fat_geometry.h"
 
 namespace korvane::fat {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "disk/sector_device.h"
-#include "fat/fat_geometry.h"
 #include "fat/fat_window.h"
+#include "layout/fat_geometry.h"
 #include "results/scan_item.h"
 
 namespace korvane::fat {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fat/fat_geometry.h"
 #include "fat/fat_window.h"
+#include "layout/fat_geometry.h"
 
 namespace korvane::fat {
 

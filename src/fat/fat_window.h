@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "disk/sector_device.h"
-#include "fat/fat_geometry.h"
+#include "layout/fat_geometry.h"
 
 namespace korvane::fat {
 

@@ -1,6 +1,6 @@
 #include "fat/long_name_accumulator.h"
 
-#include "fat/directory_entry.h"
+#include "layout/fat_directory_entry.h"
 #include "platform/little_endian.h"
 #include "platform/text_encoding.h"
 

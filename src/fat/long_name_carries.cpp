@@ -1,6 +1,6 @@
 #include "fat/long_name_carries.h"
 
-#include "fat/directory_entry.h"
+#include "layout/fat_directory_entry.h"
 
 namespace korvane::fat {
 

@@ -1,10 +1,10 @@
 // What the formatted-volume engine reads of the old data under a layout:
 // the lost high words of deleted FAT32 entries and whether a found file's
 // first sector still fits its name.
-#include "carving/sector_examination.h"
-#include "fat/directory_entry.h"
 #include "fat/professional_fat_recovery.h"
+#include "layout/fat_directory_entry.h"
 #include "results/categories.h"
+#include "signatures/sector_examination.h"
 
 namespace korvane::fat {
 namespace {
@@ -33,8 +33,8 @@ std::uint32_t CProfessionalFatRecovery::FindFileHighWord(const GeometryCandidate
     for (std::uint32_t high = 0; high <= kHighestProbedWord; ++high) {
         const std::uint64_t first = candidate.ClusterFirstSector(high << 16 | lowWord);
         if (first == kNoSector || !ReadArea(first, 1, sector)) break;
-        if (carving::MatchesExtension(sector, extension, &device_,
-                                      static_cast<std::int32_t>(sectorSize_), first)) {
+        if (signatures::MatchesExtension(sector, extension, &device_,
+                                         static_cast<std::int32_t>(sectorSize_), first)) {
             return high;
         }
     }
@@ -50,8 +50,8 @@ std::uint32_t CProfessionalFatRecovery::ContentCheck(const ScanItem& item,
         item.volumeBase + item.dataOffset + std::uint64_t{item.fsId - 2} * sectorsPerCluster;
     std::vector<std::uint8_t> sector;
     if (!ReadArea(first, 1, sector)) return 1;
-    return carving::MatchesExtension(sector, extension, &device_,
-                                     static_cast<std::int32_t>(sectorSize_), first)
+    return signatures::MatchesExtension(sector, extension, &device_,
+                                        static_cast<std::int32_t>(sectorSize_), first)
                ? 1
                : 0;
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/file_system_recognition.h"
-#include "fat/directory_entry.h"
-#include "fat/fat_geometry.h"
 #include "fat/fat_item_data.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_geometry.h"
+#include "layout/file_system_recognition.h"
 #include "results/store_name.h"
 
 namespace korvane::fat {
@@ -106,7 +106,7 @@ Status CProfessionalFatRecovery::ReadBootSector() {
     const Status status =
         disk::ReadSectors(count, device_, boot.data(), areaFirstSector_, sectorSize_, sectorsRead);
     if (sectorsRead < count) return status != kSuccess ? status : platform::kErrorReadFault;
-    if (!engine::IsFatBootSector(boot)) return kSuccess;
+    if (!layout::IsFatBootSector(boot)) return kSuccess;
     const std::optional<FatGeometry> geometry = FatGeometryFromBootSector(boot, 0);
     // The layout is counted in the engine's sectors; a boot sector whose
     // sectors are no whole number of them gives none.

@@ -3,10 +3,10 @@
 // and the long names that run on into a later sector.
 #include <unordered_set>
 
-#include "fat/directory_entry.h"
-#include "fat/entry_times.h"
 #include "fat/long_name_accumulator.h"
 #include "fat/professional_fat_recovery.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_entry_times.h"
 #include "platform/little_endian.h"
 #include "results/scan_item.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "fat/directory_entry.h"
 #include "fat/professional_fat_recovery.h"
+#include "layout/fat_directory_entry.h"
 
 namespace korvane::fat {
 

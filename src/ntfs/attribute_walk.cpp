@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ntfs/file_record.h"
-#include "ntfs/ntfs_layout.h"
+#include "layout/ntfs_file_record.h"
+#include "layout/ntfs_layout.h"
 #include "platform/little_endian.h"
 
 namespace korvane::ntfs {

@@ -4,8 +4,8 @@
 #include <bit>
 #include <limits>
 
+#include "layout/ntfs_layout.h"
 #include "ntfs/attribute_walk.h"
-#include "ntfs/ntfs_layout.h"
 #include "ntfs/run_list.h"
 #include "ntfs/volume_parameters.h"
 

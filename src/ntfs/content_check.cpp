@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "carving/sector_examination.h"
+#include "layout/ntfs_file_record.h"
 #include "ntfs/attribute_walk.h"
-#include "ntfs/file_record.h"
 #include "ntfs/ntfs_item_data.h"
 #include "results/categories.h"
+#include "signatures/sector_examination.h"
 
 namespace korvane::ntfs {
 namespace {
@@ -50,7 +50,7 @@ std::uint32_t CheckItemContent(const NtfsVolume& volume, disk::SectorDevice& dev
     if (status == platform::kSuccess) {
         if (data.empty()) return 0;
         if (extension.empty()) return 1;
-        return carving::MatchesExtension(data, extension, &device, sectorSize, item.entrySector)
+        return signatures::MatchesExtension(data, extension, &device, sectorSize, item.entrySector)
                    ? 1
                    : 0;
     }
@@ -70,7 +70,7 @@ std::uint32_t CheckItemContent(const NtfsVolume& volume, disk::SectorDevice& dev
     std::uint32_t sectorsRead = 0;
     volume.ReadSectors(1, first.data(), sector, sectorsRead);
     if (sectorsRead == 0) return 1;
-    return carving::MatchesExtension(first, extension, &device, sectorSize, sector) ? 1 : 0;
+    return signatures::MatchesExtension(first, extension, &device, sectorSize, sector) ? 1 : 0;
 }
 
 }  // namespace korvane::ntfs

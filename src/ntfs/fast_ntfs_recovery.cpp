@@ -7,7 +7,7 @@
 #include "disk/read_fully.h"
 #include "engine/preview_extraction.h"
 #include "engine/usage_map.h"
-#include "ntfs/file_record.h"
+#include "layout/ntfs_file_record.h"
 #include "ntfs/found_items.h"
 #include "ntfs/ntfs_item_data.h"
 #include "platform/file_time.h"

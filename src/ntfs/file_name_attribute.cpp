@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ntfs/ntfs_layout.h"
+#include "layout/ntfs_layout.h"
 #include "platform/little_endian.h"
 #include "platform/text_encoding.h"
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "layout/ntfs_layout.h"
 #include "ntfs/content_check.h"
-#include "ntfs/ntfs_layout.h"
 
 namespace korvane::ntfs {
 

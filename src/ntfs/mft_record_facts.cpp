@@ -1,8 +1,8 @@
 #include "ntfs/mft_record_facts.h"
 
+#include "layout/ntfs_file_record.h"
+#include "layout/ntfs_layout.h"
 #include "ntfs/attribute_walk.h"
-#include "ntfs/file_record.h"
-#include "ntfs/ntfs_layout.h"
 
 namespace korvane::ntfs {
 

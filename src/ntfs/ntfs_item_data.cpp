@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "layout/ntfs_file_record.h"
 #include "ntfs/attribute_walk.h"
-#include "ntfs/file_record.h"
 
 namespace korvane::ntfs {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ntfs/file_record.h"
+#include "layout/ntfs_file_record.h"
 #include "platform/little_endian.h"
 
 namespace korvane::ntfs {

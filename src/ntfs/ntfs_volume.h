@@ -1,15 +1,30 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "disk/sector_device.h"
-#include "ntfs/ntfs_layout.h"
+#include "layout/ntfs_layout.h"
 #include "ntfs/run_list.h"
 #include "ntfs/volume_parameters.h"
+#include "platform/errors.h"
 
 namespace korvane::ntfs {
+
+using platform::Status;
+
+// Results of the NTFS routines besides 0 and the system's error numbers.
+inline constexpr Status kNotFileRecord = -1;
+// The read failed without an error number, or the attribute is absent.
+inline constexpr Status kReadFailedOrAbsent = -100;
+inline constexpr Status kDataNotResident = -101;
+
+// Every record lookup reads this much; the record sits at its start.
+inline constexpr std::size_t kRecordReadBytes = 8192;
+// The volume is read from a boot sector of this many bytes.
+inline constexpr std::size_t kBootSectorBytes = 4096;
 
 using RecordBuffer = std::array<std::uint8_t, kRecordReadBytes>;
 

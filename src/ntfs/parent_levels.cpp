@@ -3,7 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ntfs/ntfs_layout.h"
+#include "layout/ntfs_layout.h"
 
 namespace korvane::ntfs {
 

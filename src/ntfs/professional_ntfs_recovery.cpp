@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "disk/read_fully.h"
-#include "engine/file_system_recognition.h"
+#include "layout/file_system_recognition.h"
+#include "layout/ntfs_file_record.h"
 #include "ntfs/cluster_estimate.h"
-#include "ntfs/file_record.h"
 #include "ntfs/found_items.h"
 #include "ntfs/ntfs_item_data.h"
 #include "platform/little_endian.h"
@@ -82,7 +82,7 @@ Status CProfessionalNtfsRecovery::OpenOnDevice(std::uint64_t firstSector, std::u
                       bytesRead);
     const bool bootRead = bytesRead == boot.size();
     VolumeParameters boots;
-    const bool ntfsBoot = bootRead && engine::IsNtfsBootSector(boot) &&
+    const bool ntfsBoot = bootRead && layout::IsNtfsBootSector(boot) &&
                           ReadVolumeParameters(boot, firstSector, boots);
     // An image has no geometry: the sector size its new boot sector
     // declares is the one the reformatted volume was written with.

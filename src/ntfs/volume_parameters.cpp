@@ -1,6 +1,7 @@
 #include "ntfs/volume_parameters.h"
 
-#include "ntfs/ntfs_layout.h"
+#include "layout/boot_sector.h"
+#include "layout/ntfs_layout.h"
 #include "platform/little_endian.h"
 
 namespace korvane::ntfs {
@@ -21,14 +22,14 @@ bool ReadVolumeParameters(std::span<const std::uint8_t> bootSector, std::uint64_
     using platform::LoadByte;
     using platform::LoadLe16;
     using platform::LoadLe64;
-    std::uint32_t bytesPerSector = LoadLe16(bootSector, kBootBytesPerSector);
+    std::uint32_t bytesPerSector = LoadLe16(bootSector, layout::kBootBytesPerSector);
     if (bytesPerSector == 0) bytesPerSector = 512;
     if (bytesPerSector != 512 && bytesPerSector != 1024 && bytesPerSector != 2048 &&
         bytesPerSector != 4096) {
         return false;
     }
     const std::uint32_t sectorsPerCluster =
-        DecodeSectorsPerCluster(LoadByte(bootSector, kBootSectorsPerCluster));
+        DecodeSectorsPerCluster(LoadByte(bootSector, layout::kBootSectorsPerCluster));
     if (sectorsPerCluster == 0 || sectorsPerCluster > kLargestClusterBytes / bytesPerSector) {
         return false;
     }

@@ -15,14 +15,15 @@ using engine::CFastExtRecovery;
 namespace {
 
 TEST(EngineFactory, ChoosesByFileSystemAndMode) {
-    EXPECT_STREQ(ChooseEngine(FileSystemKind::kExt, ScanMode::kQuick).className,
+    EXPECT_STREQ(ChooseEngine(layout::FileSystemKind::kExt, ScanMode::kQuick).className,
                  "CFastExtRecovery");
-    EXPECT_STREQ(ChooseEngine(FileSystemKind::kNtfs, ScanMode::kQuick).className,
+    EXPECT_STREQ(ChooseEngine(layout::FileSystemKind::kNtfs, ScanMode::kQuick).className,
                  "CFastNtfsRecovery");
-    EXPECT_STREQ(ChooseEngine(FileSystemKind::kFat, ScanMode::kQuick).className,
+    EXPECT_STREQ(ChooseEngine(layout::FileSystemKind::kFat, ScanMode::kQuick).className,
                  "CFastFatRecovery");
-    for (const FileSystemKind kind : {FileSystemKind::kNtfs, FileSystemKind::kFat,
-                                      FileSystemKind::kExt, FileSystemKind::kNone}) {
+    for (const layout::FileSystemKind kind :
+         {layout::FileSystemKind::kNtfs, layout::FileSystemKind::kFat, layout::FileSystemKind::kExt,
+          layout::FileSystemKind::kNone}) {
         const EngineChoice quick = ChooseEngine(kind, ScanMode::kQuick);
         EXPECT_EQ(quick.className == nullptr, quick.construct == nullptr);
         // Any readable area can be swept.
@@ -30,17 +31,17 @@ TEST(EngineFactory, ChoosesByFileSystemAndMode) {
         EXPECT_STREQ(deep.className, "CProfessionalRecovery");
         EXPECT_NE(deep.construct, nullptr);
     }
-    EXPECT_EQ(ChooseEngine(FileSystemKind::kNone, ScanMode::kQuick).className, nullptr);
+    EXPECT_EQ(ChooseEngine(layout::FileSystemKind::kNone, ScanMode::kQuick).className, nullptr);
 }
 
 TEST(EngineFactory, ImageEnginesForEachKindAndMode) {
     const struct {
         const char* fixture;
-        FileSystemKind kind;
+        layout::FileSystemKind kind;
     } cases[] = {
-        {"ext4.img", FileSystemKind::kExt},     {"fat12.img", FileSystemKind::kFat},
-        {"fat32.img", FileSystemKind::kFat},    {"ntfs.img", FileSystemKind::kNtfs},
-        {"ntfs-4k.img", FileSystemKind::kNtfs},
+        {"ext4.img", layout::FileSystemKind::kExt},     {"fat12.img", layout::FileSystemKind::kFat},
+        {"fat32.img", layout::FileSystemKind::kFat},    {"ntfs.img", layout::FileSystemKind::kNtfs},
+        {"ntfs-4k.img", layout::FileSystemKind::kNtfs},
     };
     for (const auto& c : cases) {
         for (const ScanMode mode : {ScanMode::kQuick, ScanMode::kDeep}) {

@@ -8,14 +8,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "carving_test_support.h"
 #include "results/scan_log.h"
+#include "signatures/signatures_test_support.h"
 #include "support/fixtures.h"
 
 namespace korvane::carving {
 namespace {
 
-using test::kSectorBytes;
+using signatures::test::DiskBytes;
+using signatures::test::kSectorBytes;
+using signatures::test::SampleNamed;
 
 // The scan log, and with it every store, lives in a folder of this test.
 class ScanLogInTemporaryFolder : public ::testing::Environment {
@@ -167,8 +169,8 @@ TEST(CFileTypeRecovery, RecoversFilesMeasuredToTheirEndByteForByte) {
 
 TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAndReportsTheError) {
     // A WAV header claiming 100 MB, two sectors before the end of the image.
-    test::DiskBytes disk(8);
-    disk.Put(6, test::SampleNamed("wav").sector).Put(6, std::string_view("\x00\xE1\xF5\x05", 4), 4);
+    DiskBytes disk(8);
+    disk.Put(6, SampleNamed("wav").sector).Put(6, std::string_view("\x00\xE1\xF5\x05", 4), 4);
     disk.Fill(7, 1, 0x77);
     korvane::test::TemporaryFolder folder;
     const std::string image = folder.Join("short.img");
@@ -234,8 +236,8 @@ TEST(CFileTypeRecovery, WithoutAStoreNothingIsRecordedOrListed) {
     EXPECT_EQ(engine.ListByType(".jpg", items), 0);
     EXPECT_EQ(engine.SetListCallback(nullptr, nullptr), platform::kErrorInvalidParameter);
     EXPECT_EQ(engine.Scan(""), 0);
-    test::DiskBytes disk(4);
-    disk.Put(0, test::SampleNamed("png").sector);
+    DiskBytes disk(4);
+    disk.Put(0, SampleNamed("png").sector);
     disk::SectorDevice device;
     ASSERT_EQ(
         disk::OpenImageDevice(std::make_unique<platform::MemoryBlockReader>(disk.Raw()), device),
@@ -252,8 +254,8 @@ int CancelScan(void*, int, int, int, std::uint64_t, std::uint64_t, std::uint64_t
 }
 
 TEST(CFileTypeRecovery, ACancelledWalkRecordsNothing) {
-    test::DiskBytes disk(300, 0x01);
-    disk.Put(0, test::SampleNamed("jfif").sector);
+    DiskBytes disk(300, 0x01);
+    disk.Put(0, SampleNamed("jfif").sector);
     korvane::test::TemporaryFolder folder;
     const std::string image = folder.Join("walk.img");
     korvane::test::WriteWholeFile(image, disk.Raw());

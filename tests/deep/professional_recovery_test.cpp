@@ -6,27 +6,27 @@
 #include <filesystem>
 #include <fstream>
 
-#include "carving/carving_test_support.h"
 #include "deep/sweep_router.h"
 #include "deep_scan_test_support.h"
 #include "app/engine_factory.h"
-#include "fat/directory_entry_builder.h"
-#include "fat/directory_sector.h"
-#include "ntfs/record_builder.h"
+#include "layout/fat_directory_entry_builder.h"
+#include "layout/fat_directory_sector.h"
+#include "layout/ntfs_record_builder.h"
 #include "platform/little_endian.h"
 #include "results/scan_log.h"
 #include "results/store_name.h"
+#include "signatures/signatures_test_support.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"
 
 namespace korvane::deep {
 namespace {
 
-using carving::test::DiskBytes;
-using carving::test::kSectorBytes;
 using korvane::test::Copy;
 using korvane::test::Named;
 using korvane::test::TemporaryFolder;
+using signatures::test::DiskBytes;
+using signatures::test::kSectorBytes;
 using namespace std::string_view_literals;
 using test::ProgressLog;
 
@@ -147,11 +147,12 @@ TEST(DeepScanRouting, ACarvedFileSkipsTheSectorsItCovers) {
     // it is.
     TemporaryFolder folder;
     DiskBytes disk(600, kFiller);
-    const std::vector<std::uint8_t> pack = carving::test::SampleHeader("mpeg program stream", 32);
+    const std::vector<std::uint8_t> pack =
+        signatures::test::SampleHeader("mpeg program stream", 32);
     const std::uint32_t videoSectors = kBufferSectors + 300 - 100;
     disk.Put(100, pack).Put(200, pack);
     disk.Put(100 + videoSectors - 1, "\x00\x00\x01\xB9"sv, kSectorBytes - 4);
-    disk.Put(100 + videoSectors, carving::test::SampleHeader("gif", 8));
+    disk.Put(100 + videoSectors, signatures::test::SampleHeader("gif", 8));
     auto engine = test::OpenDeepScan(WriteImage(folder, "skip.img", disk));
     ProgressLog log;
     ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
@@ -292,7 +293,7 @@ TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
     ASSERT_GE(runLength, 8 * kBufferSectors + kVideoSectors);
     const std::uint64_t video = runStart + 4 * kBufferSectors;
     DiskBytes bytes(kVideoSectors, kFiller);
-    bytes.Put(0, carving::test::SampleHeader("mpeg program stream", 32));
+    bytes.Put(0, signatures::test::SampleHeader("mpeg program stream", 32));
     bytes.Put(kVideoSectors - 1, "\x00\x00\x01\xB9"sv, kSectorBytes - 4);
     WriteAt(image, video * kSectorBytes, bytes.Raw());
     quick.reset();

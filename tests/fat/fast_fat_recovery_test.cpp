@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "engine/file_system_recognition.h"
-#include "fat/directory_entry.h"
-#include "fat/directory_entry_builder.h"
 #include "fat/synthetic_fat_volume.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_entry_builder.h"
+#include "layout/file_system_recognition.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"
 
@@ -182,7 +182,7 @@ TEST(FastFatScan, HostileBootSectorsAndCutVolumesEndQuickly) {
     platform::StoreLe32(&bytes[32], 0xFFFFFFF0);
     platform::StoreLe32(&bytes[36], 0x00FFFFFF);
     bytes[13] = 128;
-    ASSERT_EQ(engine::RecognizeFileSystem(bytes), engine::FileSystemKind::kFat);
+    ASSERT_EQ(layout::RecognizeFileSystem(bytes), layout::FileSystemKind::kFat);
     CFastFatRecovery hostile;
     hostile.SetScanFolder(korvane::test::FreshScanFolder());
     ASSERT_EQ(hostile.OpenReader(std::make_unique<platform::MemoryBlockReader>(bytes), 1), 0);

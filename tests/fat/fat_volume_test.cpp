@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "disk/sector_device.h"
-#include "fat/directory_entry.h"
-#include "fat/directory_sector.h"
-#include "fat/entry_times.h"
-#include "fat/fat_geometry.h"
 #include "fat/fat_window.h"
 #include "fat/long_name_accumulator.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_sector.h"
+#include "layout/fat_entry_times.h"
+#include "layout/fat_geometry.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
 

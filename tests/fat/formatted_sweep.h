@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "fat/directory_entry.h"
-#include "fat/directory_sector.h"
 #include "fat/professional_fat_recovery.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_sector.h"
 
 namespace korvane::fat::test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fat/directory_entry_builder.h"
+#include "layout/fat_directory_entry_builder.h"
 #include "platform/little_endian.h"
 
 namespace korvane::fat {

@@ -9,10 +9,10 @@
 
 #include <random>
 
-#include "fat/directory_entry.h"
-#include "fat/directory_entry_builder.h"
 #include "fat/formatted_sweep.h"
 #include "fat/synthetic_fat_volume.h"
+#include "layout/fat_directory_entry.h"
+#include "layout/fat_directory_entry_builder.h"
 #include "platform/block_reader.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
+#include "layout/ntfs_record_builder.h"
 #include "ntfs/ntfs_test_support.h"
-#include "ntfs/record_builder.h"
 #include "ntfs/synthetic_volume.h"
 #include "results/scan_log.h"
 #include "support/fixtures.h"

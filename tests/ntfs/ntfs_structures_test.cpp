@@ -1,12 +1,12 @@
 // The byte-level rules every NTFS engine shares: boot-sector parameters,
-// fixups, the three attribute walks, run lists and record mapping.
+// the three attribute walks, run lists and record mapping.
 #include <gtest/gtest.h>
 
+#include "layout/ntfs_file_record.h"
+#include "layout/ntfs_layout.h"
+#include "layout/ntfs_record_builder.h"
 #include "ntfs/attribute_walk.h"
 #include "ntfs/file_name_attribute.h"
-#include "ntfs/file_record.h"
-#include "ntfs/ntfs_layout.h"
-#include "ntfs/record_builder.h"
 #include "ntfs/run_list.h"
 #include "ntfs/volume_parameters.h"
 #include "platform/little_endian.h"
@@ -60,36 +60,6 @@ TEST(VolumeParameters, ReadFromTheBootSector) {
     VolumeParameters parameters;
     EXPECT_FALSE(ReadVolumeParameters(BootSector(512, 8, ~std::uint64_t{0} / 4), 0, parameters));
     EXPECT_FALSE(ReadVolumeParameters(std::vector<std::uint8_t>(10), 0, parameters));
-}
-
-TEST(FileRecord, FixupsRestoreTheSectorEnds) {
-    std::vector<std::uint8_t> record =
-        RecordBuilder(42, 1).ResidentData(std::vector<std::uint8_t>(900, 0xAB)).Build();
-    // The protected record carries the sequence number where data was.
-    EXPECT_EQ(platform::LoadLe16(record.data() + 510), 7);
-    EXPECT_EQ(platform::LoadLe16(record.data() + 1022), 7);
-    ASSERT_TRUE(ApplyFixups(record, 1024));
-    EXPECT_EQ(record[510], 0xAB);
-    EXPECT_EQ(record[511], 0xAB);
-    EXPECT_TRUE(IsFileRecord(record));
-    EXPECT_EQ(RecordNumber(record), 42u);
-    EXPECT_EQ(RecordFlags(record), 1);
-
-    // A 4,096-byte record is protected every 512 bytes, not once per sector.
-    std::vector<std::uint8_t> large =
-        RecordBuilder(43, 1, 4096).ResidentData(std::vector<std::uint8_t>(3500, 0xCD)).Build();
-    ASSERT_TRUE(ApplyFixups(large, 4096));
-    for (std::size_t end = 510; end < 3500; end += 512) {
-        EXPECT_EQ(large[end], 0xCD) << end;
-        EXPECT_EQ(large[end + 1], 0xCD) << end;
-    }
-
-    // A record too short for its strides is left as it is.
-    std::vector<std::uint8_t> shortRecord(record.begin(), record.begin() + 600);
-    const std::vector<std::uint8_t> before = shortRecord;
-    EXPECT_FALSE(ApplyFixups(shortRecord, 1024));
-    EXPECT_EQ(shortRecord, before);
-    EXPECT_FALSE(IsFileRecord(std::vector<std::uint8_t>{'F', 'I', 'L'}));
 }
 
 std::vector<std::uint32_t> TypesWalked(std::span<const std::uint8_t> record, AttributeWalk walk) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ntfs/record_builder.h"
+#include "layout/ntfs_record_builder.h"
 #include "ntfs/synthetic_volume.h"
 #include "platform/little_endian.h"
 #include "support/faulty_block_reader.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "layout/ntfs_record_builder.h"
 #include "ntfs/cluster_estimate.h"
 #include "ntfs/ntfs_test_support.h"
-#include "ntfs/record_builder.h"
 #include "ntfs/synthetic_volume.h"
 #include "platform/little_endian.h"
 #include "results/scan_log.h"

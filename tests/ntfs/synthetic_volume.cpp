@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ntfs/record_builder.h"
+#include "layout/ntfs_record_builder.h"
 #include "platform/little_endian.h"
 #include "support/fixtures.h"
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "signatures/recognizer.h"
+
+namespace korvane::signatures {
+
+// Archives: gzip, 7-Zip, ZIP, RAR, cabinets; and Ghost disk images, which
+// make no file of their own but end the walks that meet them.
+extern const Recognizer kGzipRecognizer;
+extern const Recognizer kSevenZipRecognizer;
+extern const Recognizer kZipRecognizer;
+extern const Recognizer kRarRecognizer;
+extern const Recognizer kCabinetRecognizer;
+extern const Recognizer kGhostImageRecognizer;
+
+// The walk of every ZIP-based file: it ends 22 bytes after the last end of
+// central directory signature of a chunk (the record's fixed part; an
+// archive comment is not included), at most cap bytes.
+std::uint64_t EndOfCentralDirectoryLength(CarveContext& context, std::uint64_t cap);
+
+// To the end of the central directory, at most 4 GiB.
+std::uint64_t ZipLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// To the end of the header pattern LZMA-packed headers end with, at most 4 GiB.
+std::uint64_t SevenZipLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// To the end-of-archive block, at most 4 GiB.
+std::uint64_t RarLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// The cabinet size of the header, at most 1 GiB.
+std::uint64_t CabinetLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+
+}  // namespace korvane::signatures

@@ -1,0 +1,155 @@
+#include "signatures/image_formats.h"
+
+#include <algorithm>
+
+#include "platform/little_endian.h"
+#include "signatures/format_bytes.h"
+#include "signatures/measuring_walk.h"
+
+namespace korvane::signatures {
+namespace {
+
+using platform::LoadLe16;
+using platform::LoadLe32;
+
+constexpr std::uint64_t kPictureCap = 128 * kMiB;
+constexpr std::string_view kGifTrailer("\x00\x3B", 2);
+constexpr std::string_view kJpegEndMarker = "\xFF\xD9";
+constexpr std::string_view kPngEnd = "IEND\xAE\x42\x60\x82";
+
+constexpr std::size_t kIconDirectoryHeader = 6;
+constexpr std::size_t kIconEntryBytes = 16;
+
+FileTypeId RecognizeGif(std::span<const std::uint8_t> bytes, CarveContext&) {
+    if (bytes.size() < 8 || !HasBytesAt(bytes, 0, "GIF")) return FT_NONE;
+    const auto isDigit = [](std::uint8_t byte) { return byte >= '0' && byte <= '9'; };
+    return isDigit(bytes[3]) && isDigit(bytes[4]) && bytes[5] >= 'a' && bytes[5] <= 'z' ? FT_GIF
+                                                                                        : FT_NONE;
+}
+
+FileTypeId RecognizeBmp(std::span<const std::uint8_t> bytes, CarveContext&) {
+    if (bytes.size() < 40 || !(HasBytesAt(bytes, 0, "BM") || HasBytesAt(bytes, 0, "BA"))) {
+        return FT_NONE;
+    }
+    return LoadLe16(bytes, 6) == 0 && LoadLe16(bytes, 8) == 0 && LoadLe32(bytes, 14) == 40
+               ? FT_BMP
+               : FT_NONE;
+}
+
+FileTypeId RecognizeJpeg(std::span<const std::uint8_t> bytes, CarveContext&) {
+    if (bytes.size() < 16) return FT_NONE;
+    if (HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE0") && HasBytesAt(bytes, 6, "JFIF")) return FT_JPG;
+    if (HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE1") && HasBytesAt(bytes, 6, "Exif")) return FT_JPG;
+    return FT_NONE;
+}
+
+FileTypeId RecognizePng(std::span<const std::uint8_t> bytes, CarveContext&) {
+    return HasBytesAt(bytes, 0, "\x89PNG\r\n\x1A\n") ? FT_PNG : FT_NONE;
+}
+
+FileTypeId RecognizePsd(std::span<const std::uint8_t> bytes, CarveContext&) {
+    return bytes.size() >= 40 && HasBytesAt(bytes, 0, "8BPS") ? FT_PSD : FT_NONE;
+}
+
+FileTypeId RecognizeTiff(std::span<const std::uint8_t> bytes, CarveContext&) {
+    return HasBytesAt(bytes, 0, std::string_view("II*\0", 4)) ||
+                   HasBytesAt(bytes, 0, std::string_view("MM\0*", 4))
+               ? FT_TIF
+               : FT_NONE;
+}
+
+// The images of an icon follow its directory back to back, in directory
+// order.
+FileTypeId RecognizeIcon(std::span<const std::uint8_t> bytes, CarveContext&) {
+    if (bytes.size() < 16 || !HasBytesAt(bytes, 0, std::string_view("\0\0\1\0", 4))) return FT_NONE;
+    const std::uint16_t images = LoadLe16(bytes, 4);
+    const std::uint64_t directoryEnd = kIconDirectoryHeader + kIconEntryBytes * images;
+    if (images == 0 || directoryEnd > bytes.size()) return FT_NONE;
+    std::uint64_t expectedOffset = directoryEnd;
+    for (std::size_t i = 0; i < images; ++i) {
+        const std::size_t entry = kIconDirectoryHeader + kIconEntryBytes * i;
+        if (bytes[entry + 3] != 0 || LoadLe32(bytes, entry + 12) != expectedOffset) return FT_NONE;
+        expectedOffset += LoadLe32(bytes, entry + 8);
+    }
+    return FT_ICO;
+}
+
+std::uint64_t FooterWalkLength(std::span<const std::uint8_t> firstSector, CarveContext& context,
+                               std::string_view footer) {
+    const std::uint32_t sectorSize = context.SectorBytes();
+    if (const auto end = FindFooterEndingSector(firstSector, footer, sectorSize,
+                                                Occurrences::kEveryOccurrence)) {
+        return *end;
+    }
+    return MeasuringWalk(context, kPictureCap, EndAtFooterEndingSector(footer, sectorSize));
+}
+
+// The end of the last image, when the whole directory lies in the bytes.
+std::optional<std::uint64_t> IconEnd(std::span<const std::uint8_t> bytes) {
+    const std::uint16_t images = LoadLe16(bytes, 4);
+    if (bytes.size() < 6 || images == 0 ||
+        kIconDirectoryHeader + kIconEntryBytes * images > bytes.size()) {
+        return std::nullopt;
+    }
+    const std::size_t last = kIconDirectoryHeader + kIconEntryBytes * (images - 1u);
+    return std::uint64_t{LoadLe32(bytes, last + 12)} + LoadLe32(bytes, last + 8);
+}
+
+}  // namespace
+
+const Recognizer kGifRecognizer{&RecognizeGif, {{'G'}, 1}};
+const Recognizer kBmpRecognizer{&RecognizeBmp, {{'B'}, 1}};
+const Recognizer kJpegRecognizer{&RecognizeJpeg, {{0xFF}, 1}};
+const Recognizer kPngRecognizer{&RecognizePng, {{0x89}, 1}};
+const Recognizer kPsdRecognizer{&RecognizePsd, {{'8'}, 1}};
+const Recognizer kTiffRecognizer{&RecognizeTiff, {{'I', 'M'}, 2}};
+const Recognizer kIconRecognizer{&RecognizeIcon, {{0x00}, 1}};
+
+std::uint64_t GifLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    return FooterWalkLength(firstSector, context, kGifTrailer);
+}
+
+std::uint64_t BmpLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    if (firstSector.size() < 6) return 0;
+    return DeclaredLength(LoadLe32(firstSector, 2), kPictureCap, context.SectorBytes());
+}
+
+std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    const std::uint32_t sectorSize = context.SectorBytes();
+    if (const auto end = FindFooterEndingSector(firstSector, kJpegEndMarker, sectorSize,
+                                                Occurrences::kFirstOccurrence)) {
+        return *end;
+    }
+    // An end marker that closes its sector is only a candidate: the walk
+    // goes on to the next boundary, and a later candidate replaces it.
+    std::optional<std::uint64_t> candidate;
+    const std::uint64_t walked = MeasuringWalk(
+        context, kPictureCap, [&](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
+            // A marker past the boundary closes the file that begins there,
+            // and must not replace this file's own candidate.
+            const std::span<const std::uint8_t> own =
+                chunk.boundarySector
+                    ? chunk.bytes.first(std::size_t{*chunk.boundarySector} * sectorSize)
+                    : chunk.bytes;
+            if (const auto end = FindFooterEndingSector(own, kJpegEndMarker, sectorSize,
+                                                        Occurrences::kFirstOccurrence)) {
+                candidate = chunk.offset + *end;
+            }
+            return std::nullopt;
+        });
+    return candidate ? std::min(walked, *candidate) : walked;
+}
+
+std::uint64_t PngLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    return FooterWalkLength(firstSector, context, kPngEnd);
+}
+
+std::uint64_t IconLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    if (const auto end = IconEnd(firstSector)) return *end;
+    // A directory longer than the first sector is read from the first
+    // 64 KiB of the file.
+    const auto end = IconEnd(context.ReadFileStart());
+    return end ? *end : context.SectorBytes();
+}
+
+}  // namespace korvane::signatures

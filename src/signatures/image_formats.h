@@ -1,0 +1,27 @@
+#pragma once
+
+#include "signatures/recognizer.h"
+
+namespace korvane::signatures {
+
+// Pictures: GIF, BMP, JPEG, PNG, Photoshop, TIFF and icons.
+extern const Recognizer kGifRecognizer;
+extern const Recognizer kBmpRecognizer;
+extern const Recognizer kJpegRecognizer;
+extern const Recognizer kPngRecognizer;
+extern const Recognizer kPsdRecognizer;
+extern const Recognizer kTiffRecognizer;
+extern const Recognizer kIconRecognizer;
+
+// To the trailer 00 3B that ends a sector's data, at most 128 MiB.
+std::uint64_t GifLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// The file size the header declares, at most 128 MiB.
+std::uint64_t BmpLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// To the end marker FF D9, at most 128 MiB.
+std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// To the IEND chunk, at most 128 MiB.
+std::uint64_t PngLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// To the end of the last image of the icon directory.
+std::uint64_t IconLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+
+}  // namespace korvane::signatures
