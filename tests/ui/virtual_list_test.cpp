@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QWindow>
 
@@ -319,18 +323,45 @@ TEST_F(VirtualList, SpaceAndAClickOnTheBoxToggleTheCheckInTheModel) {
     EXPECT_EQ(list_->GetCurSel(), 4) << "a check box click leaves the selection";
 }
 
+// The tooltip Qt shows over the window at a point, as the user would see
+// it after resting the mouse there; nullptr when none shows.
+QLabel* ShowToolTipAt(Point point) {
+    QWidget* host = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !widget->inherits("QTipLabel")) host = widget;
+    }
+    if (host == nullptr) return nullptr;
+    QHelpEvent help(QEvent::ToolTip, QPoint(point.x, point.y), host->mapToGlobal(QPoint(point.x, point.y)));
+    QApplication::sendEvent(host, &help);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) return qobject_cast<QLabel*>(widget);
+    }
+    return nullptr;
+}
+
 TEST_F(VirtualList, AnElidedCellShowsItsWholeTextAsTheTooltip) {
     window_.ResizeClient(400, 300);
     window_.Layout();
-    window_.SimulateMouseMove(CellCentre(3, 1));
-    EXPECT_EQ(list_->GetToolTip(), "a rather long file name number 3.jpg");
     window_.SimulateMouseMove(CellCentre(3, 2));
     EXPECT_EQ(list_->GetToolTip(), "") << "a number that fits needs no tooltip";
+    window_.SimulateMouseMove(CellCentre(3, 1));
+    EXPECT_EQ(list_->GetToolTip(), "a rather long file name number 3.jpg");
+
+    // The picture: checks, a selected and a hot row, the sort arrow, elided
+    // names, and the tooltip where the mouse rests.
     model_.checked = {1, 3};
     list_->SortByColumn(2, false);
     list_->SelectItem(2);
-    window_.SimulateMouseMove(CellCentre(3, 1));
-    Render("virtual-list.png");
+    const Point mouse = CellCentre(3, 1);
+    window_.SimulateMouseMove(mouse);
+    QImage picture = Render("virtual-list.png");
+    QLabel* tip = ShowToolTipAt(mouse);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text().toStdString(), "a rather long file name number 3.jpg");
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(mouse.x - 40, mouse.y + 14), tip->grab().toImage());
+    painter.end();
+    EXPECT_TRUE(picture.save(QString::fromStdString(RenderPath("virtual-list.png"))));
 }
 
 TEST(RowSelection, RunsMergeAndSplit) {
