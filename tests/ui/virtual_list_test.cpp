@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "toolkit_test_window.h"
+#include "ui/toolkit/option.h"
 #include "ui/toolkit/row_selection.h"
 #include "ui/toolkit/virtual_list.h"
 
@@ -63,7 +64,9 @@ private:
 const char* const kLayout = R"(<Window size="520,300">
   <VerticalLayout>
     <VirtualList name="files" itemheight="20" headerheight="26" sortarrowcolor="#FFFF0000">
-      <VirtualColumn name="CheckAll" width="26" check="true"/>
+      <VirtualColumn name="CheckAll" width="26" check="true">
+        <CheckBox name="ChkSelAll" width="16" height="16" padding="5,5,0,0"/>
+      </VirtualColumn>
       <VirtualColumn name="FileName" text="Name" width="150" minwidth="60" stretch="true"/>
       <VirtualColumn name="Size" text="Size" width="90" minwidth="40" sortfirst="descending" align="right"/>
       <VirtualColumn name="Type" text="Type" width="70" minwidth="50"/>
@@ -215,6 +218,19 @@ TEST_F(VirtualList, HeaderClicksSortEachColumnBothWaysAndDrawTheArrow) {
             }
         }
     }
+}
+
+TEST_F(VirtualList, AColumnHoldsItsOwnControlsAndPassesTheTabOrder) {
+    auto* box = window_.FindControl<CCheckBoxUI>("ChkSelAll");
+    ASSERT_NE(box, nullptr);
+    window_.SimulateClick({(box->GetPos().left + box->GetPos().right) / 2, (box->GetPos().top + box->GetPos().bottom) / 2});
+    EXPECT_TRUE(box->IsSelected());
+    const auto& seen = window_.notifications;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "selectchanged ChkSelAll"), seen.end());
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& each) { return each.rfind("headerclick", 0) == 0; }), 0)
+        << "the box is no header click";
+    window_.SimulateKey(VK_TAB);
+    EXPECT_EQ(window_.GetPaintManager().GetFocus(), list_);
 }
 
 TEST_F(VirtualList, AColumnThatDoesNotSortShowsNoArrowButIsReported) {

@@ -22,7 +22,8 @@ CVirtualListUI::CVirtualListUI() = default;
 std::string CVirtualListUI::GetClass() const { return "VirtualListUI"; }
 
 void* CVirtualListUI::GetInterface(std::string_view name) {
-    return name == "VirtualList" ? this : CContainerUI::GetInterface(name);
+    // "List" puts it in the Tab order with the other lists.
+    return name == "VirtualList" || name == "List" ? this : CContainerUI::GetInterface(name);
 }
 
 void CVirtualListUI::SetModel(IVirtualListModel* model) {

@@ -6,7 +6,9 @@ namespace korvane::toolkit {
 
 // The rows a virtual list shows. The list asks only for the cells it is
 // drawing, so a model may hold millions of rows that no control mirrors;
-// the check mark of a row lives here too, beside the row's data.
+// the check mark of a row lives here too, beside the row's data. The list
+// calls it on the window's thread only; after the rows change, the owner
+// calls the list's ModelReset.
 class IVirtualListModel {
 public:
     virtual ~IVirtualListModel() = default;
