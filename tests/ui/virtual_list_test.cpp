@@ -242,23 +242,40 @@ TEST_F(VirtualList, AColumnThatDoesNotSortShowsNoArrowButIsReported) {
 }
 
 TEST_F(VirtualList, DraggingADividerResizesItsColumnDownToTheMinimum) {
-    const int stretched = list_->GetColumnWidth(1);
+    const int nameWidth = list_->GetColumnWidth(1);
+    const int sizeLeft = list_->GetColumn(2)->GetPos().left;
+    // Wider than the list, the columns scroll sideways; narrower, the last
+    // column takes what is left up to the list's edge.
     const struct {
         int dx;
         int width;
-    } cases[] = {{+40, 130}, {-1000, 40}};
+        bool overflow;
+    } cases[] = {{+40, 130, true}, {-30, 100, true}, {-1000, 40, false}};
     for (const auto& each : cases) {
         const Rect before = list_->GetColumn(2)->GetPos();
         window_.SimulateDrag({before.right - 2, before.top + 10}, {before.right - 2 + each.dx, before.top + 10});
         window_.Layout();
         EXPECT_EQ(list_->GetColumnWidth(2), each.width) << each.dx;
-        // The stretching column before it gives or takes the difference,
-        // so the columns still end at the list's edge.
-        EXPECT_EQ(list_->GetColumn(3)->GetPos().right, list_->GetRowsArea().right) << each.dx;
+        // The divider follows the mouse: the columns before it stay.
+        EXPECT_EQ(list_->GetColumn(2)->GetPos().left, sizeLeft) << each.dx;
+        EXPECT_EQ(list_->GetColumnWidth(1), nameWidth) << each.dx;
+        EXPECT_EQ(list_->IsHorizontalScrollBarShown(), each.overflow) << each.dx;
+        if (!each.overflow) {
+            EXPECT_EQ(list_->GetColumn(3)->GetPos().right, list_->GetRowsArea().right) << each.dx;
+        }
     }
-    // The stretching name column gave up the room and took it back.
-    EXPECT_EQ(list_->GetColumnWidth(1), stretched + 90 - 40);
     EXPECT_EQ(list_->GetSortColumn(), -1) << "a drag is no click";
+}
+
+TEST_F(VirtualList, DraggingADividerBeforeTheStretchingColumnTakesItsRoom) {
+    const int nameWidth = list_->GetColumnWidth(1);
+    const Rect sizeBefore = list_->GetColumn(2)->GetPos();
+    const Rect check = list_->GetColumn(0)->GetPos();
+    window_.SimulateDrag({check.right - 2, check.top + 10}, {check.right + 18, check.top + 10});
+    window_.Layout();
+    EXPECT_EQ(list_->GetColumnWidth(0), 46);
+    EXPECT_EQ(list_->GetColumnWidth(1), nameWidth - 20);
+    EXPECT_EQ(list_->GetColumn(2)->GetPos(), sizeBefore);
 }
 
 TEST_F(VirtualList, ColumnsKeepTheirMinimumWidthsAndScrollSidewaysWhenNarrow) {

@@ -55,14 +55,18 @@ bool CVirtualListUI::AddAt(CControlUI* control, int index) {
     return CContainerUI::AddAt(control, index);
 }
 
-CVirtualColumnUI* CVirtualListUI::GetColumn(int index) const { return As<CVirtualColumnUI>(GetItemAt(index)); }
+CVirtualColumnUI* CVirtualListUI::GetColumn(int index) const {
+    return As<CVirtualColumnUI>(GetItemAt(index));
+}
 
 int CVirtualListUI::GetColumnIndex(const CVirtualColumnUI* column) const {
     return GetItemIndex(const_cast<CVirtualColumnUI*>(column));
 }
 
 int CVirtualListUI::GetColumnWidth(int index) const {
-    return index >= 0 && index < static_cast<int>(widths_.size()) ? widths_[static_cast<std::size_t>(index)] : 0;
+    return index >= 0 && index < static_cast<int>(widths_.size())
+               ? widths_[static_cast<std::size_t>(index)]
+               : 0;
 }
 
 void CVirtualListUI::SetColumnWidth(int index, int width) {
@@ -70,23 +74,39 @@ void CVirtualListUI::SetColumnWidth(int index, int width) {
     if (column == nullptr) return;
     const int wanted = std::max(width, column->GetMinWidth());
     if (wanted == column->GetBaseWidth()) return;
+    // A divider at or right of the stretching column must follow the
+    // mouse: that column keeps the width it shows, and the spare width
+    // goes to the last column from now on.
+    const int stretch = StretchColumn();
+    if (stretch >= 0 && index >= stretch && !spareToLast_) {
+        spareToLast_ = true;
+        if (stretch != index) GetColumn(stretch)->SetFixedWidth(GetColumnWidth(stretch));
+    }
     column->SetFixedWidth(wanted);
     SetPos(pos_);
     Invalidate();
 }
 
+int CVirtualListUI::StretchColumn() const {
+    for (int index = 0; index < GetColumnCount(); ++index) {
+        if (GetColumn(index)->IsVisible() && GetColumn(index)->IsStretch()) return index;
+    }
+    return -1;
+}
+
 void CVirtualListUI::ComputeColumnWidths(int viewWidth) {
     widths_.assign(static_cast<std::size_t>(GetColumnCount()), 0);
     int total = 0;
-    int stretch = -1;
+    int last = -1;
     for (int index = 0; index < GetColumnCount(); ++index) {
         const CVirtualColumnUI* column = GetColumn(index);
         if (!column->IsVisible()) continue;
         widths_[static_cast<std::size_t>(index)] = column->GetBaseWidth();
         total += column->GetBaseWidth();
-        if (stretch < 0 && column->IsStretch()) stretch = index;
+        last = index;
     }
-    if (stretch >= 0 && total < viewWidth) widths_[static_cast<std::size_t>(stretch)] += viewWidth - total;
+    const int spare = spareToLast_ ? last : StretchColumn();
+    if (spare >= 0 && total < viewWidth) widths_[static_cast<std::size_t>(spare)] += viewWidth - total;
 }
 
 int CVirtualListUI::TotalColumnWidth() const {
@@ -124,7 +144,8 @@ void CVirtualListUI::OnColumnClicked(CVirtualColumnUI* column) {
     const bool ascending = sortColumn_ == index ? !sortAscending_ : !column->SortsDescendingFirst();
     const bool sorted = SortByColumn(index, ascending);
     if (manager_ != nullptr) {
-        manager_->SendNotify(column, "headerclick", static_cast<WParam>(index), sorted ? (ascending ? 1 : -1) : 0);
+        manager_->SendNotify(column, "headerclick", static_cast<WParam>(index),
+                             sorted ? (ascending ? 1 : -1) : 0);
     }
 }
 
@@ -133,13 +154,15 @@ void CVirtualListUI::OnColumnClicked(CVirtualColumnUI* column) {
 Rect CVirtualListUI::GetHeaderArea() const {
     const Rect inner = pos_.Deflate(inset_);
     const int height = GetColumnCount() > 0 ? headerHeight_ : 0;
-    return {inner.left, inner.top, inner.right - (vBarShown_ ? kScrollBarSize : 0), inner.top + height};
+    return {inner.left, inner.top, inner.right - (vBarShown_ ? kScrollBarSize : 0),
+            inner.top + height};
 }
 
 Rect CVirtualListUI::GetRowsArea() const {
     const Rect inner = pos_.Deflate(inset_);
     const Rect header = GetHeaderArea();
-    return {inner.left, header.bottom, header.right, std::max(header.bottom, inner.bottom - (hBarShown_ ? kScrollBarSize : 0))};
+    return {inner.left, header.bottom, header.right,
+            std::max(header.bottom, inner.bottom - (hBarShown_ ? kScrollBarSize : 0))};
 }
 
 void CVirtualListUI::SetPos(const Rect& pos) {
@@ -191,11 +214,15 @@ void CVirtualListUI::EnsureRowVisible(int row) {
     if (row < 0) return;
     const std::int64_t top = static_cast<std::int64_t>(row) * rowHeight_;
     const int view = GetRowsArea().Height();
-    if (top < scrollY_) SetScrollPos(top);
-    else if (top + rowHeight_ > scrollY_ + view) SetScrollPos(top + rowHeight_ - view);
+    if (top < scrollY_)
+        SetScrollPos(top);
+    else if (top + rowHeight_ > scrollY_ + view)
+        SetScrollPos(top + rowHeight_ - view);
 }
 
-int CVirtualListUI::VisibleRowCount() const { return std::max(1, GetRowsArea().Height() / rowHeight_); }
+int CVirtualListUI::VisibleRowCount() const {
+    return std::max(1, GetRowsArea().Height() / rowHeight_);
+}
 
 int CVirtualListUI::RowAt(Point point) const {
     const Rect rows = GetRowsArea();
@@ -232,7 +259,8 @@ Rect CVirtualListUI::CheckBoxArea(const Rect& cell) const {
 
 Rect CVirtualListUI::TextArea(int row, int column, const Rect& cell) const {
     Rect area = cell.Deflate(textPadding_);
-    if (model_ != nullptr && !model_->CellIcon(row, column).empty()) area.left += kIconSize + kIconGap;
+    if (model_ != nullptr && !model_->CellIcon(row, column).empty())
+        area.left += kIconSize + kIconGap;
     return area;
 }
 
@@ -258,7 +286,9 @@ namespace {
 // The thumb's offset and length along a track for a view of a content.
 std::pair<int, int> Thumb(int track, std::int64_t view, std::int64_t range, std::int64_t position) {
     const std::int64_t content = view + range;
-    const int length = std::min(track, std::max<int>(kMinimumThumb, static_cast<int>(content > 0 ? track * view / content : track)));
+    const int length = std::min(
+        track, std::max<int>(kMinimumThumb,
+                             static_cast<int>(content > 0 ? track * view / content : track)));
     const int travel = track - length;
     const int offset = range > 0 ? static_cast<int>(travel * position / range) : 0;
     return {offset, length};
@@ -268,13 +298,15 @@ std::pair<int, int> Thumb(int track, std::int64_t view, std::int64_t range, std:
 
 Rect CVirtualListUI::VerticalThumb() const {
     const Rect track = VerticalTrack();
-    const auto [offset, length] = Thumb(track.Height(), GetRowsArea().Height(), GetScrollRange(), scrollY_);
+    const auto [offset, length] =
+        Thumb(track.Height(), GetRowsArea().Height(), GetScrollRange(), scrollY_);
     return {track.left + 2, track.top + offset, track.right - 2, track.top + offset + length};
 }
 
 Rect CVirtualListUI::HorizontalThumb() const {
     const Rect track = HorizontalTrack();
-    const auto [offset, length] = Thumb(track.Width(), GetRowsArea().Width(), GetHorizontalScrollRange(), scrollX_);
+    const auto [offset, length] =
+        Thumb(track.Width(), GetRowsArea().Width(), GetHorizontalScrollRange(), scrollX_);
     return {track.left + offset, track.top + 2, track.left + offset + length, track.bottom - 2};
 }
 
@@ -295,7 +327,8 @@ void CVirtualListUI::SetCurrent(int row) {
     current_ = row;
     EnsureRowVisible(row);
     Invalidate();
-    if (manager_ != nullptr) manager_->SendNotify(this, "itemselect", static_cast<WParam>(row), previous);
+    if (manager_ != nullptr)
+        manager_->SendNotify(this, "itemselect", static_cast<WParam>(row), previous);
 }
 
 bool CVirtualListUI::SelectItem(int row) {
@@ -316,7 +349,8 @@ void CVirtualListUI::SelectAll() {
     if (GetRowCount() == 0) return;
     selection_.Add(0, GetRowCount() - 1);
     Invalidate();
-    if (manager_ != nullptr) manager_->SendNotify(this, "itemselect", static_cast<WParam>(current_), current_);
+    if (manager_ != nullptr)
+        manager_->SendNotify(this, "itemselect", static_cast<WParam>(current_), current_);
 }
 
 void CVirtualListUI::ClickRow(int row, bool shift, bool control) {
@@ -356,7 +390,8 @@ void CVirtualListUI::ToggleCheck(int row) {
     const bool checked = !model_->IsChecked(row);
     model_->SetChecked(row, checked);
     Invalidate();
-    if (manager_ != nullptr) manager_->SendNotify(this, "list_check_click", static_cast<WParam>(row), checked ? 1 : 0);
+    if (manager_ != nullptr)
+        manager_->SendNotify(this, "list_check_click", static_cast<WParam>(row), checked ? 1 : 0);
 }
 
 void CVirtualListUI::UpdateHotAndTip(Point point) {
@@ -364,10 +399,12 @@ void CVirtualListUI::UpdateHotAndTip(Point point) {
     if (row != hot_) hot_ = row, Invalidate();
     const int column = ColumnAt(point.x);
     std::string tip;
-    if (row >= 0 && column >= 0 && model_ != nullptr && manager_ != nullptr && !GetColumn(column)->IsCheckColumn()) {
+    if (row >= 0 && column >= 0 && model_ != nullptr && manager_ != nullptr &&
+        !GetColumn(column)->IsCheckColumn()) {
         // Only a cell that shows less than its text explains itself.
         std::string text = model_->CellText(row, column);
-        if (manager_->MeasureText(text, font_).cx > TextArea(row, column, CellRect(row, column)).Width()) {
+        if (manager_->MeasureText(text, font_).cx >
+            TextArea(row, column, CellRect(row, column)).Width()) {
             tip = std::move(text);
         }
     }
@@ -408,12 +445,15 @@ void CVirtualListUI::DoEvent(TEventUI& event) {
         case EventType::MouseMove:
             if (drag_ == Drag::Vertical) {
                 const int travel = VerticalTrack().Height() - VerticalThumb().Height();
-                if (travel > 0) SetScrollPos(dragStartPos_ + (event.ptMouse.y - dragStart_.y) * GetScrollRange() / travel);
+                if (travel > 0)
+                    SetScrollPos(dragStartPos_ +
+                                 (event.ptMouse.y - dragStart_.y) * GetScrollRange() / travel);
             } else if (drag_ == Drag::Horizontal) {
                 const int travel = HorizontalTrack().Width() - HorizontalThumb().Width();
                 if (travel > 0) {
-                    SetHorizontalScrollPos(static_cast<int>(dragStartPos_ + (event.ptMouse.x - dragStart_.x) *
-                                                                                GetHorizontalScrollRange() / travel));
+                    SetHorizontalScrollPos(
+                        static_cast<int>(dragStartPos_ + (event.ptMouse.x - dragStart_.x) *
+                                                             GetHorizontalScrollRange() / travel));
                 }
             } else {
                 UpdateHotAndTip(event.ptMouse);
@@ -429,16 +469,19 @@ void CVirtualListUI::DoEvent(TEventUI& event) {
             const int row = RowAt(event.ptMouse);
             if (row < 0) return;
             const int column = ColumnAt(event.ptMouse.x);
-            if (event.Type == EventType::ButtonDown && column >= 0 && GetColumn(column)->IsCheckColumn() &&
+            if (event.Type == EventType::ButtonDown && column >= 0 &&
+                GetColumn(column)->IsCheckColumn() &&
                 CheckBoxArea(CellRect(row, column)).Contains(event.ptMouse)) {
                 ToggleCheck(row);
                 return;
             }
             // A right click keeps a selection it falls into, for a menu on it.
             if (event.Type == EventType::ButtonDown || !selection_.Contains(row)) {
-                ClickRow(row, modifiers.shift && event.Type == EventType::ButtonDown, modifiers.control);
+                ClickRow(row, modifiers.shift && event.Type == EventType::ButtonDown,
+                         modifiers.control);
             }
-            if (manager_ != nullptr) manager_->SendNotify(this, "itemclick", static_cast<WParam>(row));
+            if (manager_ != nullptr)
+                manager_->SendNotify(this, "itemclick", static_cast<WParam>(row));
             return;
         }
         case EventType::ButtonUp:
@@ -446,7 +489,8 @@ void CVirtualListUI::DoEvent(TEventUI& event) {
             return;
         case EventType::DoubleClick: {
             const int row = RowAt(event.ptMouse);
-            if (row >= 0 && manager_ != nullptr) manager_->SendNotify(this, "itemactivate", static_cast<WParam>(row));
+            if (row >= 0 && manager_ != nullptr)
+                manager_->SendNotify(this, "itemactivate", static_cast<WParam>(row));
             return;
         }
         case EventType::ScrollWheel: {
@@ -457,15 +501,33 @@ void CVirtualListUI::DoEvent(TEventUI& event) {
         case EventType::KeyDown: {
             const int page = std::max(1, VisibleRowCount() - 1);
             switch (event.wParam) {
-                case VK_UP: MoveCurrent(current_ - 1, modifiers.shift, modifiers.control); return;
-                case VK_DOWN: MoveCurrent(current_ + 1, modifiers.shift, modifiers.control); return;
-                case VK_PRIOR: MoveCurrent(current_ - page, modifiers.shift, modifiers.control); return;
-                case VK_NEXT: MoveCurrent(current_ + page, modifiers.shift, modifiers.control); return;
-                case VK_HOME: MoveCurrent(0, modifiers.shift, modifiers.control); return;
-                case VK_END: MoveCurrent(GetRowCount() - 1, modifiers.shift, modifiers.control); return;
-                case VK_LEFT: SetHorizontalScrollPos(scrollX_ - kHorizontalStep); return;
-                case VK_RIGHT: SetHorizontalScrollPos(scrollX_ + kHorizontalStep); return;
-                case VK_SPACE: ToggleCheck(current_); return;
+                case VK_UP:
+                    MoveCurrent(current_ - 1, modifiers.shift, modifiers.control);
+                    return;
+                case VK_DOWN:
+                    MoveCurrent(current_ + 1, modifiers.shift, modifiers.control);
+                    return;
+                case VK_PRIOR:
+                    MoveCurrent(current_ - page, modifiers.shift, modifiers.control);
+                    return;
+                case VK_NEXT:
+                    MoveCurrent(current_ + page, modifiers.shift, modifiers.control);
+                    return;
+                case VK_HOME:
+                    MoveCurrent(0, modifiers.shift, modifiers.control);
+                    return;
+                case VK_END:
+                    MoveCurrent(GetRowCount() - 1, modifiers.shift, modifiers.control);
+                    return;
+                case VK_LEFT:
+                    SetHorizontalScrollPos(scrollX_ - kHorizontalStep);
+                    return;
+                case VK_RIGHT:
+                    SetHorizontalScrollPos(scrollX_ + kHorizontalStep);
+                    return;
+                case VK_SPACE:
+                    ToggleCheck(current_);
+                    return;
                 case VK_RETURN:
                     if (current_ >= 0 && manager_ != nullptr) {
                         manager_->SendNotify(this, "itemactivate", static_cast<WParam>(current_));
@@ -474,11 +536,13 @@ void CVirtualListUI::DoEvent(TEventUI& event) {
                 case kKeyA:
                     if (modifiers.control) SelectAll();
                     return;
-                default: break;
+                default:
+                    break;
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     CControlUI::DoEvent(event);
 }
@@ -515,16 +579,21 @@ void CVirtualListUI::PaintRows(PaintContext& context, const Rect& area) {
     const int count = GetRowCount();
     if (count == 0 || model_ == nullptr) return;
     const int first = static_cast<int>(scrollY_ / rowHeight_);
-    const int last = static_cast<int>(std::min<std::int64_t>(count - 1, (scrollY_ + area.Height() - 1) / rowHeight_));
+    const int last = static_cast<int>(
+        std::min<std::int64_t>(count - 1, (scrollY_ + area.Height() - 1) / rowHeight_));
     for (int row = first; row <= last; ++row) {
         const Rect line = {area.left, CellRect(row, 0).top, area.right, CellRect(row, 0).bottom};
         const bool selected = selection_.Contains(row);
         Color background = itemBkColor_;
-        if (selected) background = selectedBkColor_;
-        else if (row == hot_ && hotBkColor_ != 0) background = hotBkColor_;
-        else if (altBkColor_ != 0 && row % 2 == 1) background = altBkColor_;
+        if (selected)
+            background = selectedBkColor_;
+        else if (row == hot_ && hotBkColor_ != 0)
+            background = hotBkColor_;
+        else if (altBkColor_ != 0 && row % 2 == 1)
+            background = altBkColor_;
         if (background != 0) context.FillRect(line, background);
-        if (lineColor_ != 0) context.FillRect({line.left, line.bottom - 1, line.right, line.bottom}, lineColor_);
+        if (lineColor_ != 0)
+            context.FillRect({line.left, line.bottom - 1, line.right, line.bottom}, lineColor_);
         for (int column = 0; column < GetColumnCount(); ++column) {
             const Rect cell = CellRect(row, column);
             if (cell.IsEmpty() || cell.right <= area.left || cell.left >= area.right) continue;
@@ -534,7 +603,8 @@ void CVirtualListUI::PaintRows(PaintContext& context, const Rect& area) {
     }
 }
 
-void CVirtualListUI::PaintCell(PaintContext& context, int row, int column, const Rect& cell, bool selected) {
+void CVirtualListUI::PaintCell(PaintContext& context, int row, int column, const Rect& cell,
+                               bool selected) {
     if (GetColumn(column)->IsCheckColumn()) {
         PaintCheckBox(context, CheckBoxArea(cell), model_->IsChecked(row));
         return;
@@ -544,7 +614,8 @@ void CVirtualListUI::PaintCell(PaintContext& context, int row, int column, const
     const Rect text = TextArea(row, column, cell);
     if (!icon.empty()) {
         const int top = (cell.top + cell.bottom - kIconSize) / 2;
-        context.DrawImage({text.left - kIconSize - kIconGap, top, text.left - kIconGap, top + kIconSize}, icon);
+        context.DrawImage(
+            {text.left - kIconSize - kIconGap, top, text.left - kIconGap, top + kIconSize}, icon);
     }
     Color color = textColor_ != 0 ? textColor_ : context.Manager().GetDefaultFontColor();
     if (selected && selectedTextColor_ != 0) color = selectedTextColor_;
@@ -573,7 +644,8 @@ void CVirtualListUI::PaintScrollBars(PaintContext& context) {
     if (vBarShown_) paint(VerticalTrack(), VerticalThumb(), drag_ == Drag::Vertical);
     if (hBarShown_) paint(HorizontalTrack(), HorizontalThumb(), drag_ == Drag::Horizontal);
     if (vBarShown_ && hBarShown_) {
-        const Rect corner = {VerticalTrack().left, HorizontalTrack().top, VerticalTrack().right, HorizontalTrack().bottom};
+        const Rect corner = {VerticalTrack().left, HorizontalTrack().top, VerticalTrack().right,
+                             HorizontalTrack().bottom};
         context.FillRect(corner, 0xFFF3F4F6);
     }
 }

@@ -56,7 +56,10 @@ public:
     // The width the column has on screen (a stretching column's spare
     // width included).
     int GetColumnWidth(int index) const;
-    // The user's width, kept at or above the column's minimum.
+    // The user's width, kept at or above the column's minimum. Spare width
+    // goes to the stretching column until the user resizes it or a column
+    // right of it, then to the last column, so that a dragged divider
+    // follows the mouse.
     void SetColumnWidth(int index, int width);
     // Sorts the model by a column (ascending or descending) and shows the
     // arrow; false when the model does not sort by it.
@@ -111,6 +114,8 @@ private:
     // The widths of the columns as they show, and the sum of them.
     void ComputeColumnWidths(int viewWidth);
     int TotalColumnWidth() const;
+    // The first column that takes the spare width, or -1.
+    int StretchColumn() const;
     void PlaceColumns();
     Rect VerticalTrack() const;
     Rect HorizontalTrack() const;
@@ -151,6 +156,9 @@ private:
     Point dragStart_;
     std::int64_t dragStartPos_ = 0;
     std::vector<int> widths_;
+    // Set once the user resized a column at or right of the stretching
+    // one.
+    bool spareToLast_ = false;
 
     int rowHeight_ = 24;
     int headerHeight_ = 28;

@@ -28,7 +28,9 @@ void CVirtualColumnUI::SetSortIndicator(int direction) {
     if (sortIndicator_ != direction) sortIndicator_ = direction, Invalidate();
 }
 
-CVirtualListUI* CVirtualColumnUI::OwnerList() const { return dynamic_cast<CVirtualListUI*>(parent_); }
+CVirtualListUI* CVirtualColumnUI::OwnerList() const {
+    return dynamic_cast<CVirtualListUI*>(parent_);
+}
 
 void CVirtualColumnUI::SetAttribute(std::string_view name, std::string_view value) {
     if (name == "stretch") {
@@ -72,7 +74,8 @@ void CVirtualColumnUI::DoEvent(TEventUI& event) {
             return;
         case EventType::MouseMove:
             if (resizing_ && list != nullptr) {
-                list->SetColumnWidth(list->GetColumnIndex(this), resizeStartWidth_ + event.ptMouse.x - resizeStartX_);
+                list->SetColumnWidth(list->GetColumnIndex(this),
+                                     resizeStartWidth_ + event.ptMouse.x - resizeStartX_);
             }
             return;
         case EventType::ButtonUp:
@@ -104,10 +107,13 @@ Rect CVirtualColumnUI::ArrowArea() const {
 }
 
 void CVirtualColumnUI::PaintStatusImage(PaintContext& context) {
-    if (pushed_) context.FillRect(pos_, 0x14000000);
-    else if (hot_) context.FillRect(pos_, 0x0A000000);
+    if (pushed_)
+        context.FillRect(pos_, 0x14000000);
+    else if (hot_)
+        context.FillRect(pos_, 0x0A000000);
     CHorizontalLayoutUI::PaintStatusImage(context);
-    if (sepColor_ != 0) context.FillRect({pos_.right - 1, pos_.top + 6, pos_.right, pos_.bottom - 6}, sepColor_);
+    if (sepColor_ != 0)
+        context.FillRect({pos_.right - 1, pos_.top + 6, pos_.right, pos_.bottom - 6}, sepColor_);
     if (sortIndicator_ == 0) return;
     // A filled triangle, one row of pixels at a time: its point up while
     // ascending, down while descending.
@@ -117,7 +123,8 @@ void CVirtualColumnUI::PaintStatusImage(PaintContext& context) {
     for (int row = 0; row < rows; ++row) {
         const int half = sortIndicator_ > 0 ? row : rows - 1 - row;
         const int centre = (arrow.left + arrow.right) / 2;
-        context.FillRect({centre - half, arrow.top + row, centre + half + 1, arrow.top + row + 1}, color);
+        context.FillRect({centre - half, arrow.top + row, centre + half + 1, arrow.top + row + 1},
+                         color);
     }
 }
 
@@ -127,7 +134,8 @@ void CVirtualColumnUI::PaintText(PaintContext& context) {
     Rect area = pos_.Deflate(textPadding_);
     if (sortIndicator_ != 0) area.right = std::min(area.right, ArrowArea().left - 2);
     const Color color = textColor_ != 0 ? textColor_ : context.Manager().GetDefaultFontColor();
-    context.DrawText(area, text, color, font_, align_ | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    context.DrawText(area, text, color, font_,
+                     align_ | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 }  // namespace korvane::toolkit
