@@ -2,6 +2,9 @@
 
 #include "controls_test_window.h"
 #include "ui/controls/pagination.h"
+#include "ui/skin/program_skin.h"
+
+#include <filesystem>
 
 namespace korvane::ui {
 namespace {
@@ -123,6 +126,83 @@ TEST_F(PageBar, TheOwnerMayChangeThePagesWhenTold) {
     EXPECT_EQ(pages_->GetCurrentPage(), 4);
     EXPECT_EQ(Reads(), "1 2 3 [4]");
     EXPECT_FALSE(pages_->GetNextButton()->IsEnabled());
+}
+
+// The program's window of controls, from the skin built into the program.
+class ControlsDemoWindow : public test::ControlsWindow {
+public:
+    ControlsDemoWindow() : ControlsWindow("<Window/>") {}
+
+protected:
+    std::string GetSkinFile() override { return "xml/ControlsDemo.xml"; }
+    std::shared_ptr<const toolkit::SkinArchive> GetSkinArchive() override { return ProgramSkin(); }
+};
+
+TEST(PageBarInTheWindow, AtTheMainWindowsWidthTheTextAndNextStayWhole) {
+    ControlsDemoWindow window;
+    ASSERT_TRUE(window.CreateAndLayOut(1020, 670)) << window.GetLastError();
+    auto* pages = window.FindControl<CPaginationUI>("FilePages");
+    toolkit::CLabelUI* info = window.FindControl<toolkit::CLabelUI>("PageInfo");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(info, nullptr);
+    for (const int current : {1, 7, 50, 94, 100}) {
+        pages->SetPageCount(100);
+        pages->SetCurrentPage(current);
+        info->SetText("Page " + std::to_string(current) + " of 100");
+        pages->Rearrange();
+        window.Layout();
+        EXPECT_TRUE(info->IsTextFitting()) << current;
+        const toolkit::Rect bar = pages->GetPos();
+        // Every shown part lies inside the bar, Next last of them, and the
+        // current page is among them.
+        bool currentShown = false;
+        for (int index = 0; index < pages->GetCount(); ++index) {
+            const toolkit::CControlUI* part = pages->GetItemAt(index);
+            if (!part->IsVisible() || part->GetText().empty()) continue;
+            EXPECT_GE(part->GetPos().left, bar.left) << current << " " << part->GetText();
+            EXPECT_LE(part->GetPos().right, bar.right) << current << " " << part->GetText();
+            EXPECT_LE(part->GetPos().right, pages->GetNextButton()->GetPos().right) << current;
+            if (part->GetText() == std::to_string(current)) currentShown = true;
+        }
+        EXPECT_TRUE(pages->GetNextButton()->IsVisible());
+        EXPECT_TRUE(currentShown) << current;
+        EXPECT_LT(pages->GetShownButtonLimit(), CPaginationUI::kButtonLimit) << "eleven buttons do not fit";
+        EXPECT_GE(pages->GetShownButtonLimit(), 5);
+    }
+    const std::filesystem::path folder = std::filesystem::path(KORVANE_RENDER_DIR);
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(window.RenderToPng((folder / "pager-1020.png").string()));
+}
+
+TEST_F(PageBar, ANarrowBarShowsFewerPagesAroundTheCurrentOne) {
+    Show(100, 50);
+    // The width that holds Prev, Next, both gaps and a number of page
+    // buttons, with the bar's padding of 2 between every two parts.
+    const int pageWidth = pages_->GetPageButton(0)->GetFixedWidth();
+    const auto widthFor = [&](int buttons) {
+        return pages_->GetPrevButton()->GetFixedWidth() + pages_->GetNextButton()->GetFixedWidth() + 2 * 16 +
+               (buttons + 5) * 2 + buttons * pageWidth;
+    };
+    const struct {
+        int buttons;
+        int current;
+        const char* reads;
+    } cases[] = {
+        {11, 50, "1 2 ... 47 48 49 [50] 51 52 53 ... 99 100"},
+        {8, 50, "1 2 ... 49 [50] 51 ... 99 100"},
+        {7, 50, "1 2 ... 49 [50] 51 ... 99 100"},
+        {5, 50, "1 ... 49 [50] 51 ... 100"},
+        {5, 1, "[1] 2 3 4 ... 100"},
+        {5, 100, "1 ... 97 98 99 [100]"},
+        {3, 50, "1 ... [50] ... 100"},
+        {2, 50, ""},
+    };
+    for (const auto& each : cases) {
+        window_.ResizeClient(widthFor(each.buttons), 100);
+        Show(100, each.current);
+        EXPECT_EQ(Reads(), each.reads) << each.buttons << " buttons at " << each.current;
+        EXPECT_LE(pages_->GetNextButton()->GetPos().right, widthFor(each.buttons)) << each.buttons;
+    }
 }
 
 }  // namespace

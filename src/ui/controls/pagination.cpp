@@ -1,5 +1,6 @@
 #include "ui/controls/pagination.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/toolkit/paint_manager.h"
@@ -16,10 +17,21 @@ constexpr const char* kButtonLook =
     "textcolor=\"#FF505050\" bkcolor=\"#FFF3F3F3\" bordersize=\"1\" bordercolor=\"#FFDDDDDD\" "
     "hotbkcolor=\"#FFE6EEF7\" pushedbkcolor=\"#FFD5E3F2\" disabledtextcolor=\"#FFB4B4B4\"";
 constexpr const char* kPageLook =
-    "group=\"PAGINATION\" width=\"32\" selectedbkcolor=\"#FF0078D4\" "
+    "group=\"PAGINATION\" selectedbkcolor=\"#FF0078D4\" "
     "selectedtextcolor=\"#FFFFFFFF\"";
 constexpr const char* kGapLook =
     "text=\"...\" width=\"16\" align=\"center\" textcolor=\"#FF808080\" visible=\"false\"";
+constexpr int kPrevNextWidth = 30;
+constexpr int kPageWidth = 32;
+constexpr int kGapWidth = 16;
+// Room a button's text needs beside it.
+constexpr int kTextMargin = 10;
+
+// Sets a width only when it changes, since every change lays the window
+// out again.
+void KeepWidth(toolkit::CControlUI* control, int width) {
+    if (control->GetFixedWidth() != width) control->SetFixedWidth(width);
+}
 
 }  // namespace
 
@@ -27,9 +39,9 @@ CPaginationUI::CPaginationUI()
     : prev_(new CButtonUI()), next_(new CButtonUI()), gaps_{new CLabelUI(), new CLabelUI()} {
     const auto handler = [this](toolkit::TNotifyUI& msg) { return OnButtonNotify(msg); };
     prev_->ApplyAttributeList(kButtonLook);
-    prev_->ApplyAttributeList("width=\"30\" text=\"Prev\"");
+    prev_->ApplyAttributeList("text=\"Prev\"");
     next_->ApplyAttributeList(kButtonLook);
-    next_->ApplyAttributeList("width=\"30\" text=\"Next\"");
+    next_->ApplyAttributeList("text=\"Next\"");
     prev_->OnNotify += handler;
     next_->OnNotify += handler;
     for (CLabelUI* gap : gaps_) gap->ApplyAttributeList(kGapLook);
@@ -93,9 +105,14 @@ bool CPaginationUI::OnButtonNotify(toolkit::TNotifyUI& msg) {
 }
 
 void CPaginationUI::Number(int first, int count, int firstPage) {
-    for (int index = first; index < first + count; ++index) {
-        COptionUI* page = pages_[static_cast<std::size_t>(index)];
-        const int number = firstPage + index - first;
+    // The places: the shown head buttons, middle buttons and tail buttons.
+    std::vector<int> places;
+    for (int index = 0; index < headShown_; ++index) places.push_back(index);
+    for (int index = 0; index < middleShown_; ++index) places.push_back(kHeadCount + index);
+    for (int index = 0; index < tailShown_; ++index) places.push_back(kButtonLimit - tailShown_ + index);
+    for (int place = first; place < first + count && place < static_cast<int>(places.size()); ++place) {
+        COptionUI* page = pages_[static_cast<std::size_t>(places[static_cast<std::size_t>(place)])];
+        const int number = firstPage + place - first;
         page->SetText(std::to_string(number));
         page->SetTag(static_cast<std::uintptr_t>(number));
         page->SetVisible(true);
@@ -107,32 +124,65 @@ void CPaginationUI::Rearrange() {
     prev_->SetEnabled(currentPage_ > 1);
     next_->SetEnabled(currentPage_ < pageCount_);
     for (COptionUI* page : pages_) page->SetVisible(false);
-    constexpr int kHalf = (kButtonLimit - 1) / 2;
-    constexpr int kMiddleHalf = (kMiddleCount - 1) / 2;
-    constexpr int kTailStart = kHeadCount + kMiddleCount;
-    if (pageCount_ <= kButtonLimit) {
+    const int limit = GetShownButtonLimit();
+    const int half = (limit - 1) / 2;
+    const int middleHalf = (middleShown_ - 1) / 2;
+    const int tailStart = headShown_ + middleShown_;
+    if (pageCount_ <= limit || limit == 0) {
         Number(0, std::max(pageCount_, 0), 1);
         gaps_[0]->SetVisible(false);
         gaps_[1]->SetVisible(false);
-    } else if (currentPage_ <= kHalf + 1) {
-        Number(0, kTailStart, 1);
-        Number(kTailStart, kTailCount, pageCount_ - kTailCount + 1);
+    } else if (currentPage_ <= half + 1) {
+        Number(0, tailStart, 1);
+        Number(tailStart, tailShown_, pageCount_ - tailShown_ + 1);
         gaps_[0]->SetVisible(false);
         gaps_[1]->SetVisible(true);
-    } else if (currentPage_ < pageCount_ - kHalf) {
-        Number(0, kHeadCount, 1);
-        Number(kHeadCount, kMiddleCount, currentPage_ - kMiddleHalf);
-        Number(kTailStart, kTailCount, pageCount_ - kTailCount + 1);
+    } else if (currentPage_ < pageCount_ - half) {
+        Number(0, headShown_, 1);
+        Number(headShown_, middleShown_, currentPage_ - middleHalf);
+        Number(tailStart, tailShown_, pageCount_ - tailShown_ + 1);
         gaps_[0]->SetVisible(true);
         gaps_[1]->SetVisible(true);
     } else {
-        Number(0, kHeadCount, 1);
-        Number(kHeadCount, kButtonLimit - kHeadCount, pageCount_ - (kButtonLimit - kHeadCount) + 1);
+        Number(0, headShown_, 1);
+        Number(headShown_, limit - headShown_, pageCount_ - (limit - headShown_) + 1);
         gaps_[0]->SetVisible(true);
         gaps_[1]->SetVisible(false);
     }
     SelectCurrentPage();
     NeedUpdate();
+}
+
+void CPaginationUI::FitToWidth(int width) {
+    if (manager_ == nullptr) return;
+    const auto textWidth = [this](const std::string& text, int least) {
+        return std::max(least, manager_->MeasureText(text, -1).cx + kTextMargin);
+    };
+    KeepWidth(prev_, textWidth(prev_->GetText(), kPrevNextWidth));
+    KeepWidth(next_, textWidth(next_->GetText(), kPrevNextWidth));
+    const int pageWidth = textWidth(std::to_string(std::max(pageCount_, 1)), kPageWidth);
+    for (COptionUI* page : pages_) KeepWidth(page, pageWidth);
+    // Prev, Next, the two gaps and the two spacers, with the padding
+    // between every two children; each page button adds itself and one
+    // padding.
+    const int fixed = prev_->GetFixedWidth() + next_->GetFixedWidth() + 2 * kGapWidth + 5 * childPadding_;
+    const int fitting = std::clamp((width - fixed) / (pageWidth + childPadding_), 0, kButtonLimit);
+    // Keep the first and last pages while there is room, then the pages
+    // around the current one, an odd number so that it stays centred.
+    int head = fitting >= 7 ? kHeadCount : fitting >= 3 ? 1 : 0;
+    int middle = fitting - 2 * head;
+    if (middle % 2 == 0 && middle > 0) --middle;
+    if (head == 0) middle = 0;
+    if (head == headShown_ && middle == middleShown_ && head == tailShown_) return;
+    headShown_ = head;
+    middleShown_ = middle;
+    tailShown_ = head;
+    Rearrange();
+}
+
+void CPaginationUI::SetPos(const toolkit::Rect& pos) {
+    FitToWidth(pos.Deflate(inset_).Width());
+    CHorizontalLayoutUI::SetPos(pos);
 }
 
 void CPaginationUI::SelectCurrentPage() {

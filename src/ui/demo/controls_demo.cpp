@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -31,6 +33,7 @@
 #include "ui/skin/program_skin.h"
 #include "ui/toolkit/option.h"
 #include "ui/toolkit/progress.h"
+#include "ui/toolkit/virtual_list.h"
 
 namespace korvane::ui {
 namespace {
@@ -72,6 +75,53 @@ constexpr DemoType kTypes[] = {
     {"NodeVideo", "MP4", "video", 23},    {"NodeVideo", "MOV", "video", 4},
     {"NodeOffice", "Word", "doc", 31},    {"NodeOffice", "PDF", "doc", 58},
     {"NodeZip", "ZIP", "zip", 12},        {"NodeOther", "Other", "default", 40},
+};
+
+// The files of one page of the file list, drawn by the virtual list as
+// it needs them; the check marks of all pages stay here.
+class DemoFiles : public IVirtualListModel {
+public:
+    void ShowPage(int page) {
+        numbers_.clear();
+        for (int index = 0; index < kFilesPerPage; ++index) numbers_.push_back((page - 1) * kFilesPerPage + index + 1);
+    }
+    int RowCount() const override { return static_cast<int>(numbers_.size()); }
+    std::string CellText(int row, int column) const override { return Text(numbers_[static_cast<std::size_t>(row)], column); }
+    std::string CellIcon(int, int column) const override { return column == 1 ? "file='FileIcon/image.png'" : ""; }
+    bool IsChecked(int row) const override { return checked_.count(numbers_[static_cast<std::size_t>(row)]) != 0; }
+    void SetChecked(int row, bool checked) override {
+        const int number = numbers_[static_cast<std::size_t>(row)];
+        checked ? (void)checked_.insert(number) : (void)checked_.erase(number);
+    }
+    // Sizes by their bytes, the names and dates by their texts.
+    bool Sort(int column, bool ascending) override {
+        if (column < 1 || column > 3) return false;
+        const auto before = [column](int a, int b) {
+            return column == 2 ? Bytes(a) < Bytes(b) : Text(a, column) < Text(b, column);
+        };
+        std::stable_sort(numbers_.begin(), numbers_.end(),
+                         [&](int a, int b) { return ascending ? before(a, b) : before(b, a); });
+        return true;
+    }
+
+private:
+    static std::int64_t Bytes(int number) { return 1'200'000 + number * 7919LL % 3'000'000; }
+    static std::string Text(int number, int column) {
+        switch (column) {
+            case 1: return FormatText("IMG_%04d.jpg", number);
+            case 2: return SizeText(Bytes(number));
+            case 3: return FormatText("2024-%02d-%02d 10:%02d:00", number % 12 + 1, number % 28 + 1, number % 60);
+            case 4: return "jpg";
+            default: return {};
+        }
+    }
+
+    std::vector<int> numbers_;
+    std::set<int> checked_ = [] {
+        std::set<int> every;
+        for (int number = 5; number <= kFilesPerPage * kPages; number += 5) every.insert(number);
+        return every;
+    }();
 };
 
 Point Centre(CControlUI* control) {
@@ -242,31 +292,10 @@ private:
     }
 
     void ShowPage(int page) {
-        auto* list = FindControl<CListUI>("FileList");
-        list->RemoveAll();
-        for (int index = 0; index < kFilesPerPage; ++index) {
-            const int number = (page - 1) * kFilesPerPage + index + 1;
-            auto* row = new CListContainerElementUI();
-            row->SetFixedHeight(24);
-            auto* box = new CCheckBoxUI();
-            box->ApplyAttributeList(
-                "padding=\"8,0,0,0\" normalimage=\"file='Controls.png' source='0,106,15,121' "
-                "dest='0,4,15,19'\" "
-                "selectedimage=\"file='Controls.png' source='30,106,45,121' dest='0,4,15,19'\"");
-            box->SetCheck(number % 5 == 0, false);
-            row->Add(box);
-            char name[32];
-            std::snprintf(name, sizeof name, "IMG_%04d.jpg", number);
-            for (const std::string& text : {"<i FileIcon/image.png> " + std::string(name),
-                                            SizeText(1'200'000 + number * 7919LL % 3'000'000),
-                                            FormatText("2024-%d-%d 10:%02d:00", number % 12 + 1,
-                                                       number % 28 + 1, number % 60),
-                                            std::string("jpg")}) {
-                row->Add(
-                    Cell("textpadding=\"6,0,6,0\" endellipsis=\"true\" showhtml=\"true\"", text));
-            }
-            list->Add(row);
-        }
+        files_.ShowPage(page);
+        auto* list = FindControl<CVirtualListUI>("FileList");
+        if (list->GetModel() == nullptr) list->SetModel(&files_);
+        list->ModelReset();
         FindControl("PageInfo")->SetText(FormatText("Page %d of %d", page, kPages));
     }
 
@@ -322,6 +351,14 @@ private:
         expect(FindControl("PageInfo")->GetText() == "Page 7 of 100",
                "the owner follows \"updatepage\"");
 
+        auto* files = FindControl<CVirtualListUI>("FileList");
+        SimulateClick(Centre(FindControl("Size")));
+        expect(files->GetSortColumn() == 2 && !files->IsSortAscending(), "the first click on Size sorts it downwards");
+        SimulateClick(Centre(FindControl("FileName")));
+        SimulateClick(Centre(FindControl("FileName")));
+        expect(files->GetSortColumn() == 1 && !files->IsSortAscending(), "a second click on Name turns its order");
+        files->SelectItem(1);
+
         expect(RenderToPng(folder_ + "/controls-demo.png"), "the window draws");
         CAssistMenuWnd* menu = OpenAssistMenu();
         expect(menu != nullptr, "the assist menu opens");
@@ -349,6 +386,7 @@ private:
     }
 
     const std::string folder_;
+    DemoFiles files_;
     CWndShadow shadow_;
     int exitCode_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "ui/toolkit/rich_edit.h"
 #include "ui/toolkit/skin_archive.h"
 #include "ui/toolkit/tree_view.h"
+#include "ui/toolkit/virtual_list.h"
 
 namespace korvane::toolkit {
 namespace {
@@ -155,6 +156,8 @@ CControlUI* CDialogBuilder::CreateStandardControl(std::string_view tag) {
     if (tag == "TreeView") return new CTreeViewUI();
     if (tag == "TreeNode") return new CTreeNodeUI();
     if (tag == "RichEdit") return new CRichEditUI();
+    if (tag == "VirtualList") return new CVirtualListUI();
+    if (tag == "VirtualColumn") return new CVirtualColumnUI();
     return nullptr;
 }
 

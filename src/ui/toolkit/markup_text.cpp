@@ -268,17 +268,29 @@ std::vector<TextLink> PaintMarkup(QPainter& painter, const CPaintManagerUI& mana
         if ((style & DT_RIGHT) != 0) x = area.right - ink;
         const bool elide = (style & DT_END_ELLIPSIS) != 0 && ink > area.Width();
         const int baseline = y + line.ascent;
-        for (const Piece& piece : line.pieces) {
+        for (std::size_t index = 0; index < line.pieces.size(); ++index) {
+            const Piece& piece = line.pieces[index];
             int width = piece.width;
             bool last = false;
-            if (elide && x + width > area.right) last = true;
+            // The word that would leave no room for the ellipsis ends the
+            // line with it.
+            if (elide && piece.kind == Piece::Kind::Text) {
+                const int ellipsis = QFontMetrics(StyledFont(manager, piece.style)).horizontalAdvance(QStringLiteral("…"));
+                last = x + width > area.right - ellipsis;
+            } else if (elide && x + width > area.right) {
+                last = true;
+            }
             const Color pieceColor = piece.style.color != 0 ? piece.style.color : color;
             if (piece.kind == Piece::Kind::Text) {
                 painter.setFont(StyledFont(manager, piece.style));
                 painter.setPen(QColor::fromRgba(pieceColor));
                 QString shown = piece.text;
                 if (last) {
-                    shown = QFontMetrics(painter.font()).elidedText(piece.text.trimmed(), Qt::ElideRight,
+                    // The rest of the line, so that a word that still fits
+                    // is followed by the ellipsis for the words that do not.
+                    QString rest;
+                    for (std::size_t next = index; next < line.pieces.size(); ++next) rest += line.pieces[next].text;
+                    shown = QFontMetrics(painter.font()).elidedText(rest.trimmed(), Qt::ElideRight,
                                                                     std::max(0, area.right - x));
                     if (shown.isEmpty()) shown = QStringLiteral("…");
                     width = QFontMetrics(painter.font()).horizontalAdvance(shown);
