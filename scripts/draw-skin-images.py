@@ -132,11 +132,13 @@ def progress(name, fill):
 
 
 def expand_flag(name):
-    # Two frames side by side: collapsed, expanded.
-    image = canvas(32, 16)
+    # Three frames side by side: collapsed, expanded, and collapsed
+    # pointing left (the mark of a sub-menu that opens on the left).
+    image = canvas(48, 16)
     draw = ImageDraw.Draw(image)
     draw.polygon(s(6, 4, 11, 8, 6, 12), fill=GREY_TEXT)
     draw.polygon(s(20, 6, 28, 6, 24, 11), fill=GREY_TEXT)
+    draw.polygon(s(42, 4, 37, 8, 42, 12), fill=GREY_TEXT)
     finish(image, name)
 
 
@@ -147,7 +149,8 @@ def point(name):
     finish(image, name)
 
 
-def logo(name):
+def logo(name, size=None):
+    # Also the program's icon, at the size given.
     image = canvas(24, 24)
     draw = ImageDraw.Draw(image)
     draw.rounded_rectangle(s(1, 1, 22, 22), radius=6 * SCALE, fill=BLUE)
@@ -155,7 +158,7 @@ def logo(name):
     # A disk with an arrow back out of it: files coming back.
     draw.ellipse(s(5, 5, 18, 18), outline=white, width=2 * SCALE)
     draw.ellipse(s(10, 10, 13, 13), fill=white)
-    finish(image, name)
+    finish(image, name, size)
 
 
 def caption_minimise(name, background, line):
@@ -334,6 +337,8 @@ def main():
     expand_flag("expand_flag.png")
     point("point.png")
     logo("logo.png")
+    logo("app_icon.png", (32, 32))
+    logo("app_icon@2x.png", (64, 64))
     caption_minimise("min_normal.png", None, (90, 90, 90))
     caption_minimise("min_hot.png", (229, 233, 238), (40, 40, 40))
     caption_minimise("min_pushed.png", (210, 216, 224), (40, 40, 40))
