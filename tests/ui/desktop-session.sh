@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Works the controls demo on a real desktop with the pointer, as a person
+# Works the demo windows on a real desktop with the pointer, as a person
 # would: under Wayland (weston, nested in an X server) or X11 (the X server
-# alone). It drags the caption and the left border, opens the assist menu
-# and its language sub-menu, keeps a screenshot of each step in OUT, and
-# checks from them that each step did what it should. Exit 77 (skipped)
-# where a tool or Qt's Wayland plugin is missing.
+# alone). In the controls demo it drags the caption and the left border and
+# opens the assist menu and its language sub-menu; the toolkit demo (a
+# pop-up window) it moves by its caption. It keeps a screenshot of each
+# step in OUT and checks from them that each step did what it should.
+# Exit 77 (skipped) where a tool or Qt's Wayland plugin is missing.
 #
-#   desktop-session.sh wayland|x11 DEMO OUT [QT_PLATFORM_PLUGIN_DIR]
+#   desktop-session.sh wayland|x11 CONTROLS_DEMO TOOLKIT_DEMO OUT [QT_PLATFORM_PLUGIN_DIR]
 set -euo pipefail
 
-platform=$1 demo=$2 out=$3 plugins=${4:-}
+platform=$1 demo=$2 popupDemo=$3 out=$4 plugins=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 skip() { echo "desktop-session: $1; skipped"; exit 77; }
@@ -59,27 +60,42 @@ fi
 
 "$demo" >"$out/demo.log" 2>&1 &
 started+=($!)
+demoPid=$!
 
-# shot NAME: the whole screen, a moment after the last step, into OUT/NAME.png.
+# shot NAME: the whole screen into OUT/NAME.png, once it has stopped
+# changing (the desktop may still be moving or drawing the window).
 shot() {
-    sleep 1
     import -window root "$out/$1.png"
+    for _ in $(seq 20); do
+        sleep 0.5
+        import -window root "$runtime/again.png"
+        cmp -s "$runtime/again.png" "$out/$1.png" && break
+        mv "$runtime/again.png" "$out/$1.png"
+    done
     echo "$out/$1.png"
 }
 # drag X Y DX DY: presses at (X, Y), moves by (DX, DY) in small steps, lets go.
 drag() {
     xdotool mousemove "$1" "$2" mousedown 1
-    for _ in $(seq 10); do xdotool mousemove_relative -- $(($3 / 10)) $(($4 / 10)); sleep 0.05; done
+    for _ in $(seq 10); do xdotool mousemove_relative -- $(($3 / 10)) $(($4 / 10)); sleep 0.15; done
     sleep 0.2
     xdotool mouseup 1
 }
 check() { /usr/bin/python3 "$here/desktop_session_check.py" "$@"; }
 
-for _ in $(seq 20); do
-    first=$(shot 1-shown)
-    box=$(check window "$first" 2>/dev/null) && break
-done
-[ -n "${box:-}" ] || { echo "desktop-session: the window did not show" >&2; cat "$out/demo.log" >&2; exit 1; }
+# window_shown NAME: waits for one window on the screen; its box.
+window_shown() {
+    local picture box
+    for _ in $(seq 20); do
+        picture=$(shot "$1")
+        box=$(check window "$picture" 2>/dev/null) && { echo "$box"; return; }
+    done
+    echo "desktop-session: the window did not show" >&2
+    cat "$out/demo.log" >&2
+    return 1
+}
+
+box=$(window_shown 1-shown)
 read -r left top right bottom <<<"$box"
 echo "window at $left,$top to $right,$bottom"
 
@@ -108,5 +124,21 @@ read -r menuLeft menuTop menuRight menuBottom <<<"$menuBox"
 xdotool mousemove $((menuLeft + 60)) $((menuTop + 5 + 28 + 14))
 sub=$(shot 5-language-sub-menu)
 check submenu "$menu" "$sub" "$menuLeft $menuTop $menuRight $menuBottom"
+# Escape closes the menus, the close button the window and the program.
 xdotool key Escape
+shot 6-menus-closed >/dev/null
+xdotool mousemove $((right - 10 - 16)) $((top + 26)) click 1
+for _ in $(seq 50); do kill -0 "$demoPid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$demoPid" 2>/dev/null; then
+    echo "desktop-session: the close button did not end the program" >&2
+    exit 1
+fi
+
+# The toolkit demo, a pop-up window, moves by its caption too.
+"$popupDemo" >"$out/demo.log" 2>&1 &
+started+=($!)
+box=$(window_shown 7-pop-up-shown)
+read -r left top right bottom <<<"$box"
+drag $((left + 300)) $((top + 18)) -100 -60
+check moved "$(shot 8-pop-up-caption-dragged)" "$left $top $right $bottom" -100 -60
 echo "desktop-session: $platform: every step did what it should"
