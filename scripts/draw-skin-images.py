@@ -132,13 +132,20 @@ def progress(name, fill):
 
 
 def expand_flag(name):
-    # Three frames side by side: collapsed, expanded, and collapsed
-    # pointing left (the mark of a sub-menu that opens on the left).
-    image = canvas(48, 16)
+    # Two frames side by side: collapsed, expanded.
+    image = canvas(32, 16)
     draw = ImageDraw.Draw(image)
     draw.polygon(s(6, 4, 11, 8, 6, 12), fill=GREY_TEXT)
     draw.polygon(s(20, 6, 28, 6, 24, 11), fill=GREY_TEXT)
-    draw.polygon(s(42, 4, 37, 8, 42, 12), fill=GREY_TEXT)
+    finish(image, name)
+
+
+def expand_flag_left(name):
+    # The collapsed frame pointing left: the mark of a sub-menu that opens
+    # on the left.
+    image = canvas(16, 16)
+    draw = ImageDraw.Draw(image)
+    draw.polygon(s(10, 4, 5, 8, 10, 12), fill=GREY_TEXT)
     finish(image, name)
 
 
@@ -335,6 +342,7 @@ def main():
     progress("progress_bg.png", (226, 230, 236))
     progress("progress_fg.png", BLUE)
     expand_flag("expand_flag.png")
+    expand_flag_left("expand_flag_left.png")
     point("point.png")
     logo("logo.png")
     logo("app_icon.png", (32, 32))

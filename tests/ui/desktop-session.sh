@@ -124,9 +124,13 @@ read -r menuLeft menuTop menuRight menuBottom <<<"$menuBox"
 xdotool mousemove $((menuLeft + 60)) $((menuTop + 5 + 28 + 14))
 sub=$(shot 5-language-sub-menu)
 check submenu "$menu" "$sub" "$menuLeft $menuTop $menuRight $menuBottom"
-# Escape closes the menus, the close button the window and the program.
+# Back on "Help" the sub-menu closes and the menu stays as it was.
+xdotool mousemove $((menuLeft + 60)) $((menuTop + 5 + 14))
+check unchanged "$menu" "$(shot 6-back-on-help)" "$menuBox"
+
+# Escape closes the menu, the close button the window and the program.
 xdotool key Escape
-shot 6-menus-closed >/dev/null
+shot 7-menu-closed >/dev/null
 xdotool mousemove $((right - 10 - 16)) $((top + 26)) click 1
 for _ in $(seq 50); do kill -0 "$demoPid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$demoPid" 2>/dev/null; then
@@ -137,8 +141,8 @@ fi
 # The toolkit demo, a pop-up window, moves by its caption too.
 "$popupDemo" >"$out/demo.log" 2>&1 &
 started+=($!)
-box=$(window_shown 7-pop-up-shown)
+box=$(window_shown 8-pop-up-shown)
 read -r left top right bottom <<<"$box"
 drag $((left + 300)) $((top + 18)) -100 -60
-check moved "$(shot 8-pop-up-caption-dragged)" "$left $top $right $bottom" -100 -60
+check moved "$(shot 9-pop-up-caption-dragged)" "$left $top $right $bottom" -100 -60
 echo "desktop-session: $platform: every step did what it should"

@@ -8,6 +8,7 @@
                                     (X, Y); prints its box
   submenu BEFORE AFTER "L T R B"    a sub-menu appeared beside the menu's box,
                                     which is still there
+  unchanged BEFORE AFTER "L T R B"  the box looks as it did (a menu still open)
 
 A window is where the screen differs from its background (the colour of
 the top-left pixel) in full rows and columns; faint shadows do not count.
@@ -112,6 +113,11 @@ def main(command, *args):
         still = box_of(mask_of(after.crop(tuple(menu)), before.crop(tuple(menu))), least=60)
         if still is not None and still[3] - still[1] > 100:
             fail("the menu closed when its sub-menu opened")
+    elif command == "unchanged":
+        before, after = Image.open(args[0]), Image.open(args[1])
+        box = tuple(numbers(args[2]))
+        if box_of(mask_of(after.crop(box), before.crop(box)), least=24) is not None:
+            fail(f"what was at {box} changed (the menu closed)")
     else:
         fail("unknown check " + command)
 

@@ -125,8 +125,8 @@ void CMenuElementUI::PaintStatusImage(toolkit::PaintContext& context) {
     const bool left = menu != nullptr && menu->SubMenusOpenLeft();
     const int top = (pos_.Height() - 16) / 2;
     const int markLeft = pos_.Width() - 22;
-    context.DrawImage(pos_, std::string("file='expand_flag.png' source='") +
-                                (left ? "32,0,48,16" : "0,0,16,16") + "' dest='" +
+    context.DrawImage(pos_, std::string(left ? "file='expand_flag_left.png'" : "file='expand_flag.png'") +
+                                " source='0,0,16,16' dest='" +
                                 std::to_string(markLeft) + "," + std::to_string(top) + "," +
                                 std::to_string(markLeft + 16) + "," + std::to_string(top + 16) + "'");
 }

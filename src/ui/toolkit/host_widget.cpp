@@ -222,14 +222,18 @@ void HostWidget::hideEvent(QHideEvent*) {
 // While pop-ups are open Qt gives the topmost one all of the mouse. What
 // happens over a pop-up below it (the menu of an open sub-menu) belongs to
 // that one; a press outside them all closes the topmost.
+// (The margin around a pop-up, its shadow, is not part of it.)
 bool HostWidget::RoutePopupMouse(QMouseEvent* event) {
-    if (windowType() != Qt::Popup || rect().contains(event->position().toPoint())) return false;
+    const auto clientArea = [](const HostWidget& widget) {
+        return QRect(widget.FromClient({0, 0}).toPoint(), widget.ClientSize());
+    };
+    if (windowType() != Qt::Popup || clientArea(*this).contains(event->position().toPoint())) return false;
     const QPointF global = event->globalPosition();
     for (QWidget* below = parentWidget(); below != nullptr && below->windowType() == Qt::Popup;
          below = below->parentWidget()) {
         auto* host = dynamic_cast<HostWidget*>(below);
         const QPointF local = below->mapFromGlobal(global);
-        if (host == nullptr || !below->rect().contains(local.toPoint())) continue;
+        if (host == nullptr || !clientArea(*host).contains(local.toPoint())) continue;
         QMouseEvent forwarded(event->type(), local, global, event->button(), event->buttons(), event->modifiers());
         if (event->type() == QEvent::MouseButtonPress) host->mousePressEvent(&forwarded);
         else if (event->type() == QEvent::MouseButtonRelease) host->mouseReleaseEvent(&forwarded);
