@@ -11,7 +11,8 @@
 namespace korvane::toolkit {
 
 void WindowImplBase::SetWindowTitle(const std::string& title) {
-    if (widget_ != nullptr) widget_->setWindowTitle(QString::fromStdString(title.empty() ? kProgramName : title));
+    if (widget_ != nullptr)
+        widget_->setWindowTitle(QString::fromStdString(title.empty() ? kProgramName : title));
 }
 
 std::string WindowImplBase::GetWindowTitle() const {
@@ -21,7 +22,8 @@ std::string WindowImplBase::GetWindowTitle() const {
 std::vector<Size> WindowImplBase::GetWindowIconSizes() const {
     std::vector<Size> sizes;
     if (widget_ == nullptr) return sizes;
-    for (const QSize& size : widget_->windowIcon().availableSizes()) sizes.push_back({size.width(), size.height()});
+    for (const QSize& size : widget_->windowIcon().availableSizes())
+        sizes.push_back({size.width(), size.height()});
     return sizes;
 }
 
@@ -40,7 +42,8 @@ void WindowImplBase::UseProgramIcon(const SkinArchive& archive) {
     }
     if (icon.isNull()) return;
     QGuiApplication::setWindowIcon(icon);
-    if (QGuiApplication::desktopFileName().isEmpty()) QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
+    if (QGuiApplication::desktopFileName().isEmpty())
+        QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
 }
 
 }  // namespace korvane::toolkit
