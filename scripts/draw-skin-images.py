@@ -140,6 +140,15 @@ def expand_flag(name):
     finish(image, name)
 
 
+def expand_flag_left(name):
+    # The collapsed frame pointing left: the mark of a sub-menu that opens
+    # on the left.
+    image = canvas(16, 16)
+    draw = ImageDraw.Draw(image)
+    draw.polygon(s(10, 4, 5, 8, 10, 12), fill=GREY_TEXT)
+    finish(image, name)
+
+
 def point(name):
     image = canvas(16, 16)
     draw = ImageDraw.Draw(image)
@@ -147,7 +156,8 @@ def point(name):
     finish(image, name)
 
 
-def logo(name):
+def logo(name, size=None):
+    # Also the program's icon, at the size given.
     image = canvas(24, 24)
     draw = ImageDraw.Draw(image)
     draw.rounded_rectangle(s(1, 1, 22, 22), radius=6 * SCALE, fill=BLUE)
@@ -155,7 +165,7 @@ def logo(name):
     # A disk with an arrow back out of it: files coming back.
     draw.ellipse(s(5, 5, 18, 18), outline=white, width=2 * SCALE)
     draw.ellipse(s(10, 10, 13, 13), fill=white)
-    finish(image, name)
+    finish(image, name, size)
 
 
 def caption_minimise(name, background, line):
@@ -332,8 +342,11 @@ def main():
     progress("progress_bg.png", (226, 230, 236))
     progress("progress_fg.png", BLUE)
     expand_flag("expand_flag.png")
+    expand_flag_left("expand_flag_left.png")
     point("point.png")
     logo("logo.png")
+    logo("app_icon.png", (32, 32))
+    logo("app_icon@2x.png", (64, 64))
     caption_minimise("min_normal.png", None, (90, 90, 90))
     caption_minimise("min_hot.png", (229, 233, 238), (40, 40, 40))
     caption_minimise("min_pushed.png", (210, 216, 224), (40, 40, 40))

@@ -11,8 +11,10 @@ packages=(
     qt6-base-dev libxcb1-dev libblkid-dev libudev-dev libzip-dev libpugixml-dev
     libcli11-dev nlohmann-json3-dev
     # the windows: their font, an X server for the window tests, and
-    # Pillow for scripts/draw-skin-images.py
-    fonts-dejavu-core xvfb xauth python3-pil
+    # Pillow for scripts/draw-skin-images.py; a Wayland compositor, Qt's
+    # Wayland plugin, a pointer driver and a screenshot taker for the
+    # desktop sessions of tests/ui/desktop-session.sh
+    fonts-dejavu-core xvfb xauth python3-pil weston qt6-wayland xdotool
     # fixture builders and reference tools used by tests and benchmarks
     gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs util-linux
     sleuthkit testdisk bc

@@ -2,6 +2,7 @@
 
 #include "controls_test_window.h"
 #include "ui/controls/assist_menu_wnd.h"
+#include "ui/controls/menu_placement.h"
 #include "ui/languages/language_manager.h"
 #include "ui/toolkit/label.h"
 
@@ -195,6 +196,66 @@ TEST_F(AssistMenu, ClosesWhenAnotherWindowBecomesActive) {
     menu_->SendMessage(toolkit::WM_ACTIVATE, toolkit::WA_INACTIVE);
     EXPECT_TRUE(WaitUntilClosed());
     EXPECT_TRUE(clicked_.empty());
+}
+
+TEST(MenuPlacement, StaysInsideTheAreaOpeningLeftAndUpWhereItMust) {
+    using toolkit::Rect;
+    const Rect area{0, 0, 500, 400};
+    const toolkit::Size size{190, 150};
+    struct Case {
+        const char* what;
+        Rect anchor;
+        bool preferLeft;
+        Rect expected;
+        bool left;
+    };
+    const Case cases[] = {
+        {"room on the right and below", {40, 60, 40, 60}, false, {40, 60, 230, 210}, false},
+        {"too near the right edge", {400, 60, 400, 60}, false, {210, 60, 400, 210}, true},
+        {"too near the bottom", {40, 300, 40, 300}, false, {40, 150, 230, 300}, false},
+        {"a sub-menu beside its item", {100, 80, 290, 108}, false, {290, 80, 480, 230}, false},
+        {"a sub-menu with no room on the right", {250, 80, 450, 108}, false, {60, 80, 250, 230}, true},
+        {"a sub-menu of a menu that went left", {250, 80, 280, 108}, true, {60, 80, 250, 230}, true},
+        {"going left without room there", {100, 80, 120, 108}, true, {120, 80, 310, 230}, false},
+        {"no room either side: moved inside", {150, 390, 320, 398}, false, {310, 248, 500, 398}, false},
+    };
+    for (const Case& c : cases) {
+        const MenuPlacement placement = PlaceMenu(c.anchor, size, area, c.preferLeft);
+        EXPECT_EQ(placement.rect, c.expected) << c.what;
+        EXPECT_EQ(placement.left, c.left) << c.what;
+        EXPECT_EQ(placement.rect.Intersect(area), placement.rect) << c.what;
+    }
+}
+
+TEST(AssistMenuAtTheScreenEdge, OpensInsideTheWorkAreaAndItsSubMenuOpensLeft) {
+    test::ControlsWindow owner(R"(<Window size="400,300"><VerticalLayout/></Window>)");
+    ASSERT_TRUE(owner.CreateAndLayOut(400, 300)) << owner.GetLastError();
+    int closed = 0;
+    auto* menu = new ObservedMenu(closed);
+    const toolkit::Rect area = toolkit::WindowImplBase::WorkAreaAt({0, 0});
+    ASSERT_TRUE(menu->Init(&owner, CAssistMenuWnd::kLayout, {area.right - 20, area.bottom - 20}));
+    menu->Layout();
+    const toolkit::Rect rect = menu->GetWindowRect();
+    EXPECT_EQ(rect.Intersect(area), rect);
+    EXPECT_EQ(rect.right, area.right - 20) << "opens to the left of the point";
+    EXPECT_EQ(rect.bottom, area.bottom - 20) << "opens upwards from the point";
+    // Its sub-menus open on the left, and their marks point that way.
+    EXPECT_TRUE(menu->GetMenu()->SubMenusOpenLeft());
+    auto* languageItem = menu->FindControl<CMenuElementUI>("item_language");
+    menu->SimulateMouseMove(test::Centre(languageItem));
+    CMenuWnd* sub = menu->GetSubMenu();
+    ASSERT_NE(sub, nullptr);
+    const toolkit::Rect subRect = sub->GetWindowRect();
+    EXPECT_EQ(subRect.Intersect(area), subRect);
+    EXPECT_EQ(subRect.right, rect.left + 2);
+    EXPECT_TRUE(sub->GetMenu()->SubMenusOpenLeft());
+    menu->CloseMenu();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return closed > 0; }, 5000));
+}
+
+TEST_F(AssistMenu, MenusOpenOnTheRightWhereThereIsRoomAndHaveTheProgramsTitle) {
+    EXPECT_FALSE(menu_->GetMenu()->SubMenusOpenLeft());
+    EXPECT_EQ(menu_->GetWindowTitle(), toolkit::kProgramName);
 }
 
 TEST_F(AssistMenu, ClosesWithItsOwner) {

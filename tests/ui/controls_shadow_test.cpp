@@ -182,6 +182,9 @@ TEST(WndShadow, SettersRefuseValuesOutOfRange) {
         bool accepted;
         bool (*set)(CWndShadow&);
     } cases[] = {
+        {true, [](CWndShadow& s) { return s.SetLook(kSoftShadow); }},
+        {false, [](CWndShadow& s) { return s.SetLook({.darkness = 256}); }},
+        {false, [](CWndShadow& s) { return s.SetLook({.offsetX = -21}); }},
         {true, [](CWndShadow& s) { return s.SetSize(20); }},
         {false, [](CWndShadow& s) { return s.SetSize(21); }},
         {false, [](CWndShadow& s) { return s.SetSize(-1); }},

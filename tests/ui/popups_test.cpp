@@ -131,6 +131,10 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
                 EXPECT_EQ(box.GetClientSize(), (toolkit::Size{call.width, call.height})) << where;
                 EXPECT_EQ(box.FindControl("title")->GetText(), messages[CMessageBox::TitleKeyFor(call.kind)]);
                 EXPECT_FALSE(box.FindControl("title")->GetText().empty()) << where;
+                // The desktop shows the caption, never the class name, and
+                // the program's icon at one and two device pixels per pixel.
+                EXPECT_EQ(box.GetWindowTitle(), box.FindControl("title")->GetText()) << where;
+                EXPECT_EQ(box.GetWindowIconSizes(), (std::vector<toolkit::Size>{{32, 32}, {64, 64}})) << where;
                 EXPECT_EQ(box.FindControl("message")->GetText(), messages[call.key]);
                 EXPECT_EQ(box.FindControl("okbtn")->GetText(), buttons["okbtn"]) << where;
                 if (CControlUI* cancel = box.FindControl("cancelbtn")) {
@@ -187,6 +191,8 @@ TEST(MessageBox, AMissingLanguageFileGivesEmptyTexts) {
     ScopedLanguage missing("NoSuchLanguage");
     WindowImplBase::ScopedModalObserver observer([](WindowImplBase& box) {
         EXPECT_EQ(box.FindControl("title")->GetText(), "");
+        // Without a caption the desktop shows the program's name.
+        EXPECT_EQ(box.GetWindowTitle(), toolkit::kProgramName);
         EXPECT_EQ(box.FindControl("message")->GetText(), "");
         // With no section to apply, the button keeps the layout's text.
         EXPECT_EQ(box.FindControl("okbtn")->GetText(), "OK");

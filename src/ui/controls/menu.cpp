@@ -35,6 +35,11 @@ Size CMenuUI::NeededSize(int minimumWidth) {
             height + inset.top + inset.bottom};
 }
 
+void CMenuUI::SetSubMenusOpenLeft(bool left) {
+    subMenusOpenLeft_ = left;
+    Invalidate();
+}
+
 // The whole row takes the mouse, its check mark or icon included.
 CMenuElementUI::CMenuElementUI() { mouseChild_ = false; }
 
@@ -114,12 +119,16 @@ void CMenuElementUI::DoEvent(toolkit::TEventUI& event) {
 void CMenuElementUI::PaintStatusImage(toolkit::PaintContext& context) {
     CListContainerElementUI::PaintStatusImage(context);
     if (!HasSubMenu()) return;
-    // The sub-menu mark: the collapsed frame of the expand mark.
+    // The sub-menu mark: the collapsed frame of the expand mark, or its
+    // mirror image where the sub-menu opens on the left.
+    const auto* menu = toolkit::As<CMenuUI>(owner_);
+    const bool left = menu != nullptr && menu->SubMenusOpenLeft();
     const int top = (pos_.Height() - 16) / 2;
-    const int left = pos_.Width() - 22;
-    context.DrawImage(pos_, "file='expand_flag.png' source='0,0,16,16' dest='" +
-                                std::to_string(left) + "," + std::to_string(top) + "," +
-                                std::to_string(left + 16) + "," + std::to_string(top + 16) + "'");
+    const int markLeft = pos_.Width() - 22;
+    context.DrawImage(pos_, std::string(left ? "file='expand_flag_left.png'" : "file='expand_flag.png'") +
+                                " source='0,0,16,16' dest='" +
+                                std::to_string(markLeft) + "," + std::to_string(top) + "," +
+                                std::to_string(markLeft + 16) + "," + std::to_string(top + 16) + "'");
 }
 
 void CMenuElementUI::PaintBorder(toolkit::PaintContext& context) {

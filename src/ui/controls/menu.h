@@ -17,6 +17,13 @@ public:
     // The size that shows every element: the widest text and the sum of the
     // heights, with the menu's inset (which holds its border).
     toolkit::Size NeededSize(int minimumWidth);
+    // Whether the sub-menus of this menu open on its left; their elements'
+    // marks then point left.
+    void SetSubMenusOpenLeft(bool left);
+    bool SubMenusOpenLeft() const { return subMenusOpenLeft_; }
+
+private:
+    bool subMenusOpenLeft_ = false;
 };
 
 // One element of a menu: a text (drawn with the menu's item attributes),

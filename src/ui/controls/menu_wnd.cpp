@@ -1,7 +1,6 @@
 #include "ui/controls/menu_wnd.h"
 
-#include <algorithm>
-
+#include "ui/controls/menu_placement.h"
 #include "ui/skin/program_skin.h"
 
 namespace korvane::ui {
@@ -26,10 +25,12 @@ CMenuWnd::CMenuWnd(CMenuWnd* parent, CMenuElementUI* item)
 
 bool CMenuWnd::Init(toolkit::WindowImplBase* owner, const std::string& layout, Point screenPoint) {
     layout_ = "xml/" + layout;
-    if (!Create(owner, GetWindowClassName()) || GetMenu() == nullptr) return false;
-    anchor_ = screenPoint;
+    if (!Create(owner, std::string()) || GetMenu() == nullptr) return false;
+    anchor_ = {screenPoint.x, screenPoint.y, screenPoint.x, screenPoint.y};
     layoutWidth_ = m_pm.GetInitSize().cx;
-    PlaceAt(anchor_);
+    shadow_.SetLook(kSoftShadow);
+    shadow_.Create(this);
+    PlaceBeside(anchor_, false);
     ShowWindow(true);
     return true;
 }
@@ -37,9 +38,7 @@ bool CMenuWnd::Init(toolkit::WindowImplBase* owner, const std::string& layout, P
 CMenuUI* CMenuWnd::GetMenu() const { return toolkit::As<CMenuUI>(m_pm.GetRoot()); }
 
 CMenuWnd::WindowStyle CMenuWnd::GetWindowStyle() const {
-    // Only the outermost menu takes the keyboard, so that it stays the
-    // active window while its sub-menus are used.
-    return {.toolWindow = true, .takesFocus = parentMenu_ == nullptr};
+    return {.popup = true};
 }
 
 std::shared_ptr<const toolkit::SkinArchive> CMenuWnd::GetSkinArchive() { return ProgramSkin(); }
@@ -69,29 +68,24 @@ CMenuElementUI* CMenuWnd::SelectedElement() const {
                            : nullptr;
 }
 
-void CMenuWnd::PlaceAt(Point screenPoint) {
+void CMenuWnd::PlaceBeside(const Rect& anchor, bool preferLeft) {
     CMenuUI* menu = GetMenu();
     if (menu == nullptr) return;
     const toolkit::Size size = menu->NeededSize(layoutWidth_);
     ResizeClient(size.cx, size.cy);
-    const Rect area = WorkAreaAt(screenPoint);
-    int x = screenPoint.x;
-    int y = screenPoint.y;
-    if (x + size.cx > area.right) {
-        // A sub-menu that does not fit on the right opens on the left of
-        // its menu instead.
-        x = parentMenu_ != nullptr ? parentMenu_->GetWindowRect().left - size.cx + 2
-                                   : area.right - size.cx;
-    }
-    if (y + size.cy > area.bottom) y = area.bottom - size.cy;
-    MoveWindow(std::max(x, area.left), std::max(y, area.top));
+    const Rect area = WorkAreaAt({anchor.left, anchor.top});
+    const MenuPlacement placement = PlaceMenu(anchor, size, area, preferLeft);
+    MoveWindow(placement.rect.left, placement.rect.top);
+    // Sub-menus keep going the way this one went, and go left where one as
+    // wide as the layout would not fit on the right.
+    menu->SetSubMenusOpenLeft(placement.left || placement.rect.right + layoutWidth_ > area.right);
 }
 
 void CMenuWnd::Notify(toolkit::TNotifyUI& msg) {
     if (msg.sType == "windowinit") {
         if (parentMenu_ == nullptr) {
             OnMenuInit();
-            PlaceAt(anchor_);
+            PlaceBeside(anchor_, false);
         }
     } else if (msg.sType == "itemselect" && msg.pSender == GetMenu()) {
         CMenuElementUI* selected = SelectedElement();
@@ -118,7 +112,7 @@ void CMenuWnd::CloseMenu() {
 
 void CMenuWnd::OpenSubMenu(CMenuElementUI* item) {
     auto* sub = new CMenuWnd(this, item);
-    if (!sub->Create(this, GetWindowClassName()) || sub->GetMenu() == nullptr) {
+    if (!sub->Create(this, std::string()) || sub->GetMenu() == nullptr) {
         delete sub;
         return;
     }
@@ -134,9 +128,17 @@ void CMenuWnd::OpenSubMenu(CMenuElementUI* item) {
     item->SetSubMenuOpen(true);
     subMenu_ = sub;
     sub->layoutWidth_ = layoutWidth_;
+    sub->shadow_.SetLook(kSoftShadow);
+    sub->shadow_.Create(sub);
+    // Beside the item, overlapping this menu by 2 pixels, with the
+    // sub-menu's first element level with the item.
     const Rect& itemPos = item->GetPos();
     const int insetTop = menu->GetInset().top + menu->GetBorderSize();
-    sub->PlaceAt(ClientToScreen({itemPos.right - 2, itemPos.top - insetTop}));
+    const Rect menuRect = GetWindowRect();
+    const Point itemTop = ClientToScreen({itemPos.right - 2, itemPos.top - insetTop});
+    const Point itemBottom = ClientToScreen({itemPos.right - 2, itemPos.bottom + insetTop});
+    sub->PlaceBeside({menuRect.left + 2, itemTop.y, itemTop.x, itemBottom.y},
+                     GetMenu()->SubMenusOpenLeft());
     sub->ShowWindow(true, false);
 }
 
@@ -221,6 +223,13 @@ void CMenuWnd::OnKey(WParam key) {
 
 LResult CMenuWnd::HandleMessage(MessageId message, WParam wParam, toolkit::LParam, bool& handled) {
     handled = false;
+    // The system's close of any menu window (a press outside the menus)
+    // closes the whole menu.
+    if (message == toolkit::WM_SYSCOMMAND && wParam == toolkit::SC_CLOSE) {
+        CloseMenu();
+        handled = true;
+        return 0;
+    }
     if (parentMenu_ != nullptr) return 0;
     if (message == toolkit::WM_ACTIVATE && wParam == toolkit::WA_INACTIVE) {
         PostMessage(WM_MENU_CHECK_ACTIVE);

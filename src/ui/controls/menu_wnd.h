@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/controls/menu.h"
+#include "ui/controls/wnd_shadow.h"
 #include "ui/toolkit/window.h"
 
 namespace korvane::ui {
@@ -12,11 +13,14 @@ namespace korvane::ui {
 // whose root control is a <Menu> of <MenuElement>s. The element under the
 // mouse is selected; an element with a sub-menu opens it beside itself (a
 // menu window of its own, holding the element's child elements while it is
-// open). A click on an element without a sub-menu runs the OnItemClick
-// handlers of the outermost menu ("itemclick", the element as sender) and
-// closes the menu. Escape, or another window becoming active, closes it
-// too; the arrow keys and Enter work the menu from the keyboard. A menu
-// window deletes itself when it has closed.
+// open). Menu windows are pop-ups of their owner, with a soft shadow where
+// the desktop shows translucent windows; they stay inside the screen's
+// available area, opening on the left and upwards where they must. A click
+// on an element without a sub-menu runs the OnItemClick handlers of the
+// outermost menu ("itemclick", the element as sender) and closes the menu.
+// Escape, a press outside the menu, or another window becoming active,
+// closes it too; the arrow keys and Enter work the menu from the keyboard.
+// A menu window deletes itself when it has closed.
 class CMenuWnd : public toolkit::WindowImplBase {
 public:
     CMenuWnd() = default;
@@ -64,9 +68,9 @@ private:
     // element (a sub-menu the mouse opened is entered by the Right key).
     CMenuWnd* KeyboardMenu();
     CMenuElementUI* SelectedElement() const;
-    // Sizes the window to its menu and moves it to the point, within the
-    // screen's work area.
-    void PlaceAt(toolkit::Point screenPoint);
+    // Sizes the window to its menu and places it beside the anchor (screen
+    // coordinates) within the screen's work area.
+    void PlaceBeside(const toolkit::Rect& anchor, bool preferLeft);
     void OpenSubMenu(CMenuElementUI* item);
     void CloseSubMenu();
     void ItemClicked(toolkit::TNotifyUI& msg);
@@ -76,8 +80,9 @@ private:
     CMenuElementUI* parentItem_ = nullptr;
     CMenuWnd* subMenu_ = nullptr;
     std::string layout_;
-    toolkit::Point anchor_;
+    toolkit::Rect anchor_;
     int layoutWidth_ = 0;
+    CWndShadow shadow_;
 };
 
 }  // namespace korvane::ui

@@ -17,6 +17,11 @@ struct ShadowLook {
     toolkit::Color color = 0xFF000000;
 };
 
+// The shadow of the program's windows and menus: wide, faint and a little
+// below the window, so that it reads as depth rather than as an outline.
+inline constexpr ShadowLook kSoftShadow{
+    .darkness = 40, .sharpness = 14, .size = 14, .offsetX = 0, .offsetY = 3, .color = 0xFF000000};
+
 // The picture of a drop shadow for a window whose shape has the given
 // spans (one per row, client coordinates, the client width being width).
 // The picture is (width + 2 size) x (rows + 2 size) pixels and belongs at

@@ -33,37 +33,42 @@ toolkit::Rect CWndShadow::Margin() const {
 }
 
 bool CWndShadow::SetSize(int size) {
-    if (!InRange(size, 0, kMaxExtent)) return false;
-    look_.size = size;
-    Update();
-    return true;
+    ShadowLook look = look_;
+    look.size = size;
+    return SetLook(look);
 }
 
 bool CWndShadow::SetSharpness(int sharpness) {
-    if (!InRange(sharpness, 0, kMaxExtent)) return false;
-    look_.sharpness = sharpness;
-    Update();
-    return true;
+    ShadowLook look = look_;
+    look.sharpness = sharpness;
+    return SetLook(look);
 }
 
 bool CWndShadow::SetDarkness(int darkness) {
-    if (!InRange(darkness, 0, 255)) return false;
-    look_.darkness = darkness;
-    Update();
-    return true;
+    ShadowLook look = look_;
+    look.darkness = darkness;
+    return SetLook(look);
 }
 
 bool CWndShadow::SetPosition(int offsetX, int offsetY) {
-    if (!InRange(offsetX, -kMaxExtent, kMaxExtent) || !InRange(offsetY, -kMaxExtent, kMaxExtent))
-        return false;
-    look_.offsetX = offsetX;
-    look_.offsetY = offsetY;
-    Update();
-    return true;
+    ShadowLook look = look_;
+    look.offsetX = offsetX;
+    look.offsetY = offsetY;
+    return SetLook(look);
 }
 
 bool CWndShadow::SetColor(toolkit::Color color) {
-    look_.color = color;
+    ShadowLook look = look_;
+    look.color = color;
+    return SetLook(look);
+}
+
+bool CWndShadow::SetLook(const ShadowLook& look) {
+    if (!InRange(look.size, 0, kMaxExtent) || !InRange(look.sharpness, 0, kMaxExtent) ||
+        !InRange(look.darkness, 0, 255) || !InRange(look.offsetX, -kMaxExtent, kMaxExtent) ||
+        !InRange(look.offsetY, -kMaxExtent, kMaxExtent))
+        return false;
+    look_ = look;
     Update();
     return true;
 }

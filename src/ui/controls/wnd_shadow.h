@@ -30,6 +30,9 @@ public:
     bool SetDarkness(int darkness);
     bool SetPosition(int offsetX, int offsetY);
     bool SetColor(toolkit::Color color);
+    // All of a look at once; false (and nothing changed) when a value is
+    // out of its range.
+    bool SetLook(const ShadowLook& look);
     const ShadowLook& GetLook() const { return look_; }
 
     toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,

@@ -140,14 +140,9 @@ protected:
     CControlUI* CreateControl(std::string_view tag) override { return CreateProgramControl(tag); }
 
     void InitWindow() override {
-        // As the main window dresses itself.
-        if (shadow_.Create(this)) {
-            shadow_.SetSize(4);
-            shadow_.SetSharpness(5);
-            shadow_.SetDarkness(150);
-            shadow_.SetPosition(0, 0);
-            shadow_.SetColor(0xFF2D2D2D);
-        }
+        // As the main window dresses itself: the soft shadow.
+        shadow_.SetLook(kSoftShadow);
+        shadow_.Create(this);
     }
 
     void OnFinalMessage() override { PostQuitMessage(exitCode_); }
@@ -410,7 +405,7 @@ int main(int argc, char** argv) {
     }
     korvane::toolkit::EnsureApplication();
     auto* window = new korvane::ui::CControlsDemoWnd(automatic ? argv[2] : "");
-    if (!window->Create(nullptr, "Korvane")) {
+    if (!window->Create(nullptr, std::string())) {
         std::fprintf(stderr, "korvane-controls-demo: %s\n", window->GetLastError().c_str());
         return 1;
     }

@@ -24,7 +24,7 @@ std::string CPopUpWnd::GetSkinFile() {
 std::shared_ptr<const toolkit::SkinArchive> CPopUpWnd::GetSkinArchive() { return ProgramSkin(); }
 
 bool CPopUpWnd::Create(toolkit::WindowImplBase* parent, int width, int height) {
-    if (!WindowImplBase::Create(parent, GetWindowClassName(), 0, 0, width, height)) return false;
+    if (!WindowImplBase::Create(parent, std::string(), 0, 0, width, height)) return false;
     CenterWindow();
     return true;
 }
@@ -34,6 +34,8 @@ void CPopUpWnd::ApplySection(const std::string& sectionName) { ApplyLanguageSect
 void CPopUpWnd::Notify(toolkit::TNotifyUI& msg) {
     if (msg.sType == "windowinit") {
         OnWindowInit();
+        // The desktop names the window as its caption does.
+        if (toolkit::CControlUI* title = FindControl("title")) SetWindowTitle(title->GetText());
     } else if (msg.sType == "click") {
         OnClick(msg);
     }

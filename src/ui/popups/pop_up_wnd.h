@@ -9,7 +9,8 @@ namespace korvane::ui {
 // The base of the program's modal pop-up windows (scan, image creation,
 // preview, recovery and search windows, message boxes): a layout from the
 // program's skin, centred over its parent, run with ShowModal.
-// - "windowinit" calls OnWindowInit;
+// - "windowinit" calls OnWindowInit, after which the window's title is the
+//   text of its "title" control (the program's name without one);
 // - a click on okbtn closes with 1, on closebtn or cancelbtn with 2; other
 //   clicks do nothing here (derived windows handle their buttons first);
 // - Enter is swallowed, Escape closes with 2;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QToolTip>
+#include <QWindow>
 
 #include "ui/toolkit/message_queue.h"
 #include "ui/toolkit/paint_context_impl.h"
@@ -103,13 +104,18 @@ QPointF HostWidget::FromClient(Point point) const {
     return QPointF(point.x + margin.left, point.y + margin.top);
 }
 
-QRegion HostWidget::ClientShape() const {
-    const QRect area(QPoint(0, 0), ClientSize());
-    const Size corner = window_ != nullptr ? window_->m_pm.GetRoundCorner() : Size{};
-    if ((corner.cx <= 0 && corner.cy <= 0) || isMaximized()) return QRegion(area);
+QPainterPath HostWidget::ClientOutline() const {
     QPainterPath path;
-    path.addRoundedRect(QRectF(area), corner.cx, corner.cy);
-    return QRegion(path.toFillPolygon().toPolygon());
+    const Size corner = window_ != nullptr ? window_->m_pm.GetRoundCorner() : Size{};
+    if ((corner.cx <= 0 && corner.cy <= 0) || isMaximized()) return path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(ClientSize())), corner.cx, corner.cy);
+    return path;
+}
+
+QRegion HostWidget::ClientShape() const {
+    const QPainterPath outline = ClientOutline();
+    if (outline.isEmpty()) return QRegion(QRect(QPoint(0, 0), ClientSize()));
+    return QRegion(outline.toFillPolygon().toPolygon());
 }
 
 bool HostWidget::event(QEvent* event) {
@@ -144,27 +150,42 @@ void HostWidget::paintEvent(QPaintEvent* event) {
     if (window_ == nullptr) return;
     QPainter painter(this);
     const Rect margin = Margin();
-    if (testAttribute(Qt::WA_TranslucentBackground)) {
+    const bool translucent = testAttribute(Qt::WA_TranslucentBackground);
+    if (translucent) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (margin != Rect{} && !picture_.pixels.empty()) {
-            const QImage picture(reinterpret_cast<const uchar*>(picture_.pixels.data()), picture_.width,
-                                 picture_.height, picture_.width * 4, QImage::Format_ARGB32_Premultiplied);
-            painter.drawImage(QPoint(margin.left + pictureOrigin_.x, margin.top + pictureOrigin_.y), picture);
-        }
     }
+    painter.save();
     painter.translate(margin.left, margin.top);
-    const QRegion shape = ClientShape();
-    // A translucent window has no mask: the round corners are left out here.
-    if (testAttribute(Qt::WA_TranslucentBackground)) painter.setClipRegion(shape);
-    painter.fillRect(QRect(QPoint(0, 0), ClientSize()), palette().window());
     const QSize client = ClientSize();
+    painter.fillRect(QRect(QPoint(0, 0), client), palette().window());
     window_->m_pm.UpdateLayout({client.width(), client.height()});
-    PaintContext::Impl impl{painter, window_->m_pm};
-    PaintContext context(impl);
-    const QRect dirty = event->rect().translated(-margin.left, -margin.top);
-    window_->m_pm.Paint(context, {dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1});
+    {
+        PaintContext::Impl impl{painter, window_->m_pm};
+        PaintContext context(impl);
+        const QRect dirty = event->rect().translated(-margin.left, -margin.top);
+        window_->m_pm.Paint(context, {dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1});
+    }
+    painter.restore();
+    if (!translucent) return;
+    // A translucent window has no mask: its round corners are cut here,
+    // smoothly, and the outer picture goes under what is left.
+    const QPainterPath outline = ClientOutline();
+    if (!outline.isEmpty()) {
+        QPainterPath corners;
+        corners.addRect(QRectF(QPointF(0, 0), QSizeF(client)));
+        corners = corners.subtracted(outline).translated(margin.left, margin.top);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(corners, Qt::black);
+    }
+    if (margin != Rect{} && !picture_.pixels.empty()) {
+        const QImage picture(reinterpret_cast<const uchar*>(picture_.pixels.data()), picture_.width,
+                             picture_.height, picture_.width * 4, QImage::Format_ARGB32_Premultiplied);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.drawImage(QPoint(margin.left + pictureOrigin_.x, margin.top + pictureOrigin_.y), picture);
+    }
 }
 
 void HostWidget::resizeEvent(QResizeEvent*) {
@@ -198,8 +219,34 @@ void HostWidget::hideEvent(QHideEvent*) {
     if (window_ != nullptr) window_->Dispatch(WM_SHOWWINDOW, 0, 0);
 }
 
+// While pop-ups are open Qt gives the topmost one all of the mouse. What
+// happens over a pop-up below it (the menu of an open sub-menu) belongs to
+// that one; a press outside them all closes the topmost.
+// (The margin around a pop-up, its shadow, is not part of it.)
+bool HostWidget::RoutePopupMouse(QMouseEvent* event) {
+    const auto clientArea = [](const HostWidget& widget) {
+        return QRect(widget.FromClient({0, 0}).toPoint(), widget.ClientSize());
+    };
+    if (windowType() != Qt::Popup || clientArea(*this).contains(event->position().toPoint())) return false;
+    const QPointF global = event->globalPosition();
+    for (QWidget* below = parentWidget(); below != nullptr && below->windowType() == Qt::Popup;
+         below = below->parentWidget()) {
+        auto* host = dynamic_cast<HostWidget*>(below);
+        const QPointF local = below->mapFromGlobal(global);
+        if (host == nullptr || !clientArea(*host).contains(local.toPoint())) continue;
+        QMouseEvent forwarded(event->type(), local, global, event->button(), event->buttons(), event->modifiers());
+        if (event->type() == QEvent::MouseButtonPress) host->mousePressEvent(&forwarded);
+        else if (event->type() == QEvent::MouseButtonRelease) host->mouseReleaseEvent(&forwarded);
+        else if (event->type() == QEvent::MouseMove) host->mouseMoveEvent(&forwarded);
+        return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    if (window_ != nullptr) window_->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    return true;
+}
+
 void HostWidget::mousePressEvent(QMouseEvent* event) {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr || RoutePopupMouse(event)) return;
     const Point point = ToClient(event->position());
     if (event->button() == Qt::RightButton) {
         window_->m_pm.OnButtonDown(point, true);
@@ -208,11 +255,36 @@ void HostWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     frameAction_ = window_->OnNcHitTest(point);
     if (frameAction_ != WindowImplBase::HitTest::Client) {
+        if (StartSystemMoveOrResize()) {
+            frameAction_ = WindowImplBase::HitTest::Client;
+            return;
+        }
         pressGlobal_ = event->globalPosition().toPoint();
         pressGeometry_ = geometry();
         return;
     }
     window_->m_pm.OnButtonDown(point);
+}
+
+// The window manager moves and resizes a window best: it snaps and tiles
+// it, and under Wayland it is the only one that can place a window at all.
+// Where it will not (offscreen, old X window managers) the widget moves
+// itself.
+bool HostWidget::StartSystemMoveOrResize() {
+    using HitTest = WindowImplBase::HitTest;
+    QWindow* window = windowHandle();
+    if (window == nullptr) return false;
+    if (frameAction_ == HitTest::Caption) return window->startSystemMove();
+    Qt::Edges edges;
+    if (frameAction_ == HitTest::Left || frameAction_ == HitTest::TopLeft || frameAction_ == HitTest::BottomLeft)
+        edges |= Qt::LeftEdge;
+    if (frameAction_ == HitTest::Right || frameAction_ == HitTest::TopRight || frameAction_ == HitTest::BottomRight)
+        edges |= Qt::RightEdge;
+    if (frameAction_ == HitTest::Top || frameAction_ == HitTest::TopLeft || frameAction_ == HitTest::TopRight)
+        edges |= Qt::TopEdge;
+    if (frameAction_ == HitTest::Bottom || frameAction_ == HitTest::BottomLeft || frameAction_ == HitTest::BottomRight)
+        edges |= Qt::BottomEdge;
+    return window->startSystemResize(edges);
 }
 
 void HostWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -230,7 +302,7 @@ void HostWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void HostWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr || RoutePopupMouse(event)) return;
     const QPoint global = event->globalPosition().toPoint();
     const QPoint delta = global - pressGlobal_;
     using HitTest = WindowImplBase::HitTest;
@@ -262,7 +334,7 @@ void HostWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void HostWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (window_ == nullptr || event->button() != Qt::LeftButton) return;
+    if (window_ == nullptr || RoutePopupMouse(event) || event->button() != Qt::LeftButton) return;
     if (frameAction_ != WindowImplBase::HitTest::Client) {
         frameAction_ = WindowImplBase::HitTest::Client;
         window_->Dispatch(WM_EXITSIZEMOVE, 0, 0);
@@ -303,14 +375,13 @@ void HostWidget::SendSize() {
     window_->Dispatch(WM_SIZE, state, MakeLParam(client.width(), client.height()));
 }
 
-// Round corners come from a window mask, unless the window has a
-// translucent margin (then the painting leaves the corners out). The
+// Round corners come from a window mask (a pixel is in or out), unless the
+// window is translucent (then the painting cuts the corners smoothly). The
 // offscreen platform (tests, renders) has no window shapes.
 void HostWidget::UpdateMask() {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-    const Rect margin = Margin();
     const QRegion shape = ClientShape();
-    if (margin == Rect{} && shape != QRegion(QRect(QPoint(0, 0), ClientSize()))) {
+    if (!testAttribute(Qt::WA_TranslucentBackground) && shape != QRegion(QRect(QPoint(0, 0), ClientSize()))) {
         setMask(shape);
     } else {
         clearMask();

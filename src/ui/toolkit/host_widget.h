@@ -2,6 +2,7 @@
 
 // Toolkit-internal: the Qt widget of a window.
 
+#include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
 
@@ -33,8 +34,11 @@ public:
     // Client coordinates of a point of the widget, and back.
     Point ToClient(QPointF point) const;
     QPointF FromClient(Point point) const;
-    // The shape of the client area: a rounded rectangle when the layout
-    // asks for round corners and the window is not maximised.
+    // The outline of the client area when the layout asks for round
+    // corners and the window is not maximised; empty otherwise.
+    QPainterPath ClientOutline() const;
+    // The client area's shape in whole pixels (the outline's, or the
+    // rectangle).
     QRegion ClientShape() const;
 
 protected:
@@ -55,6 +59,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Hands the press's move or resize to the window system; false when it
+    // cannot take it.
+    bool StartSystemMoveOrResize();
+    // Hands the mouse over an open pop-up's parent pop-up to that one;
+    // true when the event is dealt with.
+    bool RoutePopupMouse(QMouseEvent* event);
     void SendSize();
     void UpdateMask();
     void UpdateCursor(WindowImplBase::HitTest hit);

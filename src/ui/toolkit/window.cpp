@@ -3,7 +3,7 @@
 
 #include "ui/toolkit/window.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include "ui/toolkit/attribute_values.h"
 #include "ui/toolkit/host_widget.h"
@@ -59,12 +59,11 @@ bool WindowImplBase::Create(WindowImplBase* parent, const std::string& title, in
     QWidget* parentWidget = parent != nullptr ? parent->widget_ : nullptr;
     const WindowStyle style = GetWindowStyle();
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
-    flags |= style.toolWindow ? Qt::Tool : parentWidget != nullptr ? Qt::Dialog : Qt::Window;
-    if (!style.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+    flags |= style.popup ? Qt::Popup : parentWidget != nullptr ? Qt::Dialog : Qt::Window;
     widget_ = new HostWidget(this, parentWidget, flags);
-    if (!style.takesFocus) widget_->setAttribute(Qt::WA_ShowWithoutActivating);
-    widget_->setWindowTitle(QString::fromStdString(title));
+    SetWindowTitle(title);
     widget_->setObjectName(QString::fromStdString(GetWindowClassName()));
+    UseProgramIcon(*archive);
     m_pm.SetHost(MakePaintManagerHost(widget_));
     m_pm.SetSkinArchive(archive);
 
@@ -79,6 +78,11 @@ bool WindowImplBase::Create(WindowImplBase* parent, const std::string& title, in
         return false;
     }
     m_pm.AttachDialog(root);
+    // Round corners are drawn smooth where windows can be translucent;
+    // elsewhere a window mask cuts them.
+    const Size corner = m_pm.GetRoundCorner();
+    if ((corner.cx > 0 || corner.cy > 0) && TranslucentWindowsAvailable())
+        widget_->setAttribute(Qt::WA_TranslucentBackground);
     m_pm.AddNotifier(this);
     m_pm.AddMessageFilter(this);
 
@@ -100,7 +104,7 @@ void WindowImplBase::ShowWindow(bool show, bool takeFocus) {
         return;
     }
     widget_->show();
-    if (takeFocus && GetWindowStyle().takesFocus && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (takeFocus && !GetWindowStyle().popup && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         widget_->raise();
         widget_->activateWindow();
     }
@@ -151,7 +155,9 @@ void WindowImplBase::EnableWindow(bool enabled) {
     if (widget_ != nullptr) widget_->setEnabled(enabled);
 }
 
-bool WindowImplBase::IsActiveWindow() const { return widget_ != nullptr && widget_->isActiveWindow(); }
+// Qt counts every open pop-up as active; the active window here is the one
+// the desktop made active.
+bool WindowImplBase::IsActiveWindow() const { return widget_ != nullptr && QApplication::activeWindow() == widget_; }
 
 LResult WindowImplBase::SendMessage(MessageId message, WParam wParam, LParam lParam) {
     return Dispatch(message, wParam, lParam);

@@ -27,6 +27,12 @@ using WindowHandle = std::uint64_t;
 // when the window no longer exists.
 bool PostMessage(WindowHandle window, MessageId message, WParam wParam = 0, LParam lParam = 0);
 
+// The title of a window that names none, and the program's icon in the
+// skin at one and two device pixels per pixel.
+inline constexpr const char* kProgramName = "Korvane";
+inline constexpr const char* kProgramIconFile = "app_icon.png";
+inline constexpr const char* kProgramIconFile2x = "app_icon@2x.png";
+
 // Pixels of a picture, row by row: premultiplied 0xAARRGGBB.
 struct Picture {
     int width = 0;
@@ -50,8 +56,10 @@ public:
     WindowImplBase(const WindowImplBase&) = delete;
     WindowImplBase& operator=(const WindowImplBase&) = delete;
 
-    // Builds the window. A size of 0 takes the layout's "size". False (with
-    // GetLastError) when the layout cannot be read.
+    // Builds the window. A size of 0 takes the layout's "size"; an empty
+    // title is the program's name. False (with GetLastError) when the layout
+    // cannot be read. The first skin with the program's icon makes it every
+    // window's icon.
     bool Create(WindowImplBase* parent, const std::string& title, int x = 0, int y = 0, int cx = 0, int cy = 0);
     bool IsCreated() const { return created_; }
     const std::string& GetLastError() const { return lastError_; }
@@ -59,6 +67,12 @@ public:
     WindowImplBase* GetParentWindow() const { return parent_; }
 
     void ShowWindow(bool show = true, bool takeFocus = true);
+    // The title the desktop shows (task switcher, task bar); empty is the
+    // program's name.
+    void SetWindowTitle(const std::string& title);
+    std::string GetWindowTitle() const;
+    // Sizes of the window's icon, in pixels.
+    std::vector<Size> GetWindowIconSizes() const;
     bool IsWindowVisible() const;
     // Shows the window and runs a message loop until it closes; returns the
     // close result (-1 when the window was not created).
@@ -153,11 +167,11 @@ public:
 protected:
     // How the window system treats the window.
     struct WindowStyle {
-        // A helper of its owner (a menu): no task-bar entry, kept above it.
-        bool toolWindow = false;
-        // False: showing or clicking the window never makes it the active
-        // window (a sub-menu, which leaves its menu active).
-        bool takesFocus = true;
+        // A menu of its owner (the parent window): placed by the window
+        // system relative to the owner, it has the mouse and the keys while
+        // it is open, and a pop-up of another pop-up leaves that one open.
+        // A press outside every open pop-up sends SC_CLOSE to the topmost.
+        bool popup = false;
     };
     virtual WindowStyle GetWindowStyle() const { return {}; }
     virtual std::string GetWindowClassName() const = 0;
@@ -206,6 +220,7 @@ private:
     void EndModal(int result);
     // Minimum and maximum sizes of the layout, with the outer margin.
     void ApplySizeLimits();
+    static void UseProgramIcon(const SkinArchive& archive);
 
     WindowImplBase* parent_ = nullptr;
     HostWidget* widget_ = nullptr;

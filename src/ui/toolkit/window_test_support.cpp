@@ -2,6 +2,7 @@
 // sent to it as if the user used them.
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 
 #include "ui/toolkit/host_widget.h"
@@ -21,7 +22,12 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPointF local, QPointF global
 bool WindowImplBase::RenderToPng(const std::string& path) {
     if (widget_ == nullptr) return false;
     Layout();
-    return widget_->grab().save(QString::fromStdString(path), "PNG");
+    // Drawn over nothing, so that the picture keeps what is translucent
+    // (the shadow, the cut corners) as it is.
+    QImage picture(widget_->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    widget_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture.save(QString::fromStdString(path), "PNG");
 }
 
 void WindowImplBase::SimulateMouseMove(Point point) {
