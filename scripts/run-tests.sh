@@ -10,5 +10,10 @@ scripts/install-deps.sh
 python3 scripts/check-layers.py
 build_dir=$(scripts/build.sh "$@" | tail -n 1)
 filter=()
-[ "${1:-}" = --tsan ] && filter=(-R '^(ScanSession|RecoverySession|ResultView)\.')
+case "${1:-}" in
+    --tsan) filter=(-R '^(ScanSession|RecoverySession|ResultView)\.') ;;
+    # The desktop sessions drive real compositors with the pointer: the plain
+    # build runs them, and under the sanitizers their timing is not a desktop's.
+    --sanitize) filter=(-E '^desktop_session_') ;;
+esac
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${filter[@]}"
