@@ -296,6 +296,7 @@ void CContainerUI::DoPaint(PaintContext& context, const Rect& dirty) {
         context.FillRoundRect(ScrollBarThumb(), 3, 3, draggingThumb_ ? 0xA0404040 : 0x70404040);
     }
     PaintBorder(context);
+    PaintFocusRing(context);
     context.PopClip();
 }
 

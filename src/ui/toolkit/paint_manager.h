@@ -76,6 +76,14 @@ public:
     void SetFocus(CControlUI* control);
     // Moves the focus to the next (or previous) control that takes keys.
     void SetNextTabControl(bool forward = true);
+    // Tab stops: buttons, options, check boxes and lists that take keys,
+    // except the buttons inside list rows (the list is their stop; arrows
+    // move between its rows).
+    static bool IsTabStop(CControlUI* control);
+    // The focus ring shows where keys go: on the focused control once the
+    // keyboard was used, until the next mouse click.
+    bool ShowsFocusRingOn(const CControlUI* control) const { return focusRingShown_ && control == focus_; }
+    Color GetFocusRingColor() const { return focusRingColor_; }
     CControlUI* GetHot() const { return hot_; }
 
     // Options of one group exclude each other.
@@ -172,6 +180,8 @@ private:
     Color disabledFontColor_ = 0xFFA7A6AA;
     Color linkFontColor_ = 0xFF0000FF;
     Color linkHoverFontColor_ = 0xFFD3215F;
+    Color focusRingColor_ = 0xFF0B3D91;
+    bool focusRingShown_ = false;
     std::vector<FontInfo> fonts_;
     int defaultFont_ = -1;
     std::map<std::string, std::string, std::less<>> defaults_;

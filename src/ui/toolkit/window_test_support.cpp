@@ -2,6 +2,8 @@
 // sent to it as if the user used them.
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "ui/toolkit/host_widget.h"
@@ -22,6 +24,21 @@ bool WindowImplBase::RenderToPng(const std::string& path) {
     if (widget_ == nullptr) return false;
     Layout();
     return widget_->grab().save(QString::fromStdString(path), "PNG");
+}
+
+Picture WindowImplBase::Render() {
+    Picture picture;
+    if (widget_ == nullptr) return picture;
+    Layout();
+    const QImage image = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        picture.pixels.insert(picture.pixels.end(), row, row + image.width());
+    }
+    return picture;
 }
 
 void WindowImplBase::SimulateMouseMove(Point point) {
@@ -52,6 +69,12 @@ void WindowImplBase::SimulateDoubleClick(Point point) {
 }
 
 void WindowImplBase::SimulateKey(WParam key) { SendMessage(WM_KEYDOWN, key, 0); }
+
+void WindowImplBase::SimulateBackTab() {
+    if (widget_ == nullptr) return;
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(widget_, &event);
+}
 
 void WindowImplBase::SimulateDrag(Point from, Point to) {
     if (widget_ == nullptr) return;
