@@ -149,29 +149,56 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
     }
 }
 
-// How each way of leaving a box answers.
+// How each way of leaving a box answers. A question's safe answer (cancel)
+// is what every way out gives but a choice of OK: Escape, the close button
+// of the caption and of the system, and Enter while no button has the focus.
 TEST(MessageBox, ButtonsAndKeysGiveTheirResults) {
     struct Case {
         MessageBoxKind kind;
         const char* action;
         int expected;
     };
+    constexpr MessageBoxKind kQuestion = MessageBoxKind::Question;
+    constexpr MessageBoxKind kConfirm = MessageBoxKind::Confirm;
     const Case cases[] = {
-        {MessageBoxKind::Question, "okbtn", IDOK},       {MessageBoxKind::Question, "cancelbtn", IDCANCEL},
-        {MessageBoxKind::Question, "closebtn", IDCANCEL}, {MessageBoxKind::Question, "escape", IDOK},
-        {MessageBoxKind::Confirm, "cancelbtn", IDCANCEL}, {MessageBoxKind::Information, "escape", IDOK},
-        {MessageBoxKind::Error, "closebtn", IDCANCEL},    {MessageBoxKind::Warning, "enter-then-ok", IDOK},
+        {kQuestion, "escape", IDCANCEL},           {kConfirm, "escape", IDCANCEL},
+        {kQuestion, "closebtn", IDCANCEL},         {kConfirm, "closebtn", IDCANCEL},
+        {kQuestion, "system-close", IDCANCEL},     {kConfirm, "system-close", IDCANCEL},
+        {kQuestion, "enter", IDCANCEL},            {kConfirm, "enter", IDCANCEL},
+        {kQuestion, "cancelbtn", IDCANCEL},        {kConfirm, "cancelbtn", IDCANCEL},
+        {kQuestion, "okbtn", IDOK},                {kConfirm, "okbtn", IDOK},
+        {kQuestion, "tab-to-ok-then-enter", IDOK}, {kConfirm, "tab-to-ok-then-space", IDOK},
+        {kQuestion, "tab-to-cancel-then-enter", IDCANCEL},
+        {MessageBoxKind::Information, "enter", IDOK},
+        {MessageBoxKind::Warning, "enter", IDOK},
+        {MessageBoxKind::Error, "escape", IDCANCEL},
+        {MessageBoxKind::Error, "closebtn", IDCANCEL},
         {MessageBoxKind::Information, "title-then-ok", IDOK},
     };
     for (const Case& entry : cases) {
+        const std::string action = entry.action;
         WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
-            const std::string action = entry.action;
+            const auto tabTo = [&box](const char* name) {
+                for (int step = 0; step < 5 && box.GetPaintManager().GetFocus() != box.FindControl(name); ++step) {
+                    box.SimulateKey(toolkit::VK_TAB);
+                }
+                ASSERT_EQ(box.GetPaintManager().GetFocus(), box.FindControl(name));
+            };
             if (action == "escape") {
                 box.SimulateKey(toolkit::VK_ESCAPE);
-            } else if (action == "enter-then-ok" || action == "title-then-ok") {
-                // Neither Enter nor a click on a label closes the box.
-                if (action == "enter-then-ok") box.SimulateKey(toolkit::VK_RETURN);
-                else box.ClickControl("title");
+            } else if (action == "enter") {
+                box.SimulateKey(toolkit::VK_RETURN);
+            } else if (action == "system-close") {
+                box.SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_CLOSE);
+            } else if (action == "tab-to-ok-then-enter" || action == "tab-to-ok-then-space") {
+                tabTo("okbtn");
+                box.SimulateKey(action == "tab-to-ok-then-enter" ? toolkit::VK_RETURN : toolkit::VK_SPACE);
+            } else if (action == "tab-to-cancel-then-enter") {
+                tabTo("cancelbtn");
+                box.SimulateKey(toolkit::VK_RETURN);
+            } else if (action == "title-then-ok") {
+                // A click on a label does not close the box.
+                box.ClickControl("title");
                 toolkit::PumpMessagesUntil([] { return false; }, 50);
                 ASSERT_TRUE(box.IsCreated()) << action;
                 box.ClickControl("okbtn");
@@ -179,7 +206,8 @@ TEST(MessageBox, ButtonsAndKeysGiveTheirResults) {
                 ASSERT_TRUE(box.ClickControl(action)) << action;
             }
         });
-        EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, "text", 350, 160), entry.expected) << entry.action;
+        EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, "text", 350, 160), entry.expected)
+            << KindName(entry.kind) << " " << action;
     }
 }
 
@@ -194,7 +222,7 @@ TEST(MessageBox, AMissingLanguageFileGivesEmptyTexts) {
     });
     const std::string text = LanguageManager::Instance().GetSection("Messages")["MSG0709"];
     EXPECT_EQ(text, "");
-    EXPECT_EQ(CMessageBox::Show(MessageBoxKind::Question, nullptr, text, 350, 160), IDOK);
+    EXPECT_EQ(CMessageBox::Show(MessageBoxKind::Question, nullptr, text, 350, 160), IDCANCEL);
 }
 
 // A pop-up built on the demo layout that records what reaches it; its
@@ -222,8 +250,9 @@ TEST(PopUpWindow, KeysAndButtonsCloseWithTheirResults) {
         const char* action;
         int expected;
     };
-    const Case cases[] = {{"escape", IDCANCEL}, {"okbtn", IDOK}, {"cancelbtn", IDCANCEL}, {"closebtn", IDCANCEL},
-                          {"enter-then-escape", IDCANCEL}};
+    // Enter presses the layout's default button (okbtn).
+    const Case cases[] = {{"escape", IDCANCEL}, {"okbtn", IDOK},       {"cancelbtn", IDCANCEL},
+                          {"closebtn", IDCANCEL}, {"enter", IDOK}, {"system-close", IDCANCEL}};
     for (const Case& entry : cases) {
         ProbePopUp window;
         ASSERT_TRUE(window.Create(nullptr, 520, 400)) << window.GetLastError();
@@ -231,11 +260,10 @@ TEST(PopUpWindow, KeysAndButtonsCloseWithTheirResults) {
             const std::string action = entry.action;
             if (action == "escape") {
                 shown.SimulateKey(toolkit::VK_ESCAPE);
-            } else if (action == "enter-then-escape") {
+            } else if (action == "enter") {
                 shown.SimulateKey(toolkit::VK_RETURN);
-                toolkit::PumpMessagesUntil([] { return false; }, 50);
-                ASSERT_TRUE(shown.IsCreated());
-                shown.SimulateKey(toolkit::VK_ESCAPE);
+            } else if (action == "system-close") {
+                shown.SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_CLOSE);
             } else {
                 ASSERT_TRUE(shown.ClickControl(action));
             }

@@ -43,14 +43,4 @@ int CMessageBox::Show(MessageBoxKind kind, toolkit::WindowImplBase* owner, const
 
 void CMessageBox::OnWindowInit() { ApplySection("MessageBox"); }
 
-toolkit::LResult CMessageBox::MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
-                                             toolkit::LParam, bool& handled) {
-    // Escape answers as OK does; Enter is left to the focused button.
-    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
-        Close(toolkit::IDOK);
-        handled = true;
-    }
-    return 0;
-}
-
 }  // namespace korvane::ui

@@ -12,7 +12,8 @@ namespace korvane::ui {
 // - "windowinit" calls OnWindowInit;
 // - a click on okbtn closes with 1, on closebtn or cancelbtn with 2; other
 //   clicks do nothing here (derived windows handle their buttons first);
-// - Enter is swallowed, Escape closes with 2;
+// - Escape closes with 2; Enter presses the focused button, else the
+//   layout's default button (default="true");
 // - the caption band moves the window, except over buttons, options and
 //   texts; there is no sizing border;
 // - once closed, the window deletes itself unless a derived window leaves

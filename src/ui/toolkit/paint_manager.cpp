@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "ui/toolkit/attribute_values.h"
+#include "ui/toolkit/button.h"
 #include "ui/toolkit/markup_text.h"
 #include "ui/toolkit/qt_resources.h"
 #include "ui/toolkit/skin_archive.h"
@@ -245,6 +246,16 @@ void CPaintManagerUI::SetNextTabControl(bool forward) {
     Invalidate();
 }
 
+CControlUI* CPaintManagerUI::GetDefaultButton() const {
+    if (root_ == nullptr) return nullptr;
+    return root_->FindControl(
+        [](CControlUI* control) {
+            const auto* button = As<CButtonUI>(control);
+            return button != nullptr && button->IsDefault();
+        },
+        UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
+}
+
 void CPaintManagerUI::AddOptionGroup(const std::string& group, CControlUI* control) {
     auto& members = optionGroups_[group];
     if (std::find(members.begin(), members.end(), control) == members.end()) members.push_back(control);
@@ -439,6 +450,9 @@ bool CPaintManagerUI::OnKeyDown(WParam key) {
     if (key == VK_TAB) {
         SetNextTabControl(true);
         return true;
+    }
+    if (key == VK_RETURN && (focus_ == nullptr || focus_->GetInterface("Button") == nullptr)) {
+        if (CControlUI* button = GetDefaultButton()) return button->Activate();
     }
     if (focus_ == nullptr) return false;
     if (!focusRingShown_) {

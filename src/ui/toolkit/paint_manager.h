@@ -84,6 +84,8 @@ public:
     // keyboard was used, until the next mouse click.
     bool ShowsFocusRingOn(const CControlUI* control) const { return focusRingShown_ && control == focus_; }
     Color GetFocusRingColor() const { return focusRingColor_; }
+    // The shown, enabled button marked default="true", or nullptr.
+    CControlUI* GetDefaultButton() const;
     CControlUI* GetHot() const { return hot_; }
 
     // Options of one group exclude each other.
@@ -143,7 +145,9 @@ public:
     void OnButtonUp(Point point);
     void OnDoubleClick(Point point);
     void OnWheel(Point point, bool up);
-    // Returns true when the focused control took the key.
+    // Returns true when a control took the key. Tab moves the focus; Enter
+    // goes to the focused button, else to the default button, else to the
+    // focused control.
     bool OnKeyDown(WParam key);
 
     // The lock that guards what workers may change (see CControlUI).
