@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -62,6 +63,23 @@ void ExpectTidy(CControlUI* control, const std::string& where) {
                                                           << other->GetName();
         }
     }
+}
+
+// The icon's middle is level with the middle of the message's first line.
+void ExpectIconLevelWithTheFirstLine(WindowImplBase& box, const std::string& where) {
+    auto* message = box.FindControl<toolkit::CLabelUI>("message");
+    const std::vector<toolkit::PlacedText> pieces = message->PlacedTextPieces();
+    ASSERT_FALSE(pieces.empty()) << where;
+    const toolkit::Rect& icon = box.FindControl("icon")->GetPos();
+    const toolkit::Rect& line = pieces.front().area;
+    EXPECT_NEAR(icon.top + icon.bottom, line.top + line.bottom, 2) << where;
+}
+
+// Pictures drawn at another scale (QT_SCALE_FACTOR) are told apart by
+// their names: "@2x" at 200 %.
+std::string ScaleSuffix() {
+    const char* scale = std::getenv("QT_SCALE_FACTOR");
+    return scale != nullptr && std::string(scale) != "1" ? std::string("@") + scale + "x" : std::string();
 }
 
 struct BoxCall {
@@ -128,7 +146,10 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
             WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
                 seen = true;
                 box.Layout();
-                EXPECT_EQ(box.GetClientSize(), (toolkit::Size{call.width, call.height})) << where;
+                // The size asked for is the least.
+                EXPECT_GE(box.GetClientSize().cx, call.width) << where;
+                EXPECT_GE(box.GetClientSize().cy, call.height) << where;
+                ExpectIconLevelWithTheFirstLine(box, where);
                 EXPECT_EQ(box.FindControl("title")->GetText(), messages[CMessageBox::TitleKeyFor(call.kind)]);
                 EXPECT_FALSE(box.FindControl("title")->GetText().empty()) << where;
                 EXPECT_EQ(box.FindControl("message")->GetText(), messages[call.key]);
@@ -138,7 +159,7 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
                 }
                 ExpectTidy(box.GetPaintManager().GetRoot(), where);
                 const std::string picture = std::string(KORVANE_RENDER_DIR) + "/messagebox-" + language + "-" +
-                                            KindName(call.kind) + "-" + call.key + ".png";
+                                            KindName(call.kind) + "-" + call.key + ScaleSuffix() + ".png";
                 EXPECT_TRUE(box.RenderToPng(picture)) << picture;
                 box.ClickControl("okbtn");
             });
@@ -146,6 +167,62 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
                 << where;
             EXPECT_TRUE(seen) << where;
         }
+    }
+}
+
+// A long path shows whole: every character is laid out inside the text's
+// rectangle (the box grows, lines break after separators or, in a run with
+// none, anywhere), and the box stays within the screen's work area.
+TEST(MessageBox, ALongPathShowsWholeInsideTheBox) {
+    constexpr int kWidth = 450;
+    constexpr int kHeight = 160;
+    const auto path = [](char separator) {
+        std::string text;
+        for (int part = 0; text.size() < 300; ++part) text += separator + std::string("Folder") + std::to_string(part);
+        return text.substr(0, 300);
+    };
+    struct Case {
+        const char* what;
+        MessageBoxKind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"slashes", MessageBoxKind::Confirm, "Save the files to " + path('/') + " anyway?"},
+        {"backslashes", MessageBoxKind::Question, "Save the files to " + path('\\') + " anyway?"},
+        {"no separator", MessageBoxKind::Error, "Cannot open " + std::string(300, 'x') + "."},
+        {"a long word", MessageBoxKind::Information, std::string(300, 'W')},
+    };
+    for (const Case& entry : cases) {
+        bool seen = false;
+        WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
+            seen = true;
+            box.Layout();
+            auto* message = box.FindControl<toolkit::CLabelUI>("message");
+            const toolkit::Rect area = message->TextArea();
+            std::string shown;
+            for (const toolkit::PlacedText& piece : message->PlacedTextPieces()) {
+                shown += piece.text;
+                EXPECT_EQ(piece.area.Intersect(area), piece.area) << entry.what << ": \"" << piece.text << "\" outside";
+            }
+            EXPECT_EQ(shown, entry.text) << entry.what;
+            EXPECT_TRUE(message->IsTextFitting()) << entry.what;
+            const toolkit::Rect work = WindowImplBase::WorkAreaAt(box.ClientToScreen({0, 0}));
+            // No larger than the screen, unless asked to be.
+            EXPECT_LE(box.GetClientSize().cx, std::max(kWidth, work.Width())) << entry.what;
+            EXPECT_LE(box.GetClientSize().cy, std::max(kHeight, work.Height())) << entry.what;
+            ExpectIconLevelWithTheFirstLine(box, entry.what);
+            ExpectTidy(box.GetPaintManager().GetRoot(), entry.what);
+            // Drawn for review with the keyboard's focus on OK.
+            box.SimulateKey(toolkit::VK_TAB);
+            box.SimulateKey(toolkit::VK_TAB);
+            std::filesystem::create_directories(KORVANE_RENDER_DIR);
+            const std::string picture = std::string(KORVANE_RENDER_DIR) + "/messagebox-long-path-" +
+                                        KindName(entry.kind) + ScaleSuffix() + ".png";
+            EXPECT_TRUE(box.RenderToPng(picture)) << picture;
+            box.SimulateKey(toolkit::VK_ESCAPE);
+        });
+        CMessageBox::Show(entry.kind, nullptr, entry.text, kWidth, kHeight);
+        EXPECT_TRUE(seen) << entry.what;
     }
 }
 

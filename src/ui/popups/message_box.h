@@ -18,6 +18,9 @@ public:
     // pressed, 2 for closebtn, cancelbtn, Escape or the system's close; -1
     // when the box could not be made. A question's default button (Enter)
     // is the safe answer, cancelbtn: OK is only ever a choice.
+    // The size asked for is the least: the box grows to show its whole text
+    // (wrapped, long paths broken after separators) within a share of the
+    // screen.
     static int Show(MessageBoxKind kind, toolkit::WindowImplBase* owner, const std::string& text, int width,
                     int height);
 
@@ -28,6 +31,9 @@ public:
 protected:
     std::string GetWindowClassName() const override { return "UIMessageBox"; }
     void OnWindowInit() override;
+
+private:
+    void FitToMessage();
 };
 
 }  // namespace korvane::ui
