@@ -437,12 +437,23 @@ void CPaintManagerUI::OnDoubleClick(Point point) {
     control->Event(event);
 }
 
-void CPaintManagerUI::OnWheel(Point point, bool up) {
+void CPaintManagerUI::OnWheel(Point point, Point angle, Point pixels) {
+    constexpr int kNotch = 120;
+    WheelDelta delta;
+    if (pixels != Point{}) {
+        delta.pixels = pixels;
+        wheelRemainder_ = {};
+    } else {
+        wheelRemainder_ = {wheelRemainder_.x + angle.x, wheelRemainder_.y + angle.y};
+        delta.notches = {wheelRemainder_.x / kNotch, wheelRemainder_.y / kNotch};
+        wheelRemainder_ = {wheelRemainder_.x % kNotch, wheelRemainder_.y % kNotch};
+    }
+    if (delta.notches == Point{} && delta.pixels == Point{}) return;
     UpdateLayout(clientSize_);
     CControlUI* control = FindControl(point);
     if (control == nullptr) return;
     TEventUI event = MakeEvent(EventType::ScrollWheel, control, point);
-    event.wParam = up ? SB_LINEUP : SB_LINEDOWN;
+    event.wheel = delta;
     control->Event(event);
 }
 

@@ -144,7 +144,9 @@ public:
     void OnButtonDown(Point point, bool right = false);
     void OnButtonUp(Point point);
     void OnDoubleClick(Point point);
-    void OnWheel(Point point, bool up);
+    // The wheel's turn in eighths of a degree (120 a notch), and the pixels
+    // of a device that reports them (then the turn is not used).
+    void OnWheel(Point point, Point angle, Point pixels = {});
     // Returns true when a control took the key. Tab moves the focus; Enter
     // goes to the focused button, else to the default button, else to the
     // focused control.
@@ -194,6 +196,8 @@ private:
     std::unique_ptr<Host> host_;
     mutable std::recursive_mutex uiLock_;
     std::uint64_t lastClickMs_ = 0;
+    // The wheel's turn short of a whole notch.
+    Point wheelRemainder_;
     struct Timers;
     std::unique_ptr<Timers> timers_;
 };

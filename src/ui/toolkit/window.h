@@ -135,6 +135,9 @@ public:
     void SimulateDoubleClick(Point point);
     void SimulateMouseMove(Point point);
     void SimulateKey(WParam key);
+    // A wheel's turn in eighths of a degree (120 a notch), and pixels as a
+    // touchpad reports them.
+    void SimulateWheel(Point point, Point angle, Point pixels = {});
     // Shift+Tab, as the keyboard delivers it (a key of its own).
     void SimulateBackTab();
     // Presses the left button at one point, moves to another and lets go.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "ui/toolkit/host_widget.h"
 
@@ -69,6 +70,15 @@ void WindowImplBase::SimulateDoubleClick(Point point) {
 }
 
 void WindowImplBase::SimulateKey(WParam key) { SendMessage(WM_KEYDOWN, key, 0); }
+
+void WindowImplBase::SimulateWheel(Point point, Point angle, Point pixels) {
+    if (widget_ == nullptr) return;
+    Layout();
+    const QPointF local = widget_->FromClient(point);
+    QWheelEvent event(local, widget_->mapToGlobal(local), QPoint(pixels.x, pixels.y), QPoint(angle.x, angle.y),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget_, &event);
+}
 
 void WindowImplBase::SimulateBackTab() {
     if (widget_ == nullptr) return;
