@@ -20,8 +20,10 @@ GREY_TEXT = (96, 96, 96)
 BORDER = (200, 204, 210)
 RED = (209, 52, 56)
 AMBER = (234, 162, 0)
-GREEN = (16, 124, 16)
 TEAL = (0, 120, 212)
+# The message boxes show their icons at 32 x 32; drawn twice as large, they
+# stay sharp on screens at 200 %.
+ICON_SIZE = (64, 64)
 
 
 def canvas(width, height):
@@ -62,9 +64,7 @@ def circle_icon(name, color, glyph):
         draw.arc(s(13, 8, 27, 21), start=180, end=60, fill=white, width=w)
         draw.line(s(23, 19, 20, 22, 20, 25), fill=white, width=w, joint="curve")
         draw.ellipse(s(18, 28, 22, 32), fill=white)
-    elif glyph == "check":
-        draw.line(s(11, 20, 17, 26, 29, 13), fill=white, width=w, joint="curve")
-    finish(image, name, (32, 32))
+    finish(image, name, ICON_SIZE)
 
 
 def warning_icon(name):
@@ -76,7 +76,7 @@ def warning_icon(name):
     white = (255, 255, 255)
     draw.rounded_rectangle(s(18, 12, 22, 26), radius=SCALE, fill=white)
     draw.ellipse(s(18, 28, 22, 32), fill=white)
-    finish(image, name, (32, 32))
+    finish(image, name, ICON_SIZE)
 
 
 def caption_button(name, background, color, strokes):
@@ -329,7 +329,6 @@ def main():
     circle_icon("icon_error.png", RED, "cross")
     circle_icon("icon_information.png", TEAL, "info")
     circle_icon("icon_question.png", TEAL, "question")
-    circle_icon("icon_confirm.png", GREEN, "check")
     warning_icon("icon_warning.png")
     caption_close("close_normal.png", None, (90, 90, 90))
     caption_close("close_hot.png", (232, 17, 35), (255, 255, 255))

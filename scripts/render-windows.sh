@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Draws the toolkit's windows into PNG pictures for review: every message
-# box of the program in each language, the toolkit's demo window and the
-# window of the program's own controls with its open menus (offscreen and,
-# when xvfb-run is installed, on an X server). The pictures land in
-# build/renders/.
+# box of the program in each language at 100 % and at 200 % (named ...@2x),
+# boxes with long paths and the keyboard focus on a button, the toolkit's
+# demo window and the window of the program's own controls with its open
+# menus (offscreen and, when xvfb-run is installed, on an X server). The
+# pictures land in build/renders/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=$(scripts/build.sh | tail -n 1)
 mkdir -p "$build_dir/renders"
-QT_QPA_PLATFORM=offscreen "$build_dir/tests/ui/popups_tests" \
-    --gtest_filter='MessageBox.EveryBoxFitsItsTextsInBothLanguagesAndRenders' >/dev/null
+for scale in 1 2; do
+    QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$scale "$build_dir/tests/ui/popups_tests" \
+        --gtest_filter='MessageBox.EveryBoxFitsItsTextsInBothLanguagesAndRenders:MessageBox.ALongPathShowsWholeInsideTheBox' \
+        >/dev/null
+done
 QT_QPA_PLATFORM=offscreen "$build_dir/src/ui/demo/korvane-toolkit-demo" --auto "$build_dir/renders/demo-offscreen.png"
 QT_QPA_PLATFORM=offscreen "$build_dir/src/ui/demo/korvane-controls-demo" --auto "$build_dir/renders/controls-offscreen"
 if command -v xvfb-run >/dev/null; then

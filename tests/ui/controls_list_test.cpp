@@ -301,7 +301,7 @@ TEST_F(TreeList, TheWheelScrollsTheListInEasedStepsOnTimerTen) {
         tree_->Event(timer);
     };
     // Upward at the top: the first step finds nothing to scroll and stops.
-    manager.OnWheel(inside, true);
+    manager.OnWheel(inside, {0, 120});
     EXPECT_TRUE(manager.IsTimerRunning(tree_, CListExUI::kScrollTimer));
     tick();
     EXPECT_EQ(tree_->GetScrollPos(), 0);
@@ -309,7 +309,7 @@ TEST_F(TreeList, TheWheelScrollsTheListInEasedStepsOnTimerTen) {
 
     // One notch down: steps of 9, 9, 8, 7, 6, 5, 3, 2 and 1 pixels, then a
     // step of nothing ends it.
-    manager.OnWheel(inside, false);
+    manager.OnWheel(inside, {0, -120});
     const int expected[] = {9, 18, 26, 33, 39, 44, 47, 49, 50};
     for (const int position : expected) {
         tick();
@@ -319,6 +319,28 @@ TEST_F(TreeList, TheWheelScrollsTheListInEasedStepsOnTimerTen) {
     tick();
     EXPECT_EQ(tree_->GetScrollPos(), 50);
     EXPECT_FALSE(manager.IsTimerRunning(tree_, CListExUI::kScrollTimer));
+}
+
+// A touchpad moves the list pixel for pixel, without the eased steps; a
+// fine wheel's thirds of a notch start the steps once they make one.
+TEST_F(TreeList, ATouchpadScrollsByItsPixelsAndFineWheelsByWholeNotches) {
+    for (int index = 0; index < 40; ++index) tree_->AddNode("row " + std::to_string(index));
+    window_.Layout();
+    const toolkit::Point inside = test::Centre(tree_->GetItemAt(1));
+    toolkit::CPaintManagerUI& manager = window_.GetPaintManager();
+    window_.SimulateWheel(inside, {0, 0}, {0, -1});
+    EXPECT_EQ(tree_->GetScrollPos(), 1);
+    window_.SimulateWheel(inside, {0, -120}, {0, -37});
+    EXPECT_EQ(tree_->GetScrollPos(), 38);
+    window_.SimulateWheel(inside, {0, 0}, {0, 8});
+    EXPECT_EQ(tree_->GetScrollPos(), 30);
+    EXPECT_FALSE(manager.IsTimerRunning(tree_, CListExUI::kScrollTimer));
+    window_.SimulateWheel(inside, {0, -40});
+    window_.SimulateWheel(inside, {0, -40});
+    EXPECT_FALSE(manager.IsTimerRunning(tree_, CListExUI::kScrollTimer));
+    window_.SimulateWheel(inside, {0, -40});
+    EXPECT_TRUE(manager.IsTimerRunning(tree_, CListExUI::kScrollTimer));
+    EXPECT_EQ(tree_->GetScrollPos(), 30);
 }
 
 }  // namespace

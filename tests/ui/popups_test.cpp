@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -62,6 +63,23 @@ void ExpectTidy(CControlUI* control, const std::string& where) {
                                                           << other->GetName();
         }
     }
+}
+
+// The icon's middle is level with the middle of the message's first line.
+void ExpectIconLevelWithTheFirstLine(WindowImplBase& box, const std::string& where) {
+    auto* message = box.FindControl<toolkit::CLabelUI>("message");
+    const std::vector<toolkit::PlacedText> pieces = message->PlacedTextPieces();
+    ASSERT_FALSE(pieces.empty()) << where;
+    const toolkit::Rect& icon = box.FindControl("icon")->GetPos();
+    const toolkit::Rect& line = pieces.front().area;
+    EXPECT_NEAR(icon.top + icon.bottom, line.top + line.bottom, 2) << where;
+}
+
+// Pictures drawn at another scale (QT_SCALE_FACTOR) are told apart by
+// their names: "@2x" at 200 %.
+std::string ScaleSuffix() {
+    const char* scale = std::getenv("QT_SCALE_FACTOR");
+    return scale != nullptr && std::string(scale) != "1" ? std::string("@") + scale + "x" : std::string();
 }
 
 struct BoxCall {
@@ -128,7 +146,10 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
             WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
                 seen = true;
                 box.Layout();
-                EXPECT_EQ(box.GetClientSize(), (toolkit::Size{call.width, call.height})) << where;
+                // The size asked for is the least.
+                EXPECT_GE(box.GetClientSize().cx, call.width) << where;
+                EXPECT_GE(box.GetClientSize().cy, call.height) << where;
+                ExpectIconLevelWithTheFirstLine(box, where);
                 EXPECT_EQ(box.FindControl("title")->GetText(), messages[CMessageBox::TitleKeyFor(call.kind)]);
                 EXPECT_FALSE(box.FindControl("title")->GetText().empty()) << where;
                 // The desktop shows the caption, never the class name, and
@@ -142,7 +163,7 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
                 }
                 ExpectTidy(box.GetPaintManager().GetRoot(), where);
                 const std::string picture = std::string(KORVANE_RENDER_DIR) + "/messagebox-" + language + "-" +
-                                            KindName(call.kind) + "-" + call.key + ".png";
+                                            KindName(call.kind) + "-" + call.key + ScaleSuffix() + ".png";
                 EXPECT_TRUE(box.RenderToPng(picture)) << picture;
                 box.ClickControl("okbtn");
             });
@@ -153,29 +174,112 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
     }
 }
 
-// How each way of leaving a box answers.
+// A long path shows whole: every character is laid out inside the text's
+// rectangle (the box grows, lines break after separators or, in a run with
+// none, anywhere), and the box stays within the screen's work area.
+TEST(MessageBox, ALongPathShowsWholeInsideTheBox) {
+    constexpr int kWidth = 450;
+    constexpr int kHeight = 160;
+    const auto path = [](char separator) {
+        std::string text;
+        for (int part = 0; text.size() < 300; ++part) text += separator + std::string("Folder") + std::to_string(part);
+        return text.substr(0, 300);
+    };
+    struct Case {
+        const char* what;
+        MessageBoxKind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"slashes", MessageBoxKind::Confirm, "Save the files to " + path('/') + " anyway?"},
+        {"backslashes", MessageBoxKind::Question, "Save the files to " + path('\\') + " anyway?"},
+        {"no separator", MessageBoxKind::Error, "Cannot open " + std::string(300, 'x') + "."},
+        {"a long word", MessageBoxKind::Information, std::string(300, 'W')},
+    };
+    for (const Case& entry : cases) {
+        bool seen = false;
+        WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
+            seen = true;
+            box.Layout();
+            auto* message = box.FindControl<toolkit::CLabelUI>("message");
+            const toolkit::Rect area = message->TextArea();
+            std::string shown;
+            for (const toolkit::PlacedText& piece : message->PlacedTextPieces()) {
+                shown += piece.text;
+                EXPECT_EQ(piece.area.Intersect(area), piece.area) << entry.what << ": \"" << piece.text << "\" outside";
+            }
+            EXPECT_EQ(shown, entry.text) << entry.what;
+            EXPECT_TRUE(message->IsTextFitting()) << entry.what;
+            const toolkit::Rect work = WindowImplBase::WorkAreaAt(box.ClientToScreen({0, 0}));
+            // No larger than the screen, unless asked to be.
+            EXPECT_LE(box.GetClientSize().cx, std::max(kWidth, work.Width())) << entry.what;
+            EXPECT_LE(box.GetClientSize().cy, std::max(kHeight, work.Height())) << entry.what;
+            ExpectIconLevelWithTheFirstLine(box, entry.what);
+            ExpectTidy(box.GetPaintManager().GetRoot(), entry.what);
+            // Drawn for review with the keyboard's focus on OK.
+            box.SimulateKey(toolkit::VK_TAB);
+            box.SimulateKey(toolkit::VK_TAB);
+            std::filesystem::create_directories(KORVANE_RENDER_DIR);
+            const std::string picture = std::string(KORVANE_RENDER_DIR) + "/messagebox-long-path-" +
+                                        KindName(entry.kind) + ScaleSuffix() + ".png";
+            EXPECT_TRUE(box.RenderToPng(picture)) << picture;
+            box.SimulateKey(toolkit::VK_ESCAPE);
+        });
+        CMessageBox::Show(entry.kind, nullptr, entry.text, kWidth, kHeight);
+        EXPECT_TRUE(seen) << entry.what;
+    }
+}
+
+// How each way of leaving a box answers. A question's safe answer (cancel)
+// is what every way out gives but a choice of OK: Escape, the close button
+// of the caption and of the system, and Enter while no button has the focus.
 TEST(MessageBox, ButtonsAndKeysGiveTheirResults) {
     struct Case {
         MessageBoxKind kind;
         const char* action;
         int expected;
     };
+    constexpr MessageBoxKind kQuestion = MessageBoxKind::Question;
+    constexpr MessageBoxKind kConfirm = MessageBoxKind::Confirm;
     const Case cases[] = {
-        {MessageBoxKind::Question, "okbtn", IDOK},       {MessageBoxKind::Question, "cancelbtn", IDCANCEL},
-        {MessageBoxKind::Question, "closebtn", IDCANCEL}, {MessageBoxKind::Question, "escape", IDOK},
-        {MessageBoxKind::Confirm, "cancelbtn", IDCANCEL}, {MessageBoxKind::Information, "escape", IDOK},
-        {MessageBoxKind::Error, "closebtn", IDCANCEL},    {MessageBoxKind::Warning, "enter-then-ok", IDOK},
+        {kQuestion, "escape", IDCANCEL},           {kConfirm, "escape", IDCANCEL},
+        {kQuestion, "closebtn", IDCANCEL},         {kConfirm, "closebtn", IDCANCEL},
+        {kQuestion, "system-close", IDCANCEL},     {kConfirm, "system-close", IDCANCEL},
+        {kQuestion, "enter", IDCANCEL},            {kConfirm, "enter", IDCANCEL},
+        {kQuestion, "cancelbtn", IDCANCEL},        {kConfirm, "cancelbtn", IDCANCEL},
+        {kQuestion, "okbtn", IDOK},                {kConfirm, "okbtn", IDOK},
+        {kQuestion, "tab-to-ok-then-enter", IDOK}, {kConfirm, "tab-to-ok-then-space", IDOK},
+        {kQuestion, "tab-to-cancel-then-enter", IDCANCEL},
+        {MessageBoxKind::Information, "enter", IDOK},
+        {MessageBoxKind::Warning, "enter", IDOK},
+        {MessageBoxKind::Error, "escape", IDCANCEL},
+        {MessageBoxKind::Error, "closebtn", IDCANCEL},
         {MessageBoxKind::Information, "title-then-ok", IDOK},
     };
     for (const Case& entry : cases) {
+        const std::string action = entry.action;
         WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
-            const std::string action = entry.action;
+            const auto tabTo = [&box](const char* name) {
+                for (int step = 0; step < 5 && box.GetPaintManager().GetFocus() != box.FindControl(name); ++step) {
+                    box.SimulateKey(toolkit::VK_TAB);
+                }
+                ASSERT_EQ(box.GetPaintManager().GetFocus(), box.FindControl(name));
+            };
             if (action == "escape") {
                 box.SimulateKey(toolkit::VK_ESCAPE);
-            } else if (action == "enter-then-ok" || action == "title-then-ok") {
-                // Neither Enter nor a click on a label closes the box.
-                if (action == "enter-then-ok") box.SimulateKey(toolkit::VK_RETURN);
-                else box.ClickControl("title");
+            } else if (action == "enter") {
+                box.SimulateKey(toolkit::VK_RETURN);
+            } else if (action == "system-close") {
+                box.SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_CLOSE);
+            } else if (action == "tab-to-ok-then-enter" || action == "tab-to-ok-then-space") {
+                tabTo("okbtn");
+                box.SimulateKey(action == "tab-to-ok-then-enter" ? toolkit::VK_RETURN : toolkit::VK_SPACE);
+            } else if (action == "tab-to-cancel-then-enter") {
+                tabTo("cancelbtn");
+                box.SimulateKey(toolkit::VK_RETURN);
+            } else if (action == "title-then-ok") {
+                // A click on a label does not close the box.
+                box.ClickControl("title");
                 toolkit::PumpMessagesUntil([] { return false; }, 50);
                 ASSERT_TRUE(box.IsCreated()) << action;
                 box.ClickControl("okbtn");
@@ -183,7 +287,8 @@ TEST(MessageBox, ButtonsAndKeysGiveTheirResults) {
                 ASSERT_TRUE(box.ClickControl(action)) << action;
             }
         });
-        EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, "text", 350, 160), entry.expected) << entry.action;
+        EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, "text", 350, 160), entry.expected)
+            << KindName(entry.kind) << " " << action;
     }
 }
 
@@ -200,7 +305,7 @@ TEST(MessageBox, AMissingLanguageFileGivesEmptyTexts) {
     });
     const std::string text = LanguageManager::Instance().GetSection("Messages")["MSG0709"];
     EXPECT_EQ(text, "");
-    EXPECT_EQ(CMessageBox::Show(MessageBoxKind::Question, nullptr, text, 350, 160), IDOK);
+    EXPECT_EQ(CMessageBox::Show(MessageBoxKind::Question, nullptr, text, 350, 160), IDCANCEL);
 }
 
 // A pop-up built on the demo layout that records what reaches it; its
@@ -228,8 +333,9 @@ TEST(PopUpWindow, KeysAndButtonsCloseWithTheirResults) {
         const char* action;
         int expected;
     };
-    const Case cases[] = {{"escape", IDCANCEL}, {"okbtn", IDOK}, {"cancelbtn", IDCANCEL}, {"closebtn", IDCANCEL},
-                          {"enter-then-escape", IDCANCEL}};
+    // Enter presses the layout's default button (okbtn).
+    const Case cases[] = {{"escape", IDCANCEL}, {"okbtn", IDOK},       {"cancelbtn", IDCANCEL},
+                          {"closebtn", IDCANCEL}, {"enter", IDOK}, {"system-close", IDCANCEL}};
     for (const Case& entry : cases) {
         ProbePopUp window;
         ASSERT_TRUE(window.Create(nullptr, 520, 400)) << window.GetLastError();
@@ -237,11 +343,10 @@ TEST(PopUpWindow, KeysAndButtonsCloseWithTheirResults) {
             const std::string action = entry.action;
             if (action == "escape") {
                 shown.SimulateKey(toolkit::VK_ESCAPE);
-            } else if (action == "enter-then-escape") {
+            } else if (action == "enter") {
                 shown.SimulateKey(toolkit::VK_RETURN);
-                toolkit::PumpMessagesUntil([] { return false; }, 50);
-                ASSERT_TRUE(shown.IsCreated());
-                shown.SimulateKey(toolkit::VK_ESCAPE);
+            } else if (action == "system-close") {
+                shown.SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_CLOSE);
             } else {
                 ASSERT_TRUE(shown.ClickControl(action));
             }

@@ -203,13 +203,51 @@ TEST_F(ToolkitBehaviour, ListsSelectActivateSortAndScroll) {
     window_.ClickControl("ColB");
     EXPECT_EQ(Seen("headerclick"), std::vector<std::string>{"ColB"});
     // The wheel scrolls back up.
-    for (int notch = 0; notch < 20; ++notch) window_.GetPaintManager().OnWheel(Centre(list->GetList()), true);
+    for (int notch = 0; notch < 20; ++notch) window_.SimulateWheel(Centre(list->GetList()), {0, 120});
     EXPECT_EQ(list->GetScrollPos(), 0);
     // Removing rows above the selection keeps the same row selected.
     list->RemoveAt(0);
     EXPECT_EQ(list->GetCurSel(), 10);
     list->RemoveAll();
     EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+// A notch (15 degrees, 120 eighths) scrolls a line; the fractions of a
+// fine wheel add up to notches; a touchpad's pixels scroll as many pixels;
+// a sideways turn leaves the vertical position alone.
+TEST_F(ToolkitBehaviour, TheWheelScrollsInProportionToItsTurn) {
+    struct Turn {
+        Point angle;
+        Point pixels;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Turn> turns;
+        int moved;  // down is positive
+    };
+    constexpr int kLine = CContainerUI::kLineStep;
+    const Case cases[] = {
+        {"a notch down", {{{0, -120}, {}}}, kLine},
+        {"a notch up", {{{0, 120}, {}}}, -kLine},
+        {"three notches in one event", {{{0, -360}, {}}}, 3 * kLine},
+        {"half a notch", {{{0, -60}, {}}}, 0},
+        {"two halves", {{{0, -60}, {}}, {{0, -60}, {}}}, kLine},
+        {"eight eighths of two notches", std::vector<Turn>(8, Turn{{0, -30}, {}}), 2 * kLine},
+        {"half down, half up", {{{0, -60}, {}}, {{0, 60}, {}}}, 0},
+        {"one pixel down", {{{0, 0}, {0, -1}}}, 1},
+        {"ten pixels up", {{{0, 0}, {0, 10}}}, -10},
+        {"pixels rather than the turn", {{{0, -120}, {0, -3}}}, 3},
+        {"sideways", {{{-120, 0}, {}}, {{0, 0}, {-7, 0}}}, 0},
+    };
+    CListUI* list = FilledList(40);
+    ASSERT_GT(list->GetScrollRange(), 200);
+    for (const Case& entry : cases) {
+        list->GetList()->SetScrollPos(100);
+        for (const Turn& turn : entry.turns) window_.SimulateWheel(Centre(list->GetList()), turn.angle, turn.pixels);
+        EXPECT_EQ(list->GetScrollPos() - 100, entry.moved) << entry.what;
+        // What is short of a notch does not carry over into the next case.
+        window_.SimulateWheel(Centre(list->GetList()), {0, 0}, {0, 1});
+    }
 }
 
 TEST_F(ToolkitBehaviour, ContainerRowsLineUpWithTheHeader) {

@@ -1,6 +1,7 @@
 #include "ui/controls/list_ex.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/controls/list_container_node.h"
 #include "ui/toolkit/paint_manager.h"
@@ -197,9 +198,20 @@ void CListExUI::RemoveAll() {
 
 void CListExUI::DoEvent(toolkit::TEventUI& event) {
     if (event.Type == EventType::ScrollWheel && IsEnabled()) {
-        wheel_.Notch(event.wParam);
-        if (manager_ != nullptr) manager_->SetTimer(this, kScrollTimer, 50);
-        return;
+        // A touchpad's pixels move the list as the fingers do; each whole
+        // notch of a wheel runs the eased steps.
+        const toolkit::WheelDelta& wheel = event.wheel;
+        if (wheel.pixels.y != 0) {
+            SetScrollPos(GetScrollPos() - wheel.pixels.y);
+            return;
+        }
+        if (wheel.notches.y != 0) {
+            for (int notch = 0; notch < std::abs(wheel.notches.y); ++notch) {
+                wheel_.Notch(wheel.notches.y > 0 ? toolkit::SB_LINEUP : toolkit::SB_LINEDOWN);
+            }
+            if (manager_ != nullptr) manager_->SetTimer(this, kScrollTimer, 50);
+            return;
+        }
     }
     if (event.Type == EventType::Timer && event.wParam == kScrollTimer) {
         ScrollStep();

@@ -1,6 +1,9 @@
 #include "ui/popups/message_box.h"
 
+#include <algorithm>
+
 #include "ui/languages/language_manager.h"
+#include "ui/toolkit/label.h"
 
 namespace korvane::ui {
 namespace {
@@ -36,21 +39,36 @@ int CMessageBox::Show(MessageBoxKind kind, toolkit::WindowImplBase* owner, const
     }
     if (auto* title = box->FindControl("title")) title->SetText(messages[TitleKeyFor(kind)]);
     if (auto* message = box->FindControl("message")) message->SetText(text);
+    box->FitToMessage();
     box->CenterWindow();
     // The box deletes itself when it closes.
     return box->ShowModal();
 }
 
-void CMessageBox::OnWindowInit() { ApplySection("MessageBox"); }
-
-toolkit::LResult CMessageBox::MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
-                                             toolkit::LParam, bool& handled) {
-    // Escape answers as OK does; Enter is left to the focused button.
-    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
-        Close(toolkit::IDOK);
-        handled = true;
+void CMessageBox::FitToMessage() {
+    // Wider first (lines of a readable length), then taller; never smaller
+    // than asked, never larger than this share of the screen's work area,
+    // unless asked.
+    constexpr int kWidthStep = 40;
+    constexpr int kMaxWidthPercent = 60;
+    constexpr int kMaxHeightPercent = 80;
+    auto* message = FindControl<toolkit::CLabelUI>("message");
+    if (message == nullptr) return;
+    Layout();
+    const toolkit::Size client = GetClientSize();
+    const toolkit::Rect area = message->TextArea();
+    const toolkit::Size frame{client.cx - area.Width(), client.cy - area.Height()};
+    const toolkit::Rect work = WorkAreaAt(ClientToScreen({0, 0}));
+    const int maxWidth = std::max(client.cx, work.Width() * kMaxWidthPercent / 100);
+    const int maxHeight = std::max(client.cy, work.Height() * kMaxHeightPercent / 100);
+    int width = client.cx;
+    while (width < maxWidth && message->TextSizeAt(width - frame.cx).cy > client.cy - frame.cy) {
+        width = std::min(maxWidth, width + kWidthStep);
     }
-    return 0;
+    const int height = std::clamp(message->TextSizeAt(width - frame.cx).cy + frame.cy, client.cy, maxHeight);
+    if (width != client.cx || height != client.cy) ResizeClient(width, height);
 }
+
+void CMessageBox::OnWindowInit() { ApplySection("MessageBox"); }
 
 }  // namespace korvane::ui

@@ -15,8 +15,12 @@ enum class MessageBoxKind : int { Error = 0, Confirm = 1, Information = 2, Warni
 class CMessageBox : public CPopUpWnd {
 public:
     // Shows the box modally over owner (or no window): 1 when okbtn was
-    // pressed or Escape, 2 for closebtn or cancelbtn; -1 when the box could
-    // not be made.
+    // pressed, 2 for closebtn, cancelbtn, Escape or the system's close; -1
+    // when the box could not be made. A question's default button (Enter)
+    // is the safe answer, cancelbtn: OK is only ever a choice.
+    // The size asked for is the least: the box grows to show its whole text
+    // (wrapped, long paths broken after separators) within a share of the
+    // screen.
     static int Show(MessageBoxKind kind, toolkit::WindowImplBase* owner, const std::string& text, int width,
                     int height);
 
@@ -27,8 +31,9 @@ public:
 protected:
     std::string GetWindowClassName() const override { return "UIMessageBox"; }
     void OnWindowInit() override;
-    toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
-                                    toolkit::LParam lParam, bool& handled) override;
+
+private:
+    void FitToMessage();
 };
 
 }  // namespace korvane::ui

@@ -51,9 +51,8 @@ void CPopUpWnd::OnClick(toolkit::TNotifyUI& msg) {
 }
 
 LResult CPopUpWnd::MessageHandler(MessageId message, WParam wParam, toolkit::LParam, bool& handled) {
-    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_RETURN) {
-        handled = true;
-    } else if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
+    // Enter goes on to the toolkit: the focused button, else the default one.
+    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
         Close(toolkit::IDCANCEL);
         handled = true;
     }

@@ -13,7 +13,8 @@ namespace korvane::ui {
 //   text of its "title" control (the program's name without one);
 // - a click on okbtn closes with 1, on closebtn or cancelbtn with 2; other
 //   clicks do nothing here (derived windows handle their buttons first);
-// - Enter is swallowed, Escape closes with 2;
+// - Escape closes with 2; Enter presses the focused button, else the
+//   layout's default button (default="true");
 // - the caption band moves the window, except over buttons, options and
 //   texts; there is no sizing border;
 // - once closed, the window deletes itself unless a derived window leaves

@@ -106,6 +106,8 @@ void CButtonUI::SetAttribute(std::string_view name, std::string_view value) {
         hotBkColor_ = ParseColor(value);
     } else if (name == "pushedbkcolor") {
         pushedBkColor_ = ParseColor(value);
+    } else if (name == "default") {
+        default_ = ParseBool(value);
     } else {
         CLabelUI::SetAttribute(name, value);
         return;

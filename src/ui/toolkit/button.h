@@ -7,6 +7,8 @@ namespace korvane::toolkit {
 // A label that can be clicked: "click" when the mouse is released over it
 // (or on Space or Enter while it has the focus). Images and colours per
 // state: normal, hot (under the mouse), pushed, focused and disabled.
+// The window's default button (default="true") takes Enter when no button
+// has the focus.
 class CButtonUI : public CLabelUI {
 public:
     CButtonUI();
@@ -20,6 +22,7 @@ public:
 
     bool IsHot() const { return (state_ & kHot) != 0; }
     bool IsPushed() const { return (state_ & kPushed) != 0; }
+    bool IsDefault() const { return default_; }
     void SetNormalImage(std::string image) { normalImage_ = std::move(image), Invalidate(); }
     void SetHotImage(std::string image) { hotImage_ = std::move(image), Invalidate(); }
     void SetPushedImage(std::string image) { pushedImage_ = std::move(image), Invalidate(); }
@@ -47,6 +50,7 @@ protected:
     Color focusedTextColor_ = 0;
     Color hotBkColor_ = 0;
     Color pushedBkColor_ = 0;
+    bool default_ = false;
 };
 
 }  // namespace korvane::toolkit

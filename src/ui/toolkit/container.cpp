@@ -198,6 +198,12 @@ void CContainerUI::SetScrollPos(int position) {
     Invalidate();
 }
 
+bool CContainerUI::ScrollByWheel(const WheelDelta& delta) {
+    if (delta.notches.y == 0 && delta.pixels.y == 0) return false;
+    SetScrollPos(scrollPos_ - delta.notches.y * kLineStep - delta.pixels.y);
+    return true;
+}
+
 void CContainerUI::LineUp() { SetScrollPos(scrollPos_ - kLineStep); }
 void CContainerUI::LineDown() { SetScrollPos(scrollPos_ + kLineStep); }
 void CContainerUI::PageUp() { SetScrollPos(scrollPos_ - std::max(kLineStep, ChildArea().Height() - kLineStep)); }
@@ -235,8 +241,8 @@ void CContainerUI::DoEvent(TEventUI& event) {
     if (scrollBarShown_ && IsEnabled()) {
         switch (event.Type) {
             case EventType::ScrollWheel:
-                event.wParam == SB_LINEUP ? LineUp() : LineDown();
-                return;
+                if (ScrollByWheel(event.wheel)) return;
+                break;
             case EventType::ButtonDown:
                 if (ScrollBarThumb().Contains(event.ptMouse)) {
                     draggingThumb_ = true;
@@ -296,6 +302,7 @@ void CContainerUI::DoPaint(PaintContext& context, const Rect& dirty) {
         context.FillRoundRect(ScrollBarThumb(), 3, 3, draggingThumb_ ? 0xA0404040 : 0x70404040);
     }
     PaintBorder(context);
+    PaintFocusRing(context);
     context.PopClip();
 }
 

@@ -56,6 +56,10 @@ public:
     int GetScrollPos() const { return scrollPos_; }
     int GetScrollRange() const { return scrollRange_; }
     virtual void SetScrollPos(int position);
+    // Scrolls by the wheel's vertical movement: a notch is a line, a pixel
+    // a pixel. False when the wheel moved only sideways, which nothing here
+    // scrolls.
+    bool ScrollByWheel(const WheelDelta& delta);
     void LineUp();
     void LineDown();
     void PageUp();

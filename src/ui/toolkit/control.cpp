@@ -232,6 +232,7 @@ void CControlUI::DoPaint(PaintContext& context, const Rect& dirty) {
     context.PushClip(pos_.Intersect(dirty));
     PaintContent(context);
     PaintBorder(context);
+    PaintFocusRing(context);
     context.PopClip();
 }
 
@@ -265,6 +266,12 @@ void CControlUI::PaintBorder(PaintContext& context) {
     const Color color = focused_ && focusBorderColor_ != 0 ? focusBorderColor_ : borderColor_;
     if (borderSize_ > 0 && color != 0) {
         context.DrawBorder(pos_, borderSize_, color, borderRound_.cx / 2, borderRound_.cy / 2);
+    }
+}
+
+void CControlUI::PaintFocusRing(PaintContext& context) {
+    if (manager_ != nullptr && manager_->ShowsFocusRingOn(this)) {
+        context.DrawFocusRing(pos_, manager_->GetFocusRingColor());
     }
 }
 

@@ -147,6 +147,8 @@ protected:
     virtual void PaintStatusImage(PaintContext& context);
     virtual void PaintText(PaintContext& context);
     virtual void PaintBorder(PaintContext& context);
+    // Drawn last, over the border, while the control has the keyboard focus.
+    void PaintFocusRing(PaintContext& context);
 
     // Worker threads may change these while the window paints; the window's
     // lock guards them (see the thread rule above).

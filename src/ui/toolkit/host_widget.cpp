@@ -344,8 +344,10 @@ void HostWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void HostWidget::wheelEvent(QWheelEvent* event) {
-    if (window_ == nullptr || event->angleDelta().y() == 0) return;
-    window_->m_pm.OnWheel(ToClient(event->position()), event->angleDelta().y() > 0);
+    if (window_ == nullptr) return;
+    const QPoint angle = event->angleDelta();
+    const QPoint pixels = event->pixelDelta();
+    window_->m_pm.OnWheel(ToClient(event->position()), {angle.x(), angle.y()}, {pixels.x(), pixels.y()});
 }
 
 void HostWidget::leaveEvent(QEvent*) {

@@ -60,6 +60,16 @@ bool CLabelUI::IsTextFitting() const {
     return needed.cx <= area.Width() && needed.cy <= area.Height();
 }
 
+Size CLabelUI::TextSizeAt(int width) const {
+    if (manager_ == nullptr) return {};
+    return MeasureMarkup(*manager_, LockedText(), font_, width, showHtml_);
+}
+
+std::vector<PlacedText> CLabelUI::PlacedTextPieces() const {
+    if (manager_ == nullptr) return {};
+    return PlaceMarkup(*manager_, TextArea(), LockedText(), font_, textStyle_, showHtml_);
+}
+
 void CLabelUI::SetAttribute(std::string_view name, std::string_view value) {
     const auto setAlign = [this](std::string_view words) {
         if (words.find("left") != std::string_view::npos) textStyle_ &= ~(DT_CENTER | DT_RIGHT);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ui/toolkit/control.h"
+#include "ui/toolkit/markup_text.h"
 
 namespace korvane::toolkit {
 
@@ -31,6 +32,12 @@ public:
     // True when the whole text fits the control's text area as drawn: no
     // end ellipsis, nothing cut off.
     bool IsTextFitting() const;
+    // The rectangle the text is drawn in: the control less its text padding.
+    Rect TextArea() const;
+    // The size the text needs when it wraps at that width.
+    Size TextSizeAt(int width) const;
+    // Each piece of the text where it is drawn.
+    std::vector<PlacedText> PlacedTextPieces() const;
 
     Size EstimateSize(Size available) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
@@ -40,7 +47,6 @@ public:
 protected:
     // The colour the text is drawn in, by state.
     virtual Color CurrentTextColor() const;
-    Rect TextArea() const;
 
     unsigned textStyle_ = DT_VCENTER | DT_SINGLELINE;
     Color textColor_ = 0;

@@ -389,8 +389,8 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
 void CListUI::EnsureVisible(int index) { body_->EnsureVisible(GetItemAt(index)); }
 
 void CListUI::DoEvent(TEventUI& event) {
-    if (event.Type == EventType::ScrollWheel && IsEnabled() && body_->GetScrollRange() > 0) {
-        event.wParam == SB_LINEUP ? body_->LineUp() : body_->LineDown();
+    if (event.Type == EventType::ScrollWheel && IsEnabled() && body_->GetScrollRange() > 0 &&
+        body_->ScrollByWheel(event.wheel)) {
         return;
     }
     if (event.Type == EventType::KeyDown && IsEnabled()) {

@@ -74,7 +74,8 @@ void Measure(const CPaintManagerUI& manager, Piece& piece) {
     }
 }
 
-// Splits text into words that keep their trailing blanks.
+// Splits text into words that keep their trailing blanks (or the path
+// separator they end with).
 void AddWords(std::vector<Piece>& pieces, const QString& text, const RunStyle& style) {
     int start = 0;
     for (int index = 0; index <= text.size(); ++index) {
@@ -85,7 +86,11 @@ void AddWords(std::vector<Piece>& pieces, const QString& text, const RunStyle& s
             start = index + 1;
             continue;
         }
-        const bool wordEnds = end || (text[index] == ' ' && (index + 1 == text.size() || text[index + 1] != ' '));
+        // A line may break after blanks and, in paths, after a separator.
+        const bool blank = text[index] == ' ';
+        const bool separator = text[index] == '/' || text[index] == '\\';
+        const bool wordEnds =
+            end || ((blank || separator) && (index + 1 == text.size() || text[index + 1] != ' '));
         if (wordEnds && index >= start) {
             const int length = end ? index - start : index - start + 1;
             if (length > 0) pieces.push_back({Piece::Kind::Text, text.mid(start, length), style});
@@ -181,6 +186,32 @@ std::vector<Piece> Parse(const CPaintManagerUI& manager, std::string_view text, 
     return pieces;
 }
 
+// Cuts every text piece wider than the width into pieces that fit, so that
+// a long run without blanks wraps instead of running out of the area.
+void SplitWideWords(const CPaintManagerUI& manager, std::vector<Piece>& pieces, int width) {
+    std::vector<Piece> split;
+    for (Piece& piece : pieces) {
+        if (piece.kind != Piece::Kind::Text || piece.width <= width) {
+            split.push_back(std::move(piece));
+            continue;
+        }
+        const QFontMetrics metrics(StyledFont(manager, piece.style));
+        QString rest = piece.text;
+        while (!rest.isEmpty()) {
+            int length = 1;
+            while (length < rest.size() && metrics.horizontalAdvance(rest.left(length + 1)) <= width) ++length;
+            // Never between the halves of a character outside the BMP.
+            if (length < rest.size() && rest[length - 1].isHighSurrogate()) ++length;
+            Piece part = piece;
+            part.text = rest.left(length);
+            Measure(manager, part);
+            split.push_back(std::move(part));
+            rest = rest.mid(length);
+        }
+    }
+    pieces = std::move(split);
+}
+
 std::vector<Line> BreakLines(std::vector<Piece> pieces, int width, int emptyLineHeight) {
     std::vector<Line> lines(1);
     for (Piece& piece : pieces) {
@@ -217,7 +248,81 @@ int InkWidth(const CPaintManagerUI& manager, const Line& line) {
 std::vector<Line> Layout(const CPaintManagerUI& manager, std::string_view text, int font, int width,
                          bool markup, std::vector<std::string>& linkValues) {
     const int emptyHeight = QFontMetrics(QtFont(manager, font)).height();
-    return BreakLines(Parse(manager, text, font, markup, linkValues), width, emptyHeight);
+    std::vector<Piece> pieces = Parse(manager, text, font, markup, linkValues);
+    if (width > 0) SplitWideWords(manager, pieces, width);
+    return BreakLines(std::move(pieces), width, emptyHeight);
+}
+
+// The lines of a text as drawn in an area with DT_ styles.
+std::vector<Line> LinesIn(const CPaintManagerUI& manager, const Rect& area, std::string_view text, int font,
+                          unsigned style, bool markup, std::vector<std::string>& linkValues) {
+    const bool wrap = (style & DT_WORDBREAK) != 0 && (style & DT_SINGLELINE) == 0;
+    std::vector<Line> lines = Layout(manager, text, font, wrap ? area.Width() : 0, markup, linkValues);
+    if ((style & DT_SINGLELINE) != 0 && lines.size() > 1) {
+        // One line: breaks become spaces.
+        Line joined;
+        for (Line& line : lines) {
+            for (Piece& piece : line.pieces) joined.pieces.push_back(std::move(piece));
+            joined.width += line.width;
+            joined.height = std::max(joined.height, line.height);
+            joined.ascent = std::max(joined.ascent, line.ascent);
+        }
+        lines = {std::move(joined)};
+    }
+    return lines;
+}
+
+// Where a piece goes: its box, its baseline, and the text shown (shortened
+// by the end ellipsis).
+struct Placement {
+    const Piece& piece;
+    Rect box;
+    int baseline;
+    QString shown;
+};
+
+// Calls place(Placement) for each piece in drawing order.
+template <typename Place>
+void PlacePieces(const CPaintManagerUI& manager, const std::vector<Line>& lines, const Rect& area, unsigned style,
+                 Place&& place) {
+    int total = 0;
+    for (const Line& line : lines) total += line.height;
+    int y = area.top;
+    if ((style & DT_VCENTER) != 0) y = area.top + (area.Height() - total) / 2;
+    if ((style & DT_BOTTOM) != 0) y = area.bottom - total;
+    for (const Line& line : lines) {
+        const int ink = InkWidth(manager, line);
+        int x = area.left;
+        if ((style & DT_CENTER) != 0) x = area.left + (area.Width() - ink) / 2;
+        if ((style & DT_RIGHT) != 0) x = area.right - ink;
+        const bool elide = (style & DT_END_ELLIPSIS) != 0 && ink > area.Width();
+        for (std::size_t index = 0; index < line.pieces.size(); ++index) {
+            const Piece& piece = line.pieces[index];
+            int width = piece.width;
+            bool last = elide && x + width > area.right;
+            QString shown = piece.text;
+            if (elide && piece.kind == Piece::Kind::Text) {
+                // The word that would leave no room for the ellipsis ends the
+                // line with it.
+                const QFontMetrics metrics(StyledFont(manager, piece.style));
+                last = x + width > area.right - metrics.horizontalAdvance(QStringLiteral("…"));
+            }
+            if (last && piece.kind == Piece::Kind::Text) {
+                const QFontMetrics metrics(StyledFont(manager, piece.style));
+                // The rest of the line, so that a word that still fits is
+                // followed by the ellipsis for the words that do not.
+                QString rest;
+                for (std::size_t next = index; next < line.pieces.size(); ++next) rest += line.pieces[next].text;
+                shown = metrics.elidedText(rest.trimmed(), Qt::ElideRight, std::max(0, area.right - x));
+                if (shown.isEmpty()) shown = QStringLiteral("…");
+                width = metrics.horizontalAdvance(shown);
+            }
+            place(Placement{piece, Rect{x, y, x + width, y + line.height}, y + line.ascent, shown});
+            x += width;
+            if (last) break;
+        }
+        y += line.height;
+    }
 }
 
 }  // namespace
@@ -238,84 +343,44 @@ std::vector<TextLink> PaintMarkup(QPainter& painter, const CPaintManagerUI& mana
                                   const Rect& area, std::string_view text, Color color, int font,
                                   unsigned style, bool markup) {
     std::vector<std::string> linkValues;
-    const bool wrap = (style & DT_WORDBREAK) != 0 && (style & DT_SINGLELINE) == 0;
-    std::vector<Line> lines = Layout(manager, text, font, wrap ? area.Width() : 0, markup, linkValues);
-    if ((style & DT_SINGLELINE) != 0 && lines.size() > 1) {
-        // One line: breaks become spaces.
-        Line joined;
-        for (Line& line : lines) {
-            for (Piece& piece : line.pieces) joined.pieces.push_back(std::move(piece));
-            joined.width += line.width;
-            joined.height = std::max(joined.height, line.height);
-            joined.ascent = std::max(joined.ascent, line.ascent);
-        }
-        lines = {std::move(joined)};
-    }
-    int total = 0;
-    for (const Line& line : lines) total += line.height;
-    int y = area.top;
-    if ((style & DT_VCENTER) != 0) y = area.top + (area.Height() - total) / 2;
-    if ((style & DT_BOTTOM) != 0) y = area.bottom - total;
-
+    const std::vector<Line> lines = LinesIn(manager, area, text, font, style, markup, linkValues);
     std::vector<TextLink> links(linkValues.size());
     for (std::size_t index = 0; index < links.size(); ++index) links[index].value = linkValues[index];
     painter.save();
     painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::IntersectClip);
-    for (const Line& line : lines) {
-        const int ink = InkWidth(manager, line);
-        int x = area.left;
-        if ((style & DT_CENTER) != 0) x = area.left + (area.Width() - ink) / 2;
-        if ((style & DT_RIGHT) != 0) x = area.right - ink;
-        const bool elide = (style & DT_END_ELLIPSIS) != 0 && ink > area.Width();
-        const int baseline = y + line.ascent;
-        for (std::size_t index = 0; index < line.pieces.size(); ++index) {
-            const Piece& piece = line.pieces[index];
-            int width = piece.width;
-            bool last = false;
-            // The word that would leave no room for the ellipsis ends the
-            // line with it.
-            if (elide && piece.kind == Piece::Kind::Text) {
-                const int ellipsis = QFontMetrics(StyledFont(manager, piece.style)).horizontalAdvance(QStringLiteral("…"));
-                last = x + width > area.right - ellipsis;
-            } else if (elide && x + width > area.right) {
-                last = true;
-            }
-            const Color pieceColor = piece.style.color != 0 ? piece.style.color : color;
-            if (piece.kind == Piece::Kind::Text) {
-                painter.setFont(StyledFont(manager, piece.style));
-                painter.setPen(QColor::fromRgba(pieceColor));
-                QString shown = piece.text;
-                if (last) {
-                    // The rest of the line, so that a word that still fits
-                    // is followed by the ellipsis for the words that do not.
-                    QString rest;
-                    for (std::size_t next = index; next < line.pieces.size(); ++next) rest += line.pieces[next].text;
-                    shown = QFontMetrics(painter.font()).elidedText(rest.trimmed(), Qt::ElideRight,
-                                                                    std::max(0, area.right - x));
-                    if (shown.isEmpty()) shown = QStringLiteral("…");
-                    width = QFontMetrics(painter.font()).horizontalAdvance(shown);
-                }
-                painter.drawText(QPoint(x, baseline), shown);
-            } else if (piece.kind == Piece::Kind::Image && piece.image != nullptr) {
-                const int top = y + (line.height - piece.height) / 2;
-                painter.drawImage(QRect(x, top, piece.width, piece.height), *piece.image,
-                                  QRect(piece.frame * piece.width, 0, piece.width, piece.height));
-            }
-            if (piece.style.link >= 0) {
-                TextLink& link = links[static_cast<std::size_t>(piece.style.link)];
-                const Rect rect{x, y, x + width, y + line.height};
-                link.area = link.area.IsEmpty()
-                                ? rect
-                                : Rect{std::min(link.area.left, rect.left), std::min(link.area.top, rect.top),
-                                       std::max(link.area.right, rect.right), std::max(link.area.bottom, rect.bottom)};
-            }
-            x += width;
-            if (last) break;
+    PlacePieces(manager, lines, area, style, [&](const Placement& placed) {
+        const Piece& piece = placed.piece;
+        const Rect& box = placed.box;
+        if (piece.kind == Piece::Kind::Text) {
+            painter.setFont(StyledFont(manager, piece.style));
+            painter.setPen(QColor::fromRgba(piece.style.color != 0 ? piece.style.color : color));
+            painter.drawText(QPoint(box.left, placed.baseline), placed.shown);
+        } else if (piece.kind == Piece::Kind::Image && piece.image != nullptr) {
+            const int top = box.top + (box.Height() - piece.height) / 2;
+            painter.drawImage(QRect(box.left, top, piece.width, piece.height), *piece.image,
+                              QRect(piece.frame * piece.width, 0, piece.width, piece.height));
         }
-        y += line.height;
-    }
+        if (piece.style.link >= 0) {
+            TextLink& link = links[static_cast<std::size_t>(piece.style.link)];
+            link.area = link.area.IsEmpty()
+                            ? box
+                            : Rect{std::min(link.area.left, box.left), std::min(link.area.top, box.top),
+                                   std::max(link.area.right, box.right), std::max(link.area.bottom, box.bottom)};
+        }
+    });
     painter.restore();
     return links;
+}
+
+std::vector<PlacedText> PlaceMarkup(const CPaintManagerUI& manager, const Rect& area, std::string_view text,
+                                    int font, unsigned style, bool markup) {
+    std::vector<std::string> linkValues;
+    const std::vector<Line> lines = LinesIn(manager, area, text, font, style, markup, linkValues);
+    std::vector<PlacedText> placed;
+    PlacePieces(manager, lines, area, style, [&](const Placement& placement) {
+        if (placement.piece.kind == Piece::Kind::Text) placed.push_back({placement.shown.toStdString(), placement.box});
+    });
+    return placed;
 }
 
 }  // namespace korvane::toolkit

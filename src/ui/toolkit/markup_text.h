@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +24,20 @@ class CPaintManagerUI;
 Size MeasureMarkup(const CPaintManagerUI& manager, std::string_view text, int font, int width,
                    bool markup);
 
+// A piece of text (a word, or part of one) and where it is drawn.
+struct PlacedText {
+    std::string text;
+    Rect area;
+};
+
 // Draws the text in the area with DT_ styles; returns the links.
 std::vector<TextLink> PaintMarkup(QPainter& painter, const CPaintManagerUI& manager,
                                   const Rect& area, std::string_view text, Color color, int font,
                                   unsigned style, bool markup);
+
+// Where PaintMarkup draws each piece of the text: the same layout, without
+// drawing.
+std::vector<PlacedText> PlaceMarkup(const CPaintManagerUI& manager, const Rect& area, std::string_view text,
+                                    int font, unsigned style, bool markup);
 
 }  // namespace korvane::toolkit

@@ -82,19 +82,29 @@ enum class EventType {
     ContextMenu,
 };
 
+// How far a wheel or touchpad moved, as a ScrollWheel event carries it.
+// Positive values scroll up (towards the start) and to the left.
+struct WheelDelta {
+    // Whole notches of a wheel (120 eighths of a degree each); the toolkit
+    // keeps the fractions of a fine-grained wheel until they make a notch.
+    Point notches;
+    // Pixels, from touchpads and the other devices that report them.
+    Point pixels;
+};
+
 struct TEventUI {
     EventType Type = EventType::MouseMove;
     CControlUI* pSender = nullptr;
     std::uint64_t dwTimestamp = 0;
     Point ptMouse;
-    // KeyDown: the key code (VK_...); Timer: the timer's id; ScrollWheel:
-    // the direction (SB_LINEUP or SB_LINEDOWN).
+    // KeyDown: the key code (VK_...); Timer: the timer's id.
     WParam wParam = 0;
     LParam lParam = 0;
     std::uint16_t wKeyState = 0;
+    WheelDelta wheel;
 };
 
-// Wheel directions in TEventUI::wParam.
+// The directions of one wheel notch.
 inline constexpr WParam SB_LINEUP = 0;
 inline constexpr WParam SB_LINEDOWN = 1;
 

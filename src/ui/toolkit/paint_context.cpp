@@ -81,6 +81,20 @@ void PaintContext::DrawBorder(const Rect& area, int width, Color color, int radi
     painter.restore();
 }
 
+void PaintContext::DrawFocusRing(const Rect& area, Color color) {
+    constexpr double kRadius = 5;  // the corners of the skin's buttons
+    QPainter& painter = impl_.painter;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF outline(ToQRect(area));
+    painter.setPen(QPen(QColor::fromRgba(color), 2));
+    painter.drawRoundedRect(outline.adjusted(1, 1, -1, -1), kRadius, kRadius);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRoundedRect(outline.adjusted(2.5, 2.5, -2.5, -2.5), kRadius - 1.5, kRadius - 1.5);
+    painter.restore();
+}
+
 void PaintContext::DrawLine(Point from, Point to, int width, Color color) {
     QPen pen(QColor::fromRgba(color));
     pen.setWidth(width);

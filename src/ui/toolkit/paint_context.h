@@ -43,6 +43,9 @@ public:
     void FillRoundRect(const Rect& area, int radiusX, int radiusY, Color color);
     void DrawBorder(const Rect& area, int width, Color color, int radiusX = 0, int radiusY = 0);
     void DrawLine(Point from, Point to, int width, Color color);
+    // The keyboard focus ring just inside the area: two pixels of the colour
+    // around a one-pixel white line, which shows on dark and light faces.
+    void DrawFocusRing(const Rect& area, Color color);
     // Draws an image descriptor (see ImageDescriptor) inside the control's
     // rectangle; false when the image is not in the skin.
     bool DrawImage(const Rect& controlArea, std::string_view descriptor);

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "ui/toolkit/attribute_values.h"
+#include "ui/toolkit/button.h"
 #include "ui/toolkit/markup_text.h"
 #include "ui/toolkit/qt_resources.h"
 #include "ui/toolkit/skin_archive.h"
@@ -207,26 +208,52 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     }
 }
 
+bool CPaintManagerUI::IsTabStop(CControlUI* control) {
+    if (control == nullptr || !control->IsKeyboardEnabled() || !control->IsMouseEnabled()) return false;
+    if (control->GetInterface("List") != nullptr) return true;
+    if (control->GetInterface("Button") == nullptr) return false;
+    for (CControlUI* parent = control->GetParent(); parent != nullptr; parent = parent->GetParent()) {
+        if (parent->GetInterface("ListItem") != nullptr) return false;
+    }
+    return true;
+}
+
 void CPaintManagerUI::SetNextTabControl(bool forward) {
     if (root_ == nullptr) return;
     std::vector<CControlUI*> order;
     root_->FindControl(
         [&order](CControlUI* control) {
-            const bool takesKeys = control->GetInterface("Button") != nullptr || control->GetInterface("List") != nullptr;
-            if (takesKeys && control->IsKeyboardEnabled() && control->IsMouseEnabled()) order.push_back(control);
+            if (IsTabStop(control)) order.push_back(control);
             return false;
         },
         UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
     if (order.empty()) return;
-    auto current = std::find(order.begin(), order.end(), focus_);
+    // A focused list row counts as its list.
+    CControlUI* current = focus_;
+    while (current != nullptr && std::find(order.begin(), order.end(), current) == order.end()) {
+        current = current->GetParent();
+    }
+    const auto found = std::find(order.begin(), order.end(), current);
     std::size_t index;
-    if (current == order.end()) {
+    if (found == order.end()) {
         index = forward ? 0 : order.size() - 1;
     } else {
-        const std::size_t at = static_cast<std::size_t>(current - order.begin());
+        const std::size_t at = static_cast<std::size_t>(found - order.begin());
         index = forward ? (at + 1) % order.size() : (at + order.size() - 1) % order.size();
     }
+    focusRingShown_ = true;
     SetFocus(order[index]);
+    Invalidate();
+}
+
+CControlUI* CPaintManagerUI::GetDefaultButton() const {
+    if (root_ == nullptr) return nullptr;
+    return root_->FindControl(
+        [](CControlUI* control) {
+            const auto* button = As<CButtonUI>(control);
+            return button != nullptr && button->IsDefault();
+        },
+        UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
 }
 
 void CPaintManagerUI::AddOptionGroup(const std::string& group, CControlUI* control) {
@@ -267,6 +294,8 @@ void CPaintManagerUI::SetWindowAttribute(std::string_view name, std::string_view
         linkFontColor_ = ParseColor(value);
     } else if (name == "linkhoverfontcolor") {
         linkHoverFontColor_ = ParseColor(value);
+    } else if (name == "focusringcolor") {
+        focusRingColor_ = ParseColor(value);
     }
 }
 
@@ -376,6 +405,10 @@ void CPaintManagerUI::OnButtonDown(Point point, bool right) {
     UpdateLayout(clientSize_);
     CControlUI* control = FindControl(point);
     if (control == nullptr) return;
+    if (focusRingShown_) {
+        focusRingShown_ = false;
+        Invalidate();
+    }
     if (!right) {
         if (control->IsKeyboardEnabled() && (control->GetInterface("Button") != nullptr || control->GetInterface("ListItem") != nullptr)) {
             SetFocus(control);
@@ -404,12 +437,23 @@ void CPaintManagerUI::OnDoubleClick(Point point) {
     control->Event(event);
 }
 
-void CPaintManagerUI::OnWheel(Point point, bool up) {
+void CPaintManagerUI::OnWheel(Point point, Point angle, Point pixels) {
+    constexpr int kNotch = 120;
+    WheelDelta delta;
+    if (pixels != Point{}) {
+        delta.pixels = pixels;
+        wheelRemainder_ = {};
+    } else {
+        wheelRemainder_ = {wheelRemainder_.x + angle.x, wheelRemainder_.y + angle.y};
+        delta.notches = {wheelRemainder_.x / kNotch, wheelRemainder_.y / kNotch};
+        wheelRemainder_ = {wheelRemainder_.x % kNotch, wheelRemainder_.y % kNotch};
+    }
+    if (delta.notches == Point{} && delta.pixels == Point{}) return;
     UpdateLayout(clientSize_);
     CControlUI* control = FindControl(point);
     if (control == nullptr) return;
     TEventUI event = MakeEvent(EventType::ScrollWheel, control, point);
-    event.wParam = up ? SB_LINEUP : SB_LINEDOWN;
+    event.wheel = delta;
     control->Event(event);
 }
 
@@ -418,7 +462,14 @@ bool CPaintManagerUI::OnKeyDown(WParam key) {
         SetNextTabControl(true);
         return true;
     }
+    if (key == VK_RETURN && (focus_ == nullptr || focus_->GetInterface("Button") == nullptr)) {
+        if (CControlUI* button = GetDefaultButton()) return button->Activate();
+    }
     if (focus_ == nullptr) return false;
+    if (!focusRingShown_) {
+        focusRingShown_ = true;
+        Invalidate();
+    }
     TEventUI event = MakeEvent(EventType::KeyDown, focus_, {});
     event.wParam = key;
     focus_->Event(event);

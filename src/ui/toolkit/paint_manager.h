@@ -76,6 +76,16 @@ public:
     void SetFocus(CControlUI* control);
     // Moves the focus to the next (or previous) control that takes keys.
     void SetNextTabControl(bool forward = true);
+    // Tab stops: buttons, options, check boxes and lists that take keys,
+    // except the buttons inside list rows (the list is their stop; arrows
+    // move between its rows).
+    static bool IsTabStop(CControlUI* control);
+    // The focus ring shows where keys go: on the focused control once the
+    // keyboard was used, until the next mouse click.
+    bool ShowsFocusRingOn(const CControlUI* control) const { return focusRingShown_ && control == focus_; }
+    Color GetFocusRingColor() const { return focusRingColor_; }
+    // The shown, enabled button marked default="true", or nullptr.
+    CControlUI* GetDefaultButton() const;
     CControlUI* GetHot() const { return hot_; }
 
     // Options of one group exclude each other.
@@ -134,8 +144,12 @@ public:
     void OnButtonDown(Point point, bool right = false);
     void OnButtonUp(Point point);
     void OnDoubleClick(Point point);
-    void OnWheel(Point point, bool up);
-    // Returns true when the focused control took the key.
+    // The wheel's turn in eighths of a degree (120 a notch), and the pixels
+    // of a device that reports them (then the turn is not used).
+    void OnWheel(Point point, Point angle, Point pixels = {});
+    // Returns true when a control took the key. Tab moves the focus; Enter
+    // goes to the focused button, else to the default button, else to the
+    // focused control.
     bool OnKeyDown(WParam key);
 
     // The lock that guards what workers may change (see CControlUI).
@@ -172,6 +186,8 @@ private:
     Color disabledFontColor_ = 0xFFA7A6AA;
     Color linkFontColor_ = 0xFF0000FF;
     Color linkHoverFontColor_ = 0xFFD3215F;
+    Color focusRingColor_ = 0xFF0B3D91;
+    bool focusRingShown_ = false;
     std::vector<FontInfo> fonts_;
     int defaultFont_ = -1;
     std::map<std::string, std::string, std::less<>> defaults_;
@@ -180,6 +196,8 @@ private:
     std::unique_ptr<Host> host_;
     mutable std::recursive_mutex uiLock_;
     std::uint64_t lastClickMs_ = 0;
+    // The wheel's turn short of a whole notch.
+    Point wheelRemainder_;
     struct Timers;
     std::unique_ptr<Timers> timers_;
 };

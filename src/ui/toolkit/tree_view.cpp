@@ -138,6 +138,11 @@ void CTreeNodeUI::DoEvent(TEventUI& event) {
         treeView_->OnDBClickItem(msg, this);
         return;
     }
+    // The row's check box is no tab stop of its own: Space on the row ticks it.
+    if (event.Type == EventType::KeyDown && event.wParam == VK_SPACE && checkBox_->IsVisible() && IsEnabled()) {
+        checkBox_->Activate();
+        return;
+    }
     CListContainerElementUI::DoEvent(event);
 }
 

@@ -142,11 +142,18 @@ public:
     void Layout();
     // Draws the window into a PNG file (works without a display).
     bool RenderToPng(const std::string& path);
+    // Draws the window into a picture of device pixels (ARGB).
+    Picture Render();
     // Mouse and keys as if the user used them, in client coordinates.
     void SimulateClick(Point point);
     void SimulateDoubleClick(Point point);
     void SimulateMouseMove(Point point);
     void SimulateKey(WParam key);
+    // A wheel's turn in eighths of a degree (120 a notch), and pixels as a
+    // touchpad reports them.
+    void SimulateWheel(Point point, Point angle, Point pixels = {});
+    // Shift+Tab, as the keyboard delivers it (a key of its own).
+    void SimulateBackTab();
     // Presses the left button at one point, moves to another and lets go.
     void SimulateDrag(Point from, Point to);
     HitTest HitTestAt(Point client) { return OnNcHitTest(client); }

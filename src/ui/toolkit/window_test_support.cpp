@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "ui/toolkit/host_widget.h"
 
@@ -28,6 +30,21 @@ bool WindowImplBase::RenderToPng(const std::string& path) {
     picture.fill(Qt::transparent);
     widget_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     return picture.save(QString::fromStdString(path), "PNG");
+}
+
+Picture WindowImplBase::Render() {
+    Picture picture;
+    if (widget_ == nullptr) return picture;
+    Layout();
+    const QImage image = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        picture.pixels.insert(picture.pixels.end(), row, row + image.width());
+    }
+    return picture;
 }
 
 void WindowImplBase::SimulateMouseMove(Point point) {
@@ -58,6 +75,21 @@ void WindowImplBase::SimulateDoubleClick(Point point) {
 }
 
 void WindowImplBase::SimulateKey(WParam key) { SendMessage(WM_KEYDOWN, key, 0); }
+
+void WindowImplBase::SimulateWheel(Point point, Point angle, Point pixels) {
+    if (widget_ == nullptr) return;
+    Layout();
+    const QPointF local = widget_->FromClient(point);
+    QWheelEvent event(local, widget_->mapToGlobal(local), QPoint(pixels.x, pixels.y), QPoint(angle.x, angle.y),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget_, &event);
+}
+
+void WindowImplBase::SimulateBackTab() {
+    if (widget_ == nullptr) return;
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(widget_, &event);
+}
 
 void WindowImplBase::SimulateDrag(Point from, Point to) {
     if (widget_ == nullptr) return;
