@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -325,6 +329,63 @@ TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
     }
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(Copy(videos[0].fileSize), kVideoSectors * kSectorBytes);
+}
+
+// Runs the scan in a child process that is killed (as by kill -9) at the
+// first sweep report past the given sector; the parent then reads the
+// catalogue again, as the next run of the program does.
+void RunKilledPastSector(const std::string& image, std::uint64_t killPast) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto resumed = test::OpenDeepScan(image, true);
+        ProgressLog log{.stopWhen = [killPast](const auto& call) {
+            if (call.weight == 90 && call.sectorsDone > killPast) ::raise(SIGKILL);
+            return false;
+        }};
+        test::RunDeepScan(*resumed, log);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    korvane::test::TestScanLog().LoadScanLog();
+}
+
+TEST(DeepScanResume, AKillAfterASavedStopListsEachFileOnce) {
+    // Hundreds of carved pictures: the carving store writes its records
+    // 200 at a time while the sweep goes on, long before anything saves
+    // the position again.
+    constexpr std::uint32_t kSectors = 3000;
+    TemporaryFolder folder;
+    DiskBytes disk(kSectors, kFiller);
+    for (std::uint32_t sector = 0; sector < kSectors; sector += 4) {
+        disk.Put(sector, carving::test::SampleHeader("gif", 8));
+    }
+    const std::string whole = WriteImage(folder, "whole.img", disk);
+    std::filesystem::create_directory(folder.Join("killed"));
+    const std::string killed = folder.Join("killed/whole.img");
+    std::filesystem::copy_file(whole, killed);
+
+    auto once = test::OpenDeepScan(whole);
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*once, log), 0);
+    ASSERT_EQ(FilesOfKind(*once, results::kSourceCarving).size(), kSectors / 4);
+
+    auto first = test::OpenDeepScan(killed);
+    ProgressLog stopLog{.stopWhen = [](const auto& call) {
+        return call.weight == 90 && call.sectorsDone > kSectors / 3;
+    }};
+    ASSERT_EQ(test::RunDeepScan(*first, stopLog), platform::RECOVERY_CANCELLED);
+    first.reset();
+    RunKilledPastSector(killed, 2 * kSectors / 3);
+
+    auto last = test::OpenDeepScan(killed, true);
+    ASSERT_TRUE(last->ResumeAvailable());
+    ASSERT_EQ(test::RunDeepScan(*last, log), 0);
+    EXPECT_EQ(test::TypeListKeys(*last), test::TypeListKeys(*once));
+    EXPECT_EQ(test::TreeKeys(*last), test::TreeKeys(*once));
 }
 
 // Areas built to make the sweep's engines work hard: random bytes, file
