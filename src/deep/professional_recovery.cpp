@@ -287,6 +287,7 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
     SweepRouter router({ntfs_, fat_, carving_}, device_, sectorSize_);
     const std::uint64_t start = platform::TickCount();
     std::uint64_t lastEstimate = start;
+    std::uint64_t lastSave = start;
     const std::uint64_t doneBefore = at.done;
     std::int32_t secondsLeft = -1;
 
@@ -326,6 +327,10 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                     (at.total - std::min(at.done, at.total)) * sectorSize_ / rate, INT32_MAX));
             }
             if (outcome.cancelled) return platform::RECOVERY_CANCELLED;
+            if (now - lastSave >= saveIntervalMs_) {
+                lastSave = now;
+                SaveState(at, ScanFolder());
+            }
             if (scanCallback_ != nullptr) {
                 const std::uint64_t percent =
                     at.total == 0 ? 100 : std::min(at.done, at.total) * 100 / at.total;
