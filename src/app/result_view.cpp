@@ -1,5 +1,6 @@
 #include "app/result_view.h"
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -75,16 +76,43 @@ void ResultView::WalkTree(
     std::size_t source,
     const std::function<void(const FoundItem& item, std::uint32_t level)>& visit) {
     std::set<std::pair<std::uint32_t, std::uint32_t>> walked;
+    // Which records the walk showed: a store numbers its records, and a deep
+    // scan keeps one store per kind of source.
+    std::set<std::pair<std::uint32_t, std::uint32_t>> shown;
     const std::function<void(const FoundItem*, std::uint32_t)> walk = [&](const FoundItem* folder,
                                                                           std::uint32_t level) {
         for (const FoundItem& child : ListChildren(source, folder, level)) {
             visit(child, level);
+            shown.emplace(child.sourceKind, child.record.itemIndex);
             if (child.isDirectory && walked.emplace(child.fsId, level + 1).second) {
                 walk(&child, level + 1);
             }
         }
     };
     walk(nullptr, 0);
+
+    // Folders whose parents loop without ever reaching the root (a damaged
+    // volume) are met by no walk from it, but the type listing has their
+    // files: they come last, under a lost folder, in a folder per path.
+    std::map<std::string, std::vector<FoundItem>> unreached;
+    for (FoundItem& file : ListByType({}, {source})) {
+        if (!shown.contains({file.sourceKind, file.record.itemIndex})) {
+            unreached[file.path].push_back(std::move(file));
+        }
+    }
+    if (unreached.empty()) return;
+    const auto folderItem = [source](std::string name) {
+        FoundItem folder;
+        folder.name = std::move(name);
+        folder.isDirectory = true;
+        folder.source = source;
+        return folder;
+    };
+    visit(folderItem(std::string(kUnreachedFolderName)), 0);
+    for (const auto& [path, files] : unreached) {
+        visit(folderItem(path.ends_with('\\') ? path.substr(0, path.size() - 1) : path), 1);
+        for (const FoundItem& file : files) visit(file, 2);
+    }
 }
 
 }  // namespace korvane::app

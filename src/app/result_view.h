@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/found_item.h"
 #include "app/source_catalogue.h"
 
 namespace korvane::app {
+
+// The folder WalkTree shows the files in that no walk from the root meets.
+inline constexpr std::string_view kUnreachedFolderName = "LostFolders";
 
 // Which files a type listing takes: extensions without their dot ("jpg"),
 // and "other" for the files of no category; empty: every category and the
@@ -32,7 +36,10 @@ public:
                                         std::uint32_t level);
     // The folder tree depth first, each item with its level. A folder met a
     // second time at the same level (a damaged volume's loop) is not
-    // walked again.
+    // walked again. Files of the type listing that the walk did not meet
+    // (their folders' parents loop and never reach the root) follow under
+    // a folder kUnreachedFolderName at level 0, one folder per path (named
+    // by the path) at level 1 and the files at level 2.
     void WalkTree(std::size_t source,
                   const std::function<void(const FoundItem& item, std::uint32_t level)>& visit);
     // The engine that made the item; null when its source has no scan.

@@ -61,7 +61,7 @@ public:
     enum class Problem {
         kNone,
         kBadSource,   // the source names nothing (error says why)
-        kUnreadable,  // the source cannot be opened or read (status says why)
+        kUnreadable,  // the source cannot be opened or read (error, else status, says why)
         kTooShort,    // fewer bytes than a probe: nothing to recognise
         kNoEngine,    // no engine makes a scan of this kind of this source
         kCannotOpen,  // the engine could not be made

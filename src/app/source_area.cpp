@@ -1,5 +1,7 @@
 #include "app/source_area.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <vector>
 
@@ -34,6 +36,32 @@ platform::Status ResolveRow(SourceArea& source, std::string& error) {
     source.firstSector = row.firstSector;
     source.sectorCount = row.sectorCount;
     return platform::kSuccess;
+}
+
+// Why an image path names nothing that can be scanned, empty when it can be:
+// only a regular file or a block device holds sectors that can be read and
+// read again. Asked of the name alone, before any opening: opening a FIFO
+// for reading waits for a writer, forever.
+std::string UnscannableReason(const std::string& path, const std::string& text) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};  // opening says why
+    const auto refuse = [&text](const std::string& what, const std::string& hint) {
+        return "'" + text + "' is " + what + ", not a disk image: " + hint;
+    };
+    if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return {};
+    if (S_ISDIR(status.st_mode)) {
+        return refuse("a folder", "name an image file inside it, or a disk as disk:N (see "
+                                  "'korvane-cli disks')");
+    }
+    const std::string copyHint =
+        "its bytes cannot be read twice; copy them into an image file first and scan that";
+    if (S_ISFIFO(status.st_mode)) return refuse("a FIFO (named pipe)", copyHint);
+    if (S_ISSOCK(status.st_mode)) return refuse("a socket", copyHint);
+    if (S_ISCHR(status.st_mode)) {
+        return refuse("a character device", "name an image file, or a disk as disk:N (see "
+                                            "'korvane-cli disks')");
+    }
+    return refuse("no regular file", "name an image file, or a disk as disk:N");
 }
 
 }  // namespace
@@ -71,6 +99,11 @@ ProbeOutcome ProbeSourceArea(SourceArea source) {
     ProbedSource probed;
     platform::Status status;
     if (source.kind == SourceArea::Kind::kImage) {
+        outcome.error = UnscannableReason(source.imagePath, source.text);
+        if (!outcome.error.empty()) {
+            outcome.status = platform::kErrorNotSupported;
+            return outcome;
+        }
         status = ReadImageProbe(source.imagePath, probed.probe);
         probed.areaBytes = probed.probe.sourceBytes;
     } else {

@@ -42,7 +42,10 @@ struct ProbedSource {
 
 // A probe, or why there is none: status is kErrorInvalidParameter with the
 // reason in error for a source that names nothing (a row or range that does
-// not exist), otherwise the error of opening or reading the source.
+// not exist); kErrorNotSupported with the reason in error for a source that
+// cannot be read as sectors (a folder, a FIFO, a character device: anything
+// but a regular file or a block device, told without opening it); otherwise
+// the error of opening or reading the source.
 struct ProbeOutcome {
     std::optional<ProbedSource> probed;
     platform::Status status = platform::kSuccess;

@@ -156,6 +156,8 @@ Status CFileTypeRecovery::CountFiles(const ScanItem* folder, std::uint32_t level
 
 std::uint64_t CFileTypeRecovery::GetItemCount() { return store_ ? store_->ItemCount() : 0; }
 
+Status CFileTypeRecovery::FlushResults() { return store_ ? store_->Flush() : platform::kSuccess; }
+
 engine::ContentReader CFileTypeRecovery::RunReader(const ScanItem& item) {
     return [this, entry = item.entrySector](std::uint64_t offset, std::span<std::uint8_t> buffer,
                                             std::size_t& delivered) {

@@ -64,6 +64,7 @@ public:
                         std::vector<ScanItem>& children) override;
     Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
     std::uint64_t GetItemCount() override;
+    Status FlushResults() override;
     // Copies the carved run into the destination file, its folder created
     // where missing.
     Status RecoverItem(const ScanItem* item, const std::string& destination,

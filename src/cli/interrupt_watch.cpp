@@ -13,9 +13,11 @@ bool RunWatchingInterrupts(const std::function<void()>& work,
                            const std::function<void()>& onInterrupt) {
     sigset_t interrupt, previous;
     sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
+    // A termination request (SIGTERM) and a dropped SSH connection
+    // (SIGHUP) stop the work as Ctrl-C does, so that what it did is saved.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupt, signal);
     // Blocked before the worker starts, so that it inherits the mask and
-    // Ctrl-C waits here for this thread to take it.
+    // the signals wait here for this thread to take them.
     pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
 
     std::atomic<bool> finished{false};
@@ -28,7 +30,7 @@ bool RunWatchingInterrupts(const std::function<void()>& work,
     // quick scan takes a few of them only.
     const timespec step{0, 5'000'000};
     while (!finished.load()) {
-        if (sigtimedwait(&interrupt, nullptr, &step) == SIGINT) {
+        if (sigtimedwait(&interrupt, nullptr, &step) > 0) {
             interrupted = true;
             pthread_sigmask(SIG_SETMASK, &previous, nullptr);
             onInterrupt();
@@ -37,9 +39,10 @@ bool RunWatchingInterrupts(const std::function<void()>& work,
     }
     worker.join();
     if (!interrupted) {
-        // A Ctrl-C that came as the work ended has nothing left to stop.
+        // A signal that came as the work ended has nothing left to stop.
         const timespec none{0, 0};
-        sigtimedwait(&interrupt, nullptr, &none);
+        while (sigtimedwait(&interrupt, nullptr, &none) > 0) {
+        }
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return interrupted;

@@ -101,7 +101,8 @@ int ReportPreparation(const app::ScanSession::Preparation& preparation, const st
             PrintError(preparation.error);
             return kExitBadArguments;
         case Problem::kUnreadable:
-            PrintError(SourceErrorMessage(name, preparation.status));
+            PrintError(!preparation.error.empty() ? preparation.error
+                                                  : SourceErrorMessage(name, preparation.status));
             return kExitSourceUnreadable;
         case Problem::kTooShort:
             PrintError("'" + name + "' is too short to scan: " + preparation.error);
@@ -169,6 +170,11 @@ int RunScan(const ScanOptions& options) {
                        ? "stopped; the next deep scan of this source continues here; what was "
                          "found so far follows"
                        : "stopped; what was found so far follows");
+    } else if (outcome.status == platform::kErrorDiskCorrupt) {
+        PrintError("'" + name + "': " + platform::StatusText(outcome.status) +
+                   " (its MFT or FAT is damaged, or lies past the end of the source); a deep "
+                   "scan reads every sector instead: korvane-cli scan '" +
+                   name + "' --deep");
     } else if (outcome.status != platform::kSuccess) {
         PrintError("the scan of '" + name +
                    "' ended early: " + platform::StatusText(outcome.status));

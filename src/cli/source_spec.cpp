@@ -60,8 +60,10 @@ std::optional<app::ProbedSource> ProbeSource(const std::string& text, int& exitC
     }
     app::ProbeOutcome outcome = app::ProbeSourceArea(*source);
     if (!outcome.probed) {
-        const bool badArgument = !outcome.error.empty();
-        PrintError(badArgument ? outcome.error : SourceErrorMessage(text, outcome.status));
+        const bool badArgument =
+            outcome.status == platform::kErrorInvalidParameter && !outcome.error.empty();
+        PrintError(!outcome.error.empty() ? outcome.error
+                                          : SourceErrorMessage(text, outcome.status));
         exitCode = badArgument ? kExitBadArguments : kExitSourceUnreadable;
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #include "deep/listed_file_starts.h"
 #include "deep/read_ahead.h"
@@ -14,8 +15,10 @@
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
 #include "results/listing_order.h"
+#include "results/scan_result_store.h"
 #include "results/scan_log.h"
 #include "results/store_name.h"
+#include "results/sweep_state.h"
 
 namespace korvane::deep {
 namespace {
@@ -41,6 +44,28 @@ std::uint32_t AreaDeclaredSectorSize(disk::SectorDevice& device, std::uint64_t o
     std::uint64_t bytesRead = 0;
     disk::ReadChunked(*device.handle, offset, probe.data(), probe.size(), bytesRead);
     return DeclaredSectorSize(probe);
+}
+
+// The stores of the sweeping engines, in the order of SweepState's counts.
+constexpr std::array<std::string_view, results::kSweepStoreCount> kSweepStorePrefixes = {
+    results::kFormattedFatStorePrefix, results::kFormattedNtfsStorePrefix,
+    results::kCarvingStorePrefix};
+
+// Cuts each sweeping store back to the count saved with the position the
+// scan resumes from. 0 or the first error.
+Status CutStoresToSavedCounts(const std::string& scanFolder, const results::SweepState& state) {
+    for (std::size_t i = 0; i < kSweepStorePrefixes.size(); ++i) {
+        std::string name;
+        if (results::CScanLog::FindStoreName(kSweepStorePrefixes[i], name, scanFolder) !=
+            kSuccess) {
+            continue;
+        }
+        results::CScanResultStore store;
+        Status status = store.OpenStoreIn(scanFolder, name);
+        if (status == kSuccess) status = store.KeepFirst(state.storeCounts[i]);
+        if (status != kSuccess) return status;
+    }
+    return kSuccess;
 }
 
 // The catalogue compares image paths exactly: the same image named from
@@ -186,6 +211,19 @@ Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& sca
     std::string fatStore;
     std::string ntfsStore;
     if (resuming) {
+        // The stores were appended to after the last save; what they hold
+        // beyond it is found again from the saved position.
+        if (const std::optional<results::SweepState> state = results::LoadSweepState(scanFolder)) {
+            if (const Status status = CutStoresToSavedCounts(scanFolder, *state);
+                status != kSuccess) {
+                return status;
+            }
+            savedScan_.extentStart = state->progress.extentStart;
+            savedScan_.extentLength = state->progress.extentLength;
+            savedScan_.extentDone = state->progress.extentDone;
+            savedScan_.sectorsDone = state->progress.sectorsDone;
+            savedScan_.filesFound = state->progress.filesFound;
+        }
         // A folder that disappeared resumes with empty stores.
         results::CScanLog::FindStoreName(results::kCarvingStorePrefix, carvingStore, scanFolder);
         results::CScanLog::FindStoreName(results::kFormattedFatStorePrefix, fatStore, scanFolder);
@@ -249,6 +287,7 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
     SweepRouter router({ntfs_, fat_, carving_}, device_, sectorSize_);
     const std::uint64_t start = platform::TickCount();
     std::uint64_t lastEstimate = start;
+    std::uint64_t lastSave = start;
     const std::uint64_t doneBefore = at.done;
     std::int32_t secondsLeft = -1;
 
@@ -288,6 +327,10 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                     (at.total - std::min(at.done, at.total)) * sectorSize_ / rate, INT32_MAX));
             }
             if (outcome.cancelled) return platform::RECOVERY_CANCELLED;
+            if (now - lastSave >= saveIntervalMs_) {
+                lastSave = now;
+                SaveState(at, ScanFolder());
+            }
             if (scanCallback_ != nullptr) {
                 const std::uint64_t percent =
                     at.total == 0 ? 100 : std::min(at.done, at.total) * 100 / at.total;
@@ -306,13 +349,22 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
 }
 
 void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder) {
-    scanLog_.SaveScanProgress(diskNumber_, firstSector_, sectorCount_,
-                              {.extentStart = at.region.start,
-                               .extentLength = at.region.length,
-                               .extentDone = at.position,
-                               .sectorsDone = at.done,
-                               .filesFound = GetItemCount()},
-                              scanFolder, isImage_ ? imagePath_ : std::string());
+    for (IFileRecoveryParse* engine : Engines()) {
+        if (engine != nullptr) engine->FlushResults();
+    }
+    const results::SweepState state{
+        .progress = {.extentStart = at.region.start,
+                     .extentLength = at.region.length,
+                     .extentDone = at.position,
+                     .sectorsDone = at.done,
+                     .filesFound = GetItemCount()},
+        .storeCounts = {static_cast<std::uint32_t>(fat_.GetItemCount()),
+                        static_cast<std::uint32_t>(ntfs_.GetItemCount()),
+                        static_cast<std::uint32_t>(carving_.GetItemCount())}};
+    // The position only counts once the stores it matches are written.
+    if (results::SaveSweepState(scanFolder, state) != kSuccess) return;
+    scanLog_.SaveScanProgress(diskNumber_, firstSector_, sectorCount_, state.progress, scanFolder,
+                              isImage_ ? imagePath_ : std::string());
 }
 
 std::array<IFileRecoveryParse*, 4> CProfessionalRecovery::Engines() {

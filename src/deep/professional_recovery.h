@@ -46,6 +46,9 @@ public:
     // The share of the progress bar the quick phase and the sweep take.
     static constexpr int kQuickWeight = 9;
     static constexpr int kSweepWeight = 90;
+    // How often a running sweep saves its position with its stores, so that
+    // a kill, a crash or a power loss costs at most this much work.
+    static constexpr std::uint64_t kSaveIntervalMs = 30000;
 
     explicit CProfessionalRecovery(results::CScanLog& scanLog, QuickEngineMakers makers = {});
     ~CProfessionalRecovery() override;
@@ -85,6 +88,8 @@ public:
 
     std::uint32_t SectorSize() const { return sectorSize_; }
     bool HasQuickEngine() const { return quick_ != nullptr; }
+    // Another period between saves (0: at every report), for tests.
+    void SetSaveInterval(std::uint64_t milliseconds) { saveIntervalMs_ = milliseconds; }
 
 private:
     struct Region {
@@ -138,6 +143,8 @@ private:
     engine::ScanProgressCallback scanCallback_ = nullptr;
     engine::FileProgressCallback fileCallback_ = nullptr;
     void* callbackContext_ = nullptr;
+
+    std::uint64_t saveIntervalMs_ = kSaveIntervalMs;
 
     bool resumeAvailable_ = false;
     results::ScanLogEntry savedScan_;

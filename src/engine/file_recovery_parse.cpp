@@ -21,6 +21,7 @@ Status IFileRecoveryParse::NextFreeExtent(std::uint64_t&, std::uint64_t&) { retu
 Status IFileRecoveryParse::SetListCallback(ListProgressCallback, void*) { return 0; }
 Status IFileRecoveryParse::ListByType(const std::string&, std::vector<ScanItem>&) { return 0; }
 Status IFileRecoveryParse::BuildUsageMap() { return 0; }
+Status IFileRecoveryParse::FlushResults() { return 0; }
 Status IFileRecoveryParse::ExtractPreview(const ScanItem*, std::string&, std::uint8_t*,
                                           std::uint32_t&, PreviewProgressCallback, void*) {
     return 0;

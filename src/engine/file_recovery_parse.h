@@ -47,6 +47,9 @@ public:
                                 std::vector<ScanItem>& children);
     virtual Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count);
     virtual std::uint64_t GetItemCount();
+    // Writes what the engine's result store still holds in memory to its
+    // files, so that a saved scan position and the files agree.
+    virtual Status FlushResults();
     // The folder path inside the volume, each folder followed by "\"; the
     // capacity counts UTF-16 units, as the program's other text capacities do.
     virtual Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity);

@@ -78,6 +78,8 @@ Status StoreBackedEngine::CountFiles(const ScanItem* folder, std::uint32_t level
 
 std::uint64_t StoreBackedEngine::GetItemCount() { return store_ ? store_->ItemCount() : 0; }
 
+Status StoreBackedEngine::FlushResults() { return store_ ? store_->Flush() : kSuccess; }
+
 Status StoreBackedEngine::ComposePath(const ScanItem* item, std::string& path,
                                       std::size_t capacity) {
     if (!store_) return WithoutStore();

@@ -34,6 +34,7 @@ public:
                         std::vector<ScanItem>& children) override;
     Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
     std::uint64_t GetItemCount() override;
+    Status FlushResults() override;
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
     // A file goes to the destination path, its folder created first; a
     // folder is re-created at the destination with everything under it,

@@ -136,6 +136,15 @@ Status CFastFatRecovery::Scan(const std::string& resumeStoreName) {
     secondsLeft_ = 100;
     deepScanStep_ = 20;
     lastReportTick_ = tickSource_();
+    // A root directory past the end of the source (an image cut inside its
+    // FAT) leaves nothing of the file system to read: that is no volume
+    // without deleted files.
+    std::vector<std::uint8_t> rootStart;
+    if (!ReadVolumeSectors(geometry_.isFat32 ? geometry_.ClusterFirstSector(geometry_.rootCluster)
+                                             : geometry_.RootDirectoryFirstSector(),
+                           1, rootStart)) {
+        return platform::kErrorDiskCorrupt;
+    }
     folderQueue_.push_back(geometry_.rootCluster);
     if (const Status answer = Report(1, -1); answer != kSuccess) return answer;
     while (!folderQueue_.empty()) {

@@ -80,6 +80,10 @@ Status CFastNtfsRecovery::Scan(const std::string& resumeStoreName) {
     const Status storeStatus = OpenScanStore(resumeStoreName, firstSector_);
     if (!resumeStoreName.empty() || storeStatus != kSuccess) return storeStatus;
     if (!opened_) return platform::kErrorUnrecognizedVolume;
+    // An MFT whose own record could not be read (past the end of the
+    // source, or no FILE record where the boot sector puts it) leaves
+    // nothing to list: that is no volume without deleted files.
+    if (volume_.MftRuns().empty()) return platform::kErrorDiskCorrupt;
 
     bool stopped = false;
     const Status status = ScanMft(stopped);

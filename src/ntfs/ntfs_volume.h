@@ -16,10 +16,10 @@ namespace korvane::ntfs {
 using platform::Status;
 
 // Results of the NTFS routines besides 0 and the system's error numbers.
-inline constexpr Status kNotFileRecord = -1;
+inline constexpr Status kNotFileRecord = platform::kNtfsNotFileRecord;
 // The read failed without an error number, or the attribute is absent.
-inline constexpr Status kReadFailedOrAbsent = -100;
-inline constexpr Status kDataNotResident = -101;
+inline constexpr Status kReadFailedOrAbsent = platform::kNtfsReadFailedOrAbsent;
+inline constexpr Status kDataNotResident = platform::kNtfsDataNotResident;
 
 // Every record lookup reads this much; the record sits at its start.
 inline constexpr std::size_t kRecordReadBytes = 8192;

@@ -57,10 +57,18 @@ const char* TextOfOwnCode(Status status) {
             return "The volume does not contain a recognized file system";
         case kErrorIoDevice:
             return "Input/output error";
+        case kErrorDiskCorrupt:
+            return "None of the file system's own records could be read";
         case kErrorNoMoreItems:
             return "No more data is available";
         case RECOVERY_CANCELLED:
             return "Stopped by the user";
+        case kNtfsNotFileRecord:
+            return "A record of the NTFS master file table is damaged";
+        case kNtfsReadFailedOrAbsent:
+            return "A record of the NTFS master file table could not be read or lacks a part";
+        case kNtfsDataNotResident:
+            return "The data is not held in the file's own record";
         default:
             return nullptr;
     }

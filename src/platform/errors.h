@@ -36,11 +36,21 @@ inline constexpr Status kErrorFilenameTooLong = 206;
 inline constexpr Status kErrorNoMoreItems = 259;
 inline constexpr Status kErrorUnrecognizedVolume = 1005;
 inline constexpr Status kErrorIoDevice = 1117;
+// A quick scan could read none of the file system's own records (its MFT
+// or FAT lies past the end of the source, or is no such structure).
+inline constexpr Status kErrorDiskCorrupt = 1393;
 inline constexpr Status kErrorDeviceNotConnected = 1167;
 
 // What a user-interface callback returns once the user confirmed a stop;
 // every operation stopped by it hands it back unchanged.
 inline constexpr Status RECOVERY_CANCELLED = -9527;
+
+// Results of the NTFS routines besides 0 and the system's error numbers;
+// declared here so that StatusText words them with the others.
+inline constexpr Status kNtfsNotFileRecord = -1;
+// The read failed without an error number, or the attribute is absent.
+inline constexpr Status kNtfsReadFailedOrAbsent = -100;
+inline constexpr Status kNtfsDataNotResident = -101;
 
 // The Win32 number matching an errno value; unknown values map to
 // kErrorIoDevice so that a failure is never reported as success.

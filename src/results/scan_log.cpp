@@ -10,6 +10,7 @@
 #include "platform/block_reader.h"
 #include "platform/file.h"
 #include "platform/file_time.h"
+#include "results/synced_file.h"
 
 namespace korvane::results {
 namespace fs = std::filesystem;
@@ -23,23 +24,6 @@ bool Exists(const std::string& path) {
 
 Status StatusOf(const std::error_code& error) {
     return error ? platform::StatusFromErrno(error.value()) : platform::kSuccess;
-}
-
-// A file whose data was synced is only durable once the folder that names
-// it is synced too.
-void SyncFolder(const std::string& folder) {
-    platform::File directory;
-    if (platform::File::OpenForReading(folder, directory) == platform::kSuccess) directory.Sync();
-}
-
-Status WriteSynced(const std::string& path, std::span<const std::uint8_t> bytes) {
-    platform::File file;
-    if (const Status status = platform::File::CreateForWriting(path, file, 0600);
-        status != platform::kSuccess) {
-        return status;
-    }
-    if (const Status status = file.WriteAll(bytes); status != platform::kSuccess) return status;
-    return file.Sync();
 }
 
 }  // namespace
@@ -135,15 +119,7 @@ Status CScanLog::SaveScanLog() {
     }
     const std::vector<std::uint8_t> bytes =
         EncodeScanCatalogue({.lastScanNumber = lastScanNumber_, .entries = entries_});
-    if (const Status status = WriteSynced(RewritePath(), bytes); status != platform::kSuccess) {
-        std::remove(RewritePath().c_str());
-        return status;
-    }
-    if (std::rename(RewritePath().c_str(), CataloguePath().c_str()) != 0) {
-        return platform::LastErrorStatus();
-    }
-    SyncFolder(folder_);
-    return platform::kSuccess;
+    return ReplaceSynced(CataloguePath(), RewritePath(), bytes);
 }
 
 std::string CScanLog::NewScanFolder() {

@@ -232,6 +232,28 @@ Status CScanResultStore::Flush() {
     return WriteFolderNames();
 }
 
+Status CScanResultStore::KeepFirst(std::uint32_t count) {
+    if (!records_) return platform::kErrorInvalidHandle;
+    if (count >= recordCount_) return platform::kSuccess;
+    if (const Status status = WriteBufferedRecords(); status != platform::kSuccess) return status;
+    if (const Status status = records_->UnderlyingFile().Truncate(count * kRecordBytes);
+        status != platform::kSuccess) {
+        return status;
+    }
+    recordCount_ = count;
+    const auto later = [count](std::uint32_t itemIndex) { return itemIndex > count; };
+    for (auto list = relations_.begin(); list != relations_.end();) {
+        std::erase_if(list->second, later);
+        list = list->second.empty() ? relations_.erase(list) : std::next(list);
+    }
+    std::erase_if(folderNames_,
+                  [&](const DirNameEntry& entry) { return later(entry.itemIndex); });
+    relationsChanged_ = true;
+    folderNamesChanged_ = true;
+    pathLookup_.Clear();
+    return Flush();
+}
+
 const std::vector<std::uint32_t>* CScanResultStore::ListOf(RelationKey key) const {
     if (relations_.empty()) return nullptr;
     const auto found = key == 0 ? relations_.begin() : relations_.find(key);

@@ -82,6 +82,14 @@ public:
     // files alone.
     Status Flush();
 
+    // Drops the records after the first count with their relations and
+    // folder names, as if they had never been appended, and writes the
+    // files so: a scan resumed from a position saved at that count finds
+    // them again. Relations are registered as their records are appended,
+    // so what remains is what the store held at that count. 0 (also when
+    // the store holds no more than count) or the first write error.
+    Status KeepFirst(std::uint32_t count);
+
     // The records listed under a key (key 0: the first key of the map, which
     // is the root list), appended to children in list order, leaving out
     // photos whose content did not match (state 0); then the whole of

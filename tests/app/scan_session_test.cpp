@@ -108,6 +108,9 @@ TEST(ScanSession, SaysWhyASourceCannotBeScanned) {
         ScanSession::Problem problem;
     } cases[] = {
         {folder.Join("missing.img"), std::nullopt, ScanSession::Problem::kUnreadable},
+        // Told from the name alone: a FIFO would wait for a writer.
+        {folder.Path(), std::nullopt, ScanSession::Problem::kUnreadable},
+        {"/dev/zero", std::nullopt, ScanSession::Problem::kUnreadable},
         {folder.Join("short.img"), std::nullopt, ScanSession::Problem::kTooShort},
         // No file system: no quick engine, while any area can be swept.
         {folder.Join("zeros.img"), ScanMode::kQuick, ScanSession::Problem::kNoEngine},

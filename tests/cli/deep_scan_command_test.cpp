@@ -122,27 +122,32 @@ TEST_F(DeepScanCommand, CtrlCKeepsTheScanAndTheNextRunResumesItToTheListOfOneRun
         std::filesystem::resize_file(path, 512ULL << 20);
         return path;
     };
-    const std::string whole = copy("whole.img");
-    const std::string stopped = copy("stopped.img");
-
-    const ProgramResult oneRun = Scan({whole, "--deep", "--json", "--quiet"});
+    const ProgramResult oneRun = Scan({copy("whole.img"), "--deep", "--json", "--quiet"});
     ASSERT_EQ(oneRun.exitStatus, 0) << oneRun.standardError;
 
-    RunningProgram program({CliPath(), "scan", stopped, "--deep", "--json"}, Environment());
-    ASSERT_TRUE(program.WaitForError("sectors "));
-    program.Signal(SIGINT);
-    const ProgramResult interrupted = program.Finish();
-    ASSERT_EQ(interrupted.exitStatus, 130) << interrupted.standardError;
-    EXPECT_LT(ListedItems(interrupted).size(), ListedItems(oneRun).size());
+    // A termination request and a dropped SSH connection stop it as Ctrl-C
+    // does: nothing found so far is lost.
+    for (const auto& [signal, name] : {std::pair{SIGINT, "int"}, std::pair{SIGTERM, "term"},
+                                      std::pair{SIGHUP, "hup"}}) {
+        SCOPED_TRACE(name);
+        const std::string stopped = copy(std::string("stopped-") + name + ".img");
+        RunningProgram program({CliPath(), "scan", stopped, "--deep", "--json"}, Environment());
+        ASSERT_TRUE(program.WaitForError("sectors "));
+        program.Signal(signal);
+        const ProgramResult interrupted = program.Finish();
+        ASSERT_EQ(interrupted.exitStatus, 130) << interrupted.standardError;
+        EXPECT_LT(ListedItems(interrupted).size(), ListedItems(oneRun).size());
 
-    const ProgramResult sessions = RunProgram({CliPath(), "sessions", "--json"}, Environment());
-    ASSERT_EQ(sessions.exitStatus, 0) << sessions.standardError;
-    EXPECT_NE(sessions.standardOutput.find("stopped.img"), std::string::npos)
-        << sessions.standardOutput;
+        const ProgramResult sessions =
+            RunProgram({CliPath(), "sessions", "--json"}, Environment());
+        ASSERT_EQ(sessions.exitStatus, 0) << sessions.standardError;
+        EXPECT_NE(sessions.standardOutput.find(stopped), std::string::npos)
+            << sessions.standardOutput;
 
-    const ProgramResult resumed = Scan({stopped, "--deep", "--resume", "--json", "--quiet"});
-    ASSERT_EQ(resumed.exitStatus, 0) << resumed.standardError;
-    EXPECT_EQ(ListedItems(resumed), ListedItems(oneRun));
+        const ProgramResult resumed = Scan({stopped, "--deep", "--resume", "--json", "--quiet"});
+        ASSERT_EQ(resumed.exitStatus, 0) << resumed.standardError;
+        EXPECT_EQ(ListedItems(resumed), ListedItems(oneRun));
+    }
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ntfs/record_builder.h"
+#include "ntfs/synthetic_volume.h"
 #include "platform/little_endian.h"
 #include "platform/split_text.h"
 #include "support/fake_disk_tree.h"
@@ -251,6 +254,46 @@ TEST_F(ScanCommand, ExitStatusesForSourcesThatCannotBeScanned) {
     EXPECT_EQ(cut.exitStatus, 3);
     EXPECT_NE(cut.standardError.find("ended early"), std::string::npos);
     EXPECT_FALSE(JsonLines(cut.standardOutput).empty());
+}
+
+TEST_F(ScanCommand, TreeListsTheFilesOfFoldersThatOnlyALoopReaches) {
+    // Folders 40 -> 41 -> ... -> 40 whose parents never reach the root,
+    // each holding a deleted file, beside a folder the root does reach.
+    constexpr std::uint32_t kLoopFolders = 20;
+    ntfs::test::SyntheticVolume volume({.clusters = 512, .mftRecords = 128});
+    const auto folder = [&](std::uint32_t number, std::uint32_t parent, const std::string& name) {
+        volume.SetRecord(number, ntfs::test::RecordBuilder(number, 3).FileName(parent, name).Build());
+    };
+    const auto file = [&](std::uint32_t number, std::uint32_t parent, const std::string& name) {
+        const std::vector<std::uint8_t> data(10, 'x');
+        volume.SetRecord(number, ntfs::test::RecordBuilder(number)
+                                     .FileName(parent, name, 1, data.size(), 1)
+                                     .ResidentData(data)
+                                     .Build());
+    };
+    folder(30, 5, "Reached");
+    file(31, 30, "reached.txt");
+    for (std::uint32_t i = 0; i < kLoopFolders; ++i) {
+        folder(40 + i, 40 + (i + 1) % kLoopFolders, "L" + std::to_string(i));
+        file(70 + i, 40 + i, "looped" + std::to_string(i) + ".txt");
+    }
+    TemporaryFolder folderOfImage;
+    const std::string image = volume.WriteImage(folderOfImage.Join("loop.img"));
+
+    const ProgramResult listed = Scan({image, "--json", "--quiet"});
+    ASSERT_EQ(listed.exitStatus, 0) << listed.standardError;
+    const ProgramResult tree = Scan({image, "--tree", "--json", "--quiet"});
+    ASSERT_EQ(tree.exitStatus, 0) << tree.standardError;
+    std::multiset<std::string> treeFiles;
+    for (const nlohmann::json& item : JsonLines(tree.standardOutput)) {
+        if (!item["isDirectory"].get<bool>()) treeFiles.insert(KeyPath(item));
+    }
+    std::multiset<std::string> listedFiles;
+    for (const nlohmann::json& item : JsonLines(listed.standardOutput)) {
+        listedFiles.insert(KeyPath(item));
+    }
+    EXPECT_EQ(listedFiles.size(), kLoopFolders + 1);
+    EXPECT_EQ(treeFiles, listedFiles);
 }
 
 // An NTFS volume whose MFT claims 16 GiB, in a sparse image: reading it

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -326,6 +330,96 @@ TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
     }
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(Copy(videos[0].fileSize), kVideoSectors * kSectorBytes);
+}
+
+// Runs the scan in a child process that is killed (as by kill -9) at the
+// first sweep report past the given sector; the parent then reads the
+// catalogue again, as the next run of the program does.
+void RunKilledPastSector(const std::string& image, std::uint64_t killPast,
+                         std::uint64_t saveIntervalMs = CProfessionalRecovery::kSaveIntervalMs) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto resumed = test::OpenDeepScan(image, true);
+        resumed->SetSaveInterval(saveIntervalMs);
+        ProgressLog log{.stopWhen = [killPast](const auto& call) {
+            if (call.weight == 90 && call.sectorsDone > killPast) ::raise(SIGKILL);
+            return false;
+        }};
+        test::RunDeepScan(*resumed, log);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    korvane::test::TestScanLog().LoadScanLog();
+}
+
+// Hundreds of carved pictures, one every 4 sectors: the carving store
+// writes its records 200 at a time while the sweep goes on, long before
+// anything saves the position again. The image is scanned in one run; a
+// copy of it in a folder of its own (so its saved scans are its own) is
+// left for the test to stop and kill.
+constexpr std::uint32_t kGifSectors = 3000;
+struct GifImages {
+    TemporaryFolder folder;
+    std::string killed;
+    std::unique_ptr<CProfessionalRecovery> once;
+
+    GifImages() {
+        DiskBytes disk(kGifSectors, kFiller);
+        for (std::uint32_t sector = 0; sector < kGifSectors; sector += 4) {
+            disk.Put(sector, carving::test::SampleHeader("gif", 8));
+        }
+        const std::string whole = WriteImage(folder, "whole.img", disk);
+        std::filesystem::create_directory(folder.Join("killed"));
+        killed = folder.Join("killed/whole.img");
+        std::filesystem::copy_file(whole, killed);
+        once = test::OpenDeepScan(whole);
+        ProgressLog log;
+        EXPECT_EQ(test::RunDeepScan(*once, log), 0);
+        EXPECT_EQ(FilesOfKind(*once, results::kSourceCarving).size(), kGifSectors / 4);
+    }
+};
+
+TEST(DeepScanResume, AKillAfterASavedStopListsEachFileOnce) {
+    GifImages images;
+    auto first = test::OpenDeepScan(images.killed);
+    ProgressLog stopLog{.stopWhen = [](const auto& call) {
+        return call.weight == 90 && call.sectorsDone > kGifSectors / 3;
+    }};
+    ASSERT_EQ(test::RunDeepScan(*first, stopLog), platform::RECOVERY_CANCELLED);
+    first.reset();
+    RunKilledPastSector(images.killed, 2 * kGifSectors / 3);
+
+    auto last = test::OpenDeepScan(images.killed, true);
+    ASSERT_TRUE(last->ResumeAvailable());
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*last, log), 0);
+    EXPECT_EQ(test::TypeListKeys(*last), test::TypeListKeys(*images.once));
+    EXPECT_EQ(test::TreeKeys(*last), test::TreeKeys(*images.once));
+}
+
+TEST(DeepScanResume, AKillWithoutAStopResumesFromTheLastPeriodicSave) {
+    // Saves at every report: the kill loses nothing but the buffer it
+    // came in.
+    GifImages images;
+    const std::uint64_t killPast = kGifSectors / 2;
+    RunKilledPastSector(images.killed, killPast, 0);
+    auto resumed = test::OpenDeepScan(images.killed, true);
+    ASSERT_TRUE(resumed->ResumeAvailable());
+    EXPECT_GT(resumed->SavedScan().sectorsDone, killPast - kBufferSectors);
+    EXPECT_LE(resumed->SavedScan().sectorsDone, killPast + kBufferSectors);
+    ProgressLog resumedLog;
+    ASSERT_EQ(test::RunDeepScan(*resumed, resumedLog), 0);
+    const auto firstSweep =
+        std::find_if(resumedLog.calls.begin(), resumedLog.calls.end(),
+                     [](const auto& call) { return call.weight == 90; });
+    ASSERT_NE(firstSweep, resumedLog.calls.end());
+    EXPECT_GT(firstSweep->sectorsDone, killPast);
+    EXPECT_EQ(test::TypeListKeys(*resumed), test::TypeListKeys(*images.once));
+    EXPECT_EQ(test::TreeKeys(*resumed), test::TreeKeys(*images.once));
 }
 
 // Areas built to make the sweep's engines work hard: random bytes, file

@@ -186,7 +186,9 @@ TEST(FastFatScan, HostileBootSectorsAndCutVolumesEndQuickly) {
     CFastFatRecovery hostile;
     hostile.SetScanFolder(korvane::test::FreshScanFolder());
     ASSERT_EQ(hostile.OpenReader(std::make_unique<platform::MemoryBlockReader>(bytes), 1), 0);
-    EXPECT_EQ(hostile.Scan(""), 0);
+    // Its root lies past the end: the scan says it read nothing of the
+    // file system rather than that the volume holds no deleted file.
+    EXPECT_EQ(hostile.Scan(""), platform::kErrorDiskCorrupt);
     EXPECT_EQ(hostile.GetItemCount(), 0u);
     EXPECT_EQ(hostile.BuildUsageMap(), 0);
     std::uint64_t position = 0, length = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
+#include <string>
 
 namespace korvane::platform {
 namespace {
@@ -26,6 +28,17 @@ TEST(Errors, GivesTheSystemTextOfAResult) {
     EXPECT_EQ(StatusText(kErrorAccessDenied), "Permission denied");
     EXPECT_EQ(StatusText(kErrorDiskFull), "No space left on device");
     EXPECT_EQ(StatusText(424242), "Error 424242");
+}
+
+TEST(Errors, WordsTheProgramsOwnResultsForTheUser) {
+    // Codes no errno maps to: each gets words of its own, never a number.
+    std::set<std::string> texts;
+    for (const Status status : {kNtfsNotFileRecord, kNtfsReadFailedOrAbsent, kNtfsDataNotResident,
+                                kErrorDiskCorrupt}) {
+        const std::string text = StatusText(status);
+        EXPECT_FALSE(text.starts_with("Error ")) << status;
+        EXPECT_TRUE(texts.insert(text).second) << text;
+    }
 }
 
 }  // namespace
