@@ -136,13 +136,22 @@ TEST_F(DeepScanCommand, CtrlCKeepsTheScanAndTheNextRunResumesItToTheListOfOneRun
         program.Signal(signal);
         const ProgramResult interrupted = program.Finish();
         ASSERT_EQ(interrupted.exitStatus, 130) << interrupted.standardError;
-        EXPECT_LT(ListedItems(interrupted).size(), ListedItems(oneRun).size());
+        EXPECT_LE(ListedItems(interrupted).size(), ListedItems(oneRun).size());
 
+        // The stop came before the end of the sweep: its session is kept
+        // unfinished (whether the files at the disk's start were already
+        // found by then depends on how fast the machine sweeps).
         const ProgramResult sessions =
             RunProgram({CliPath(), "sessions", "--json"}, Environment());
         ASSERT_EQ(sessions.exitStatus, 0) << sessions.standardError;
-        EXPECT_NE(sessions.standardOutput.find(stopped), std::string::npos)
-            << sessions.standardOutput;
+        bool unfinished = false;
+        for (const nlohmann::json& session : FoundLines(sessions.standardOutput)) {
+            if (session["imagePath"].get<std::string>().ends_with(stopped.substr(
+                    stopped.find_last_of('/')))) {
+                unfinished = !session["finished"].get<bool>();
+            }
+        }
+        EXPECT_TRUE(unfinished) << sessions.standardOutput;
 
         const ProgramResult resumed = Scan({stopped, "--deep", "--resume", "--json", "--quiet"});
         ASSERT_EQ(resumed.exitStatus, 0) << resumed.standardError;
