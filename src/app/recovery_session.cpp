@@ -34,7 +34,10 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             result.status = platform::kErrorInvalidParameter;
         } else {
             engine->SetCallbacks(nullptr, &OnFileProgress, this, 100);
-            result.status = engine->RecoverItem(&file.record, result.output, levelBase_);
+            std::string relative = result.output.substr(destination_.size());
+            if (relative.starts_with('/')) relative.erase(0, 1);
+            result.status = engine->RecoverItem(
+                &file.record, engine::RecoveryTarget(destination_, std::move(relative)), levelBase_);
         }
         if (result.status == platform::RECOVERY_CANCELLED) {
             counts.stopped = true;

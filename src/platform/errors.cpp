@@ -59,6 +59,8 @@ const char* TextOfOwnCode(Status status) {
             return "Input/output error";
         case kErrorNoMoreItems:
             return "No more data is available";
+        case kErrorLinkInPath:
+            return "A symbolic link is in the way; recovered data does not follow links";
         case RECOVERY_CANCELLED:
             return "Stopped by the user";
         default:

@@ -37,6 +37,7 @@ inline constexpr Status kErrorNoMoreItems = 259;
 inline constexpr Status kErrorUnrecognizedVolume = 1005;
 inline constexpr Status kErrorIoDevice = 1117;
 inline constexpr Status kErrorDeviceNotConnected = 1167;
+inline constexpr Status kErrorLinkInPath = 1921;
 
 // What a user-interface callback returns once the user confirmed a stop;
 // every operation stopped by it hands it back unchanged.

@@ -136,6 +136,43 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
               std::string::npos);
 }
 
+TEST_F(ScanCommand, RecoveryFollowsNoLinkPlantedInTheDestinationAndKeepsItsFilesPrivate) {
+    TemporaryFolder output;
+    TemporaryFolder elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.Path(), output.Join("photo"));
+    const ProgramResult result = Scan(
+        {FixturePath("fat32-deleted.img"), "--json", "--quiet", "--recover-to", output.Path()});
+    EXPECT_EQ(result.exitStatus, 1) << result.standardError;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
+    ASSERT_FALSE(lines.empty());
+    lines.pop_back();  // the summary
+    int photos = 0;
+    for (const nlohmann::json& line : lines) {
+        const bool photo = line["output"].get<std::string>().starts_with(output.Join("photo/"));
+        photos += photo ? 1 : 0;
+        EXPECT_EQ(line["status"], photo ? 1921 : 0) << line.dump();
+    }
+    EXPECT_GT(photos, 0);
+    const ProgramResult text = Scan({FixturePath("fat32-deleted.img"), "--quiet", "--types", "jpg",
+                                     "--recover-to", output.Path()});
+    EXPECT_NE(text.standardOutput.find("FAILED: A symbolic link is in the way"), std::string::npos)
+        << text.standardOutput;
+
+    // Someone's lost data: readable by the one who recovered it alone.
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(output.Path())) {
+        if (entry.is_symlink()) continue;
+        const auto permissions = entry.status().permissions();
+        EXPECT_EQ(permissions, entry.is_directory() ? std::filesystem::perms::owner_all
+                                                    : (std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write))
+            << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+}
+
 TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
     const std::string image = FixturePath("fat32-deleted.img");
     const std::vector<std::uint8_t> before = ReadWholeFile(image);
