@@ -19,14 +19,15 @@ std::string RecoveryTarget::Path() const {
 Status WriteRecoveredFile(const platform::OutputFolder& root, std::string_view relative,
                           std::uint64_t size, const ContentReader& read,
                           const std::function<int(std::uint64_t done)>& progress) {
-    platform::File output;
+    platform::NewFile output;
     if (const Status status = root.CreateFile(relative, output); status != platform::kSuccess) {
         return status;
     }
-    return CopyContents(
+    const Status status = CopyContents(
         size, read,
-        [&output](std::span<const std::uint8_t> bytes) { return output.WriteAll(bytes); },
+        [&output](std::span<const std::uint8_t> bytes) { return output.Output().WriteAll(bytes); },
         progress);
+    return status == platform::kSuccess ? output.Commit() : status;
 }
 
 }  // namespace korvane::engine

@@ -28,7 +28,8 @@ struct RecoveryTarget {
 };
 
 // Creates a new file at relative below root and copies size bytes of read
-// into it, as CopyContents does.
+// into it, as CopyContents does. The file takes its name only once the copy
+// is complete: a failed or stopped copy leaves nothing behind.
 Status WriteRecoveredFile(const platform::OutputFolder& root, std::string_view relative,
                           std::uint64_t size, const ContentReader& read,
                           const std::function<int(std::uint64_t done)>& progress);

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <stdio.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/app_folders.h"
 #include "platform/split_text.h"
+#include "platform/text_encoding.h"
 
 namespace korvane::platform {
 namespace {
@@ -45,7 +49,37 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view relativ
 
 bool IsNavigation(std::string_view name) { return name == "." || name == ".."; }
 
+// ".name.partial", the name cut to leave room for the additions.
+std::string PartialName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".partial";
+    return "." + std::string(TruncateUtf8(name, 255 - 1 - kSuffix.size())) + std::string(kSuffix);
+}
+
+// Renames within one folder without replacing an existing name: where the
+// file system knows no such rename, a link under the new name and the
+// removal of the old one do the same.
+Status RenameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return kSuccess;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return LastErrorStatus();
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return LastErrorStatus();
+    ::unlinkat(folder, from.c_str(), 0);
+    return kSuccess;
+}
+
 }  // namespace
+
+NewFile::~NewFile() {
+    if (!partialName_.empty()) ::unlinkat(folder_.Descriptor(), partialName_.c_str(), 0);
+}
+
+Status NewFile::Commit() {
+    file_.Close();
+    const Status status = RenameWithoutReplacing(folder_.Descriptor(), partialName_, name_);
+    if (status == kSuccess) partialName_.clear();
+    return status;
+}
 
 Status OutputFolder::Open(const std::string& path, OutputFolder& folder) {
     if (const Status status = CreateDirectoryTree(path, kFolderMode); status != kSuccess) {
@@ -85,13 +119,29 @@ Status OutputFolder::MakeFolders(std::string_view relative) const {
     return OpenFolder(relative, true, folder);
 }
 
-Status OutputFolder::CreateFile(std::string_view relative, File& file) const {
+Status OutputFolder::CreateFile(std::string_view relative, NewFile& file) const {
     const auto [parent, name] = SplitLast(relative);
     if (name.empty() || IsNavigation(name)) return kErrorInvalidParameter;
     File folder;
     if (const Status status = OpenFolder(parent, true, folder); status != kSuccess) return status;
-    return OpenAt(folder.Descriptor(), std::string(name), O_WRONLY | O_CREAT | O_EXCL, kFileMode,
-                  file);
+    // A name taken already fails now rather than after the copy.
+    struct stat existing {};
+    const std::string finalName(name);
+    if (::fstatat(folder.Descriptor(), finalName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        return kErrorAlreadyExists;
+    }
+    std::string partialName = PartialName(name);
+    File output;
+    if (const Status status = OpenAt(folder.Descriptor(), partialName,
+                                     O_WRONLY | O_CREAT | O_EXCL, kFileMode, output);
+        status != kSuccess) {
+        return status;
+    }
+    file.folder_ = std::move(folder);
+    file.file_ = std::move(output);
+    file.name_ = finalName;
+    file.partialName_ = std::move(partialName);
+    return kSuccess;
 }
 
 }  // namespace korvane::platform

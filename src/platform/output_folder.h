@@ -13,6 +13,30 @@ namespace korvane::platform {
 // followed (a link planted in the destination could send the data anywhere),
 // and no existing file is opened as a new one. What it creates is private,
 // folders 0700 and files 0600: it is someone's lost data.
+// A recovered file being written. Until Commit it has a hidden name of its
+// own in its folder (".name.partial"), so that a copy that fails or is
+// stopped never leaves a file under the real name: dropped uncommitted, the
+// partial file is removed.
+class NewFile {
+public:
+    NewFile() = default;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile();
+
+    File& Output() { return file_; }
+    // Gives the file its real name, never replacing a file that took the
+    // name meanwhile (kErrorAlreadyExists; the partial file is then removed).
+    Status Commit();
+
+private:
+    friend class OutputFolder;
+    File folder_;
+    File file_;
+    std::string name_;
+    std::string partialName_;
+};
+
 class OutputFolder {
 public:
     // Opens the folder the user chose, creating it and its missing parents.
@@ -24,9 +48,9 @@ public:
     // kErrorPathNotFound; "." and ".." are refused (kErrorInvalidParameter).
     Status MakeFolders(std::string_view relative) const;
     // Creates a new file at a relative path, its folders as MakeFolders
-    // does; an existing name, a link included, fails with
-    // kErrorAlreadyExists.
-    Status CreateFile(std::string_view relative, File& file) const;
+    // does, under its partial name; an existing name, a link included,
+    // fails with kErrorAlreadyExists.
+    Status CreateFile(std::string_view relative, NewFile& file) const;
 
 private:
     // The folder at a relative path, opened without following links;

@@ -165,7 +165,7 @@ TEST(CFileTypeRecovery, RecoversFilesMeasuredToTheirEndByteForByte) {
     EXPECT_EQ(exact, 22);
 }
 
-TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAndReportsTheError) {
+TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceReportsTheErrorAndLeavesNoFile) {
     // A WAV header claiming 100 MB, two sectors before the end of the image.
     test::DiskBytes disk(8);
     disk.Put(6, test::SampleNamed("wav").sector).Put(6, std::string_view("\x00\xE1\xF5\x05", 4), 4);
@@ -193,7 +193,9 @@ TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAndReportsTheErr
     engine.SetCallbacks(nullptr, &FileProgress::Record, &progress, 100);
     const std::string destination = folder.Join("out/6.wav");
     EXPECT_EQ(engine.RecoverItem(&items[0], destination, 0), platform::kErrorReadFault);
-    EXPECT_EQ(korvane::test::ReadWholeFile(destination).size(), 2u * kSectorBytes);
+    // A copy that fails leaves no file under the real name.
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Join("out")));
     EXPECT_EQ(progress.calls.back(), (std::pair<int, int>{100, platform::kErrorReadFault}));
 }
 

@@ -343,8 +343,8 @@ TEST(FastFatScan, ADeletedRunThatMeetsAUsedClusterGoesOnInTheNextFreeOne) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(Recover(*engine, files[1]),
               std::vector<std::uint8_t>(data.begin(), data.end() - 100));
-    EXPECT_EQ(Recover(*engine, files[0], platform::kErrorHandleEof),
-              std::vector<std::uint8_t>(data.begin(), data.begin() + 1024));
+    // The copy fails at the used cluster and leaves no file behind.
+    EXPECT_TRUE(Recover(*engine, files[0], platform::kErrorHandleEof).empty());
 }
 
 TEST(FastFatScan, ALostHighWordOfADeletedFolderIsFoundByItsDotPair) {

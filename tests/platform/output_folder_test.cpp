@@ -28,9 +28,10 @@ TEST(OutputFolder, CreatesPrivateFoldersAndFilesBelowTheChosenFolder) {
     const mode_t previous = ::umask(0);
     OutputFolder output;
     ASSERT_EQ(OutputFolder::Open(folder.Join("chosen"), output), kSuccess);
-    File file;
+    NewFile file;
     ASSERT_EQ(output.CreateFile("photo/2024/a.jpg", file), kSuccess);
-    ASSERT_EQ(file.WriteAll(std::vector<std::uint8_t>{1, 2, 3}), kSuccess);
+    ASSERT_EQ(file.Output().WriteAll(std::vector<std::uint8_t>{1, 2, 3}), kSuccess);
+    ASSERT_EQ(file.Commit(), kSuccess);
     ASSERT_EQ(output.MakeFolders("Project//sub"), kSuccess);
     ::umask(previous);
 
@@ -77,9 +78,9 @@ TEST(OutputFolder, RefusesLinksExistingNamesAndPathsLeavingTheFolder) {
 
         OutputFolder output;
         ASSERT_EQ(OutputFolder::Open(chosen.Path(), output), kSuccess);
-        File file;
+        NewFile file;
         EXPECT_EQ(output.CreateFile(testCase.relative, file), testCase.expected) << testCase.name;
-        EXPECT_FALSE(file.IsOpen()) << testCase.name;
+        EXPECT_FALSE(file.Output().IsOpen()) << testCase.name;
         // Nothing reached the link's target, and nothing was emptied.
         EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()),
                   1)
@@ -96,9 +97,54 @@ TEST(OutputFolder, TheChosenFolderMayBeALink) {
     std::filesystem::create_directory_symlink(folder.Join("real"), folder.Join("chosen"));
     OutputFolder output;
     ASSERT_EQ(OutputFolder::Open(folder.Join("chosen"), output), kSuccess);
-    File file;
+    NewFile file;
     ASSERT_EQ(output.CreateFile("a.txt", file), kSuccess);
+    ASSERT_EQ(file.Commit(), kSuccess);
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.Join("real/a.txt")));
+}
+
+TEST(OutputFolder, AFileTakesItsNameOnlyWhenCommittedAndNeverReplacesOne) {
+    struct Case {
+        const char* name;
+        bool commit;
+        bool nameTakenMeanwhile;
+        Status expected;
+    };
+    const Case cases[] = {
+        {"committed", true, false, kSuccess},
+        {"dropped: a failed or stopped copy", false, false, kSuccess},
+        {"committed after another file took the name", true, true, kErrorAlreadyExists},
+    };
+    for (const Case& testCase : cases) {
+        TemporaryFolder chosen;
+        OutputFolder output;
+        ASSERT_EQ(OutputFolder::Open(chosen.Path(), output), kSuccess);
+        {
+            NewFile file;
+            ASSERT_EQ(output.CreateFile("photo/a.jpg", file), kSuccess);
+            ASSERT_EQ(file.Output().WriteAll(std::vector<std::uint8_t>{1, 2}), kSuccess);
+            EXPECT_FALSE(std::filesystem::exists(chosen.Join("photo/a.jpg"))) << testCase.name;
+            EXPECT_TRUE(std::filesystem::exists(chosen.Join("photo/.a.jpg.partial")));
+            if (testCase.nameTakenMeanwhile) WriteWholeFile(chosen.Join("photo/a.jpg"), {5});
+            if (testCase.commit) {
+                EXPECT_EQ(file.Commit(), testCase.expected) << testCase.name;
+            }
+        }
+        const std::vector<std::uint8_t> expected =
+            testCase.nameTakenMeanwhile ? std::vector<std::uint8_t>{5}
+            : testCase.commit           ? std::vector<std::uint8_t>{1, 2}
+                                        : std::vector<std::uint8_t>{};
+        EXPECT_EQ(std::filesystem::exists(chosen.Join("photo/a.jpg")), !expected.empty())
+            << testCase.name;
+        if (!expected.empty()) {
+            EXPECT_EQ(ReadWholeFile(chosen.Join("photo/a.jpg")), expected) << testCase.name;
+        }
+        // No partial file is left behind, however the file ended.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(chosen.Join("photo")),
+                                std::filesystem::directory_iterator()),
+                  expected.empty() ? 0 : 1)
+            << testCase.name;
+    }
 }
 
 }  // namespace
