@@ -1,9 +1,24 @@
 #include "app/recovery_session.h"
 
+#include "disk/path_on_source.h"
+#include "platform/disk_table.h"
 #include "results/callbacks.h"
 #include "results/output_path.h"
 
 namespace korvane::app {
+
+bool DestinationLiesOnSource(const SourceArea& source, const std::string& destination) {
+    if (source.kind == SourceArea::Kind::kImage) {
+        return disk::PathLiesOnImageFile(source.imagePath, destination);
+    }
+    SourceArea area = source;
+    std::uint32_t sectorSize = 512;
+    std::string error;
+    if (ResolveDiskArea(area, sectorSize, error) != platform::kSuccess) return false;
+    const auto disk = platform::DiskByNumber(area.diskNumber);
+    return disk && disk::PathLiesOnDiskArea(*disk, area.firstSector * sectorSize,
+                                            area.sectorCount * sectorSize, destination);
+}
 
 RecoverySession::RecoverySession(ResultView& view, std::string destination)
     : view_(view), destination_(std::move(destination)) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,6 +245,68 @@ TEST_F(ScanCommand, AVolumeInsideADiskIsScannedAndRecoveredAtItsOffset) {
             RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
         EXPECT_EQ(md5.standardOutput.substr(0, 32), entry.md5) << line.dump();
     }
+}
+
+TEST_F(ScanCommand, RefusesToRecoverOntoTheDiskBeingScannedUnlessForced) {
+    // The output folder's file system is made to sit on sdb, the scanned
+    // disk, as a mounted volume of it would.
+    FakeDiskTree tree;
+    tree.AddDisk("sda", FixturePath("fat16-deleted.img"));
+    tree.AddDisk("sdb", FixturePath("fat32-deleted.img"));
+    TemporaryFolder output;
+    struct stat status {};
+    ASSERT_EQ(::stat(output.Path().c_str(), &status), 0);
+    tree.SetAttribute("sdb", "dev",
+                      std::to_string(::major(status.st_dev)) + ":" +
+                          std::to_string(::minor(status.st_dev)));
+    std::map<std::string, std::string> environment = tree.Environment();
+    environment["XDG_DATA_HOME"] = dataHome_.Path();
+    const auto run = [&](const std::string& source, std::vector<std::string> extra) {
+        std::vector<std::string> arguments{CliPath(), "scan", source, "--quiet", "--types",
+                                           "jpg", "--recover-to", output.Join("rescued")};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return RunProgram(arguments, environment);
+    };
+    const ProgramResult refused = run("disk:1", {});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.standardError.find("lies on 'disk:1', the source being scanned"),
+              std::string::npos)
+        << refused.standardError;
+    EXPECT_FALSE(std::filesystem::exists(output.Join("rescued")));
+    // Another disk may be recovered there; --force lets a technician through.
+    EXPECT_EQ(run("disk:0", {}).exitStatus, 0);
+    const ProgramResult forced = run("disk:1", {"--force"});
+    EXPECT_EQ(forced.exitStatus, 0) << forced.standardError;
+    EXPECT_TRUE(std::filesystem::exists(output.Join("rescued/photo/!oliday.jpg")));
+}
+
+TEST_F(ScanCommand, RefusesToRecoverOntoALoopDeviceBackedByTheScannedImage) {
+    // The scanned image is attached as loop0, and the output folder's file
+    // system is made to sit on loop0, as a mounted image would.
+    TemporaryFolder folder;
+    const std::string image = folder.Join("stick.img");
+    WriteWholeFile(image, ReadWholeFile(FixturePath("fat32-deleted.img")));
+    FakeDiskTree tree;
+    tree.AddDisk("loop0", image, {.isLoop = true, .loopBackingFile = image});
+    TemporaryFolder output;
+    struct stat status {};
+    ASSERT_EQ(::stat(output.Path().c_str(), &status), 0);
+    tree.SetAttribute("loop0", "dev",
+                      std::to_string(::major(status.st_dev)) + ":" +
+                          std::to_string(::minor(status.st_dev)));
+    std::map<std::string, std::string> environment = tree.Environment();
+    environment["XDG_DATA_HOME"] = dataHome_.Path();
+    const auto run = [&](const std::string& source) {
+        return RunProgram(
+            {CliPath(), "scan", source, "--quiet", "--recover-to", output.Join("rescued")},
+            environment);
+    };
+    const ProgramResult refused = run(image);
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.standardError.find("the source being scanned"), std::string::npos)
+        << refused.standardError;
+    // Another image is read-only to the program and may be recovered there.
+    EXPECT_EQ(run(FixturePath("fat16-deleted.img")).exitStatus, 0);
 }
 
 TEST_F(ScanCommand, TreeShowsTheFoldersWithTheirLevels) {
