@@ -2,6 +2,7 @@
 
 #include "disk/path_on_source.h"
 #include "platform/disk_table.h"
+#include "platform/windows_names.h"
 #include "results/callbacks.h"
 #include "results/output_path.h"
 
@@ -21,7 +22,9 @@ bool DestinationLiesOnSource(const SourceArea& source, const std::string& destin
 }
 
 RecoverySession::RecoverySession(ResultView& view, std::string destination)
-    : view_(view), destination_(std::move(destination)) {
+    : view_(view),
+      destination_(std::move(destination)),
+      windowsNames_(platform::PathRefusesWindowsNames(destination_)) {
     for (std::size_t i = 0; i + 1 < destination_.size(); ++i) {
         if (destination_[i] == '/' || destination_[i] == '\\') ++levelBase_;
     }
@@ -43,7 +46,7 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             continue;
         }
         RecoveredFile result{.item = &file,
-                             .output = results::RecoveryOutputPath(destination_, file.name)};
+                             .output = results::RecoveryOutputPath(destination_, file.name, windowsNames_)};
         engine::IFileRecoveryParse* engine = view_.EngineOf(file);
         if (engine == nullptr) {
             result.status = platform::kErrorInvalidParameter;

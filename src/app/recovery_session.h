@@ -58,6 +58,9 @@ private:
     // The folders above the destination, which a folder's recovery leaves
     // out of the paths it re-creates.
     int levelBase_ = 0;
+    // The destination's file system refuses names Windows refuses (a FAT,
+    // exFAT or NTFS stick): found names are made acceptable to it.
+    bool windowsNames_ = false;
     std::atomic<bool> stopRequested_{false};
 };
 
