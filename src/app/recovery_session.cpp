@@ -1,12 +1,30 @@
 #include "app/recovery_session.h"
 
+#include "disk/path_on_source.h"
+#include "platform/disk_table.h"
+#include "platform/windows_names.h"
 #include "results/callbacks.h"
 #include "results/output_path.h"
 
 namespace korvane::app {
 
+bool DestinationLiesOnSource(const SourceArea& source, const std::string& destination) {
+    if (source.kind == SourceArea::Kind::kImage) {
+        return disk::PathLiesOnImageFile(source.imagePath, destination);
+    }
+    SourceArea area = source;
+    std::uint32_t sectorSize = 512;
+    std::string error;
+    if (ResolveDiskArea(area, sectorSize, error) != platform::kSuccess) return false;
+    const auto disk = platform::DiskByNumber(area.diskNumber);
+    return disk && disk::PathLiesOnDiskArea(*disk, area.firstSector * sectorSize,
+                                            area.sectorCount * sectorSize, destination);
+}
+
 RecoverySession::RecoverySession(ResultView& view, std::string destination)
-    : view_(view), destination_(std::move(destination)) {
+    : view_(view),
+      destination_(std::move(destination)),
+      windowsNames_(platform::PathRefusesWindowsNames(destination_)) {
     for (std::size_t i = 0; i + 1 < destination_.size(); ++i) {
         if (destination_[i] == '/' || destination_[i] == '\\') ++levelBase_;
     }
@@ -28,13 +46,16 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             continue;
         }
         RecoveredFile result{.item = &file,
-                             .output = results::RecoveryOutputPath(destination_, file.name)};
+                             .output = results::RecoveryOutputPath(destination_, file.name, windowsNames_)};
         engine::IFileRecoveryParse* engine = view_.EngineOf(file);
         if (engine == nullptr) {
             result.status = platform::kErrorInvalidParameter;
         } else {
             engine->SetCallbacks(nullptr, &OnFileProgress, this, 100);
-            result.status = engine->RecoverItem(&file.record, result.output, levelBase_);
+            std::string relative = result.output.substr(destination_.size());
+            if (relative.starts_with('/')) relative.erase(0, 1);
+            result.status = engine->RecoverItem(
+                &file.record, engine::RecoveryTarget(destination_, std::move(relative)), levelBase_);
         }
         if (result.status == platform::RECOVERY_CANCELLED) {
             counts.stopped = true;

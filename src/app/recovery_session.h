@@ -8,6 +8,7 @@
 
 #include "app/found_item.h"
 #include "app/result_view.h"
+#include "app/source_area.h"
 #include "platform/errors.h"
 
 namespace korvane::app {
@@ -27,6 +28,13 @@ struct RecoveryCounts {
     std::uint64_t failed = 0;
     bool stopped = false;
 };
+
+// True when recovering into the destination would write onto the source:
+// onto the stretch of the disk a disk source reads (its partitions, device
+// mapper and loop files followed), or onto an image source through a loop
+// device backed by it. New files there would take the clusters and records
+// of the very files being recovered.
+bool DestinationLiesOnSource(const SourceArea& source, const std::string& destination);
 
 // Copies found files into a destination folder, each into the sub-folder
 // of its category with a name no other file there has (a.jpg, a(1).jpg).
@@ -50,6 +58,9 @@ private:
     // The folders above the destination, which a folder's recovery leaves
     // out of the paths it re-creates.
     int levelBase_ = 0;
+    // The destination's file system refuses names Windows refuses (a FAT,
+    // exFAT or NTFS stick): found names are made acceptable to it.
+    bool windowsNames_ = false;
     std::atomic<bool> stopRequested_{false};
 };
 

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/app_folders.h"
-#include "platform/file.h"
 #include "platform/file_time.h"
 #include "platform/paths.h"
 #include "platform/raw_disk.h"
@@ -180,18 +178,11 @@ engine::ContentReader CFileTypeRecovery::RunReader(const ScanItem& item) {
     };
 }
 
-Status CFileTypeRecovery::RecoverItem(const ScanItem* item, const std::string& destination, int) {
+Status CFileTypeRecovery::RecoverItem(const ScanItem* item, const RecoveryTarget& target, int) {
     if (item == nullptr) return platform::kErrorInvalidParameter;
-    const std::string folder = platform::DirectoryPart(destination);
-    if (!folder.empty()) {
-        const Status status = platform::CreateDirectoryTree(folder);
-        if (status != platform::kSuccess && status != platform::kErrorAlreadyExists &&
-            status != platform::kErrorFileExists) {
-            return status;
-        }
-    }
-    platform::File file;
-    Status status = platform::File::CreateForWriting(destination, file);
+    const std::string destination = target.Path();
+    platform::OutputFolder root;
+    Status status = platform::OutputFolder::Open(target.folder, root);
     if (status == platform::kSuccess) {
         const std::uint64_t size = item->fileSize;
         std::function<int(std::uint64_t)> progress;
@@ -201,9 +192,7 @@ Status CFileTypeRecovery::RecoverItem(const ScanItem* item, const std::string& d
                                      destination.c_str());
             };
         }
-        status = engine::CopyContents(
-            size, RunReader(*item),
-            [&](std::span<const std::uint8_t> bytes) { return file.WriteAll(bytes); }, progress);
+        status = engine::WriteRecoveredFile(root, target.relative, size, RunReader(*item), progress);
     }
     if (status > 0 && fileCallback_ != nullptr) {
         fileCallback_(callbackContext_, 100, 100, status, destination.c_str());

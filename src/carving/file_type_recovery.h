@@ -16,6 +16,7 @@ namespace korvane::carving {
 using engine::FileProgressCallback;
 using engine::ListProgressCallback;
 using engine::PreviewProgressCallback;
+using engine::RecoveryTarget;
 using engine::ScanItem;
 using engine::ScanProgressCallback;
 using platform::Status;
@@ -67,7 +68,7 @@ public:
     Status FlushResults() override;
     // Copies the carved run into the destination file, its folder created
     // where missing.
-    Status RecoverItem(const ScanItem* item, const std::string& destination,
+    Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;
     Status SetListCallback(ListProgressCallback callback, void* context) override;
     Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;

@@ -148,6 +148,13 @@ int RunScan(const ScanOptions& options) {
     if (preparation.problem != app::ScanSession::Problem::kNone) {
         return ReportPreparation(preparation, name);
     }
+    if (!options.recoverTo.empty() && !options.force &&
+        app::DestinationLiesOnSource(catalogue.Area(source), options.recoverTo)) {
+        PrintError("'" + options.recoverTo + "' lies on '" + name +
+                   "', the source being scanned: recovered files would overwrite the lost ones; "
+                   "choose a folder on another disk, or give --force when the data is elsewhere");
+        return kExitBadArguments;
+    }
     SettleResume(session,
                  options.resume     ? ResumeChoice::kResume
                  : options.noResume ? ResumeChoice::kRestart
@@ -238,6 +245,9 @@ Command AddScanCommand(CLI::App& app) {
         ->excludes(tree);
     command->add_option("--recover-to", options->recoverTo,
                         "Copy the listed files into this folder, one sub-folder per category");
+    command->add_flag("--force", options->force,
+                      "Recover even into a folder on the source being scanned (only when the "
+                      "lost data is known to lie elsewhere on it)");
     command->add_flag("--json", options->json, "One JSON object per line on standard output");
     command->add_flag("--quiet", options->quiet, "No progress on standard error");
     return {command, [options] { return RunScan(*options); }};

@@ -16,6 +16,7 @@ struct ScanOptions {
     bool tree = false;
     std::string types;      // "jpg,png,other"; empty: every type
     std::string recoverTo;  // empty: list only
+    bool force = false;     // recover even onto the scanned source
     bool json = false;
     bool quiet = false;
 };

@@ -437,11 +437,11 @@ Status CProfessionalRecovery::ComposePath(const ScanItem* item, std::string& pat
                              : platform::kErrorInvalidParameter;
 }
 
-Status CProfessionalRecovery::RecoverItem(const ScanItem* item, const std::string& destination,
+Status CProfessionalRecovery::RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                                           int levelBase) {
     if (item == nullptr) return platform::kErrorInvalidParameter;
     IFileRecoveryParse* engine = EngineOf(*item);
-    return engine != nullptr ? engine->RecoverItem(item, destination, levelBase)
+    return engine != nullptr ? engine->RecoverItem(item, target, levelBase)
                              : platform::kErrorInvalidParameter;
 }
 

@@ -18,6 +18,7 @@
 namespace korvane::deep {
 
 using engine::IFileRecoveryParse;
+using engine::RecoveryTarget;
 using engine::ScanItem;
 using engine::Status;
 
@@ -73,7 +74,7 @@ public:
     Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
     std::uint64_t GetItemCount() override;
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
-    Status RecoverItem(const ScanItem* item, const std::string& destination,
+    Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;
     Status SetListCallback(engine::ListProgressCallback callback, void* context) override;
     // Every engine's files, each once: see ListedFileStarts.

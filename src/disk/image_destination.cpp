@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "disk/path_on_source.h"
 #include "platform/disk_table.h"
 #include "platform/path_devices.h"
 #include "platform/volume_info.h"
@@ -21,26 +22,6 @@ std::string UpperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
-}
-
-bool Overlaps(std::uint64_t firstStart, std::uint64_t firstLength, std::uint64_t secondStart,
-              std::uint64_t secondLength) {
-    return firstStart < secondStart + secondLength && secondStart < firstStart + firstLength;
-}
-
-bool IsOnImagedArea(const platform::DiskTableEntry& disk, std::uint64_t firstByte,
-                    std::uint64_t byteCount, const std::string& outputPath) {
-    const std::string backingFile = platform::ReadSysfsAttribute(disk.sysfsPath, "loop/backing_file");
-    if (platform::IsSameFile(outputPath, disk.devicePath) ||
-        (!backingFile.empty() && platform::IsSameFile(outputPath, backingFile))) {
-        return true;
-    }
-    const auto holders = platform::DevicesHoldingPath(outputPath);
-    return std::any_of(holders.begin(), holders.end(), [&](const platform::HoldingDevice& device) {
-        return device.diskName == disk.name &&
-               (!device.isPartition ||
-                Overlaps(device.start512 * 512, device.size512 * 512, firstByte, byteCount));
-    });
 }
 
 }  // namespace
@@ -68,8 +49,8 @@ DestinationFacts GatherDestinationFacts(std::uint32_t diskNumber, std::uint64_t 
     struct stat output {};
     facts.outputIsBlockDevice = ::stat(outputPath.c_str(), &output) == 0 && S_ISBLK(output.st_mode);
     if (const auto disk = platform::DiskByNumber(diskNumber)) {
-        facts.onImagedArea = IsOnImagedArea(*disk, firstSector * sectorSize,
-                                            sectorCount * sectorSize, outputPath);
+        facts.onImagedArea = PathLiesOnDiskArea(*disk, firstSector * sectorSize,
+                                                sectorCount * sectorSize, outputPath);
     }
     const auto holders = platform::DevicesHoldingPath(outputPath);
     if (!holders.empty()) {

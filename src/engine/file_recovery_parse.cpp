@@ -16,7 +16,7 @@ Status IFileRecoveryParse::ListChildren(const ScanItem*, std::uint32_t, std::vec
 Status IFileRecoveryParse::CountFiles(const ScanItem*, std::uint32_t, std::uint32_t&) { return 0; }
 std::uint64_t IFileRecoveryParse::GetItemCount() { return 0; }
 Status IFileRecoveryParse::ComposePath(const ScanItem*, std::string&, std::size_t) { return 0; }
-Status IFileRecoveryParse::RecoverItem(const ScanItem*, const std::string&, int) { return 0; }
+Status IFileRecoveryParse::RecoverItem(const ScanItem*, const RecoveryTarget&, int) { return 0; }
 Status IFileRecoveryParse::NextFreeExtent(std::uint64_t&, std::uint64_t&) { return 0; }
 Status IFileRecoveryParse::SetListCallback(ListProgressCallback, void*) { return 0; }
 Status IFileRecoveryParse::ListByType(const std::string&, std::vector<ScanItem>&) { return 0; }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/recovery_output.h"
 #include "platform/errors.h"
 #include "results/callbacks.h"
 #include "results/scan_item.h"
@@ -53,7 +54,11 @@ public:
     // The folder path inside the volume, each folder followed by "\"; the
     // capacity counts UTF-16 units, as the program's other text capacities do.
     virtual Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity);
-    virtual Status RecoverItem(const ScanItem* item, const std::string& destination, int levelBase);
+    // Writes the item at the target: a file as a new file (never over an
+    // existing one), a folder with everything under it. levelBase counts the
+    // separators of the folder the target's path starts from, which a
+    // folder's recovery leaves out of the levels it lists.
+    virtual Status RecoverItem(const ScanItem* item, const RecoveryTarget& target, int levelBase);
     // Position is relative to the area; a length of 0 means no free sector
     // follows.
     virtual Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length);

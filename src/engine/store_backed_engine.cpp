@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/app_folders.h"
-#include "platform/file.h"
 #include "platform/file_time.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
@@ -108,27 +106,32 @@ Status StoreBackedEngine::ListByType(const std::string& filter, std::vector<Scan
     return store_ ? store_->ListByType(filter, items) : 0;
 }
 
+std::string StoreBackedEngine::BelowRoot(const std::string& path) const {
+    return path.substr(std::min(path.size(), outputRootPrefix_.size()));
+}
+
 int StoreBackedEngine::ReportFile(int percent, Status error, const std::string& target) {
     if (fileCallback_ == nullptr) return 0;
     return fileCallback_(callbackContext_, percent, 100, error, target.c_str());
 }
 
-Status StoreBackedEngine::RecoverItem(const ScanItem* item, const std::string& destination,
+Status StoreBackedEngine::RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                                       int levelBase) {
     if (item == nullptr) return platform::kErrorInvalidParameter;
-    if (item->isDirectory != 0) return RecoverFolder(*item, destination, levelBase);
-    const std::string parent = platform::DirectoryPart(destination);
-    if (!parent.empty()) {
-        if (const Status status = platform::CreateDirectoryTree(parent); status != kSuccess) {
-            return status;
-        }
+    if (const Status status = platform::OutputFolder::Open(target.folder, outputRoot_);
+        status != kSuccess) {
+        return status;
     }
-    return WriteItem(*item, destination);
+    const std::string path = target.Path();
+    outputRootPrefix_ = path.substr(0, path.size() - target.relative.size());
+    if (item->isDirectory != 0) return RecoverFolder(*item, path, levelBase);
+    return WriteItem(*item, path);
 }
 
 Status StoreBackedEngine::RecoverFolder(const ScanItem& folder, const std::string& destination,
                                         int levelBase) {
-    if (const Status status = platform::CreateDirectoryTree(destination); status != kSuccess) {
+    if (const Status status = outputRoot_.MakeFolders(BelowRoot(destination));
+        status != kSuccess) {
         return status;
     }
     pendingFolders_.clear();
@@ -160,7 +163,7 @@ Status StoreBackedEngine::RecoverFolder(const ScanItem& folder, const std::strin
 
 Status StoreBackedEngine::WriteItem(const ScanItem& item, const std::string& target) {
     if (item.isDirectory != 0) {
-        platform::CreateDirectoryTree(target);
+        outputRoot_.MakeFolders(BelowRoot(target));
         pendingFolders_.push_back({item, currentFolderPath_});
         return kSuccess;
     }
@@ -168,12 +171,8 @@ Status StoreBackedEngine::WriteItem(const ScanItem& item, const std::string& tar
 }
 
 Status StoreBackedEngine::WriteFile(const ScanItem& item, const std::string& target) {
-    // A fresh file: an existing one of that name is replaced whole, so no
-    // old bytes survive past the recovered ones.
-    platform::File output;
-    Status status = platform::File::CreateForWriting(target, output);
     ItemReader reader;
-    if (status == kSuccess) status = OpenItemData(item, reader);
+    Status status = OpenItemData(item, reader);
     if (status == kSuccess) {
         const std::uint64_t size = item.fileSize;
         std::function<int(std::uint64_t)> progress;
@@ -182,10 +181,7 @@ Status StoreBackedEngine::WriteFile(const ScanItem& item, const std::string& tar
                 return ReportFile(PercentDone(done, size), 0, target);
             };
         }
-        status = CopyContents(
-            size, reader.read,
-            [&output](std::span<const std::uint8_t> bytes) { return output.WriteAll(bytes); },
-            progress);
+        status = WriteRecoveredFile(outputRoot_, BelowRoot(target), size, reader.read, progress);
         if (status == kSuccess && (!reader.reportsEachChunk || size == 0)) {
             ReportFile(100, 0, target);
         }

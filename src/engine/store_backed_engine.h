@@ -36,10 +36,11 @@ public:
     std::uint64_t GetItemCount() override;
     Status FlushResults() override;
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
-    // A file goes to the destination path, its folder created first; a
-    // folder is re-created at the destination with everything under it,
-    // breadth first, one level of the tree after another.
-    Status RecoverItem(const ScanItem* item, const std::string& destination,
+    // A file goes to the target as a new file, its folders created first;
+    // a folder is re-created at the target with everything under it,
+    // breadth first, one level of the tree after another. Nothing below
+    // the target's chosen folder is followed when it is a link.
+    Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;
     Status SetListCallback(ListProgressCallback callback, void* context) override;
     Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;
@@ -81,15 +82,21 @@ private:
 
     Status RecoverFolder(const ScanItem& folder, const std::string& destination, int levelBase);
     Status WriteItem(const ScanItem& item, const std::string& target);
-    // A fresh file at target with the item's data; progress and the end go
+    // A new file at target with the item's data; progress and the end go
     // to the file callback.
     Status WriteFile(const ScanItem& item, const std::string& target);
     int ReportFile(int percent, Status error, const std::string& target);
+    // A full output path of the running recovery, relative to its root.
+    std::string BelowRoot(const std::string& path) const;
 
     ListProgressCallback listCallback_ = nullptr;
     void* listContext_ = nullptr;
     std::deque<PendingFolder> pendingFolders_;
     std::string currentFolderPath_;
+    // The chosen folder of the running recovery, and the start of every
+    // output path that names it.
+    platform::OutputFolder outputRoot_;
+    std::string outputRootPrefix_;
 };
 
 }  // namespace korvane::engine

@@ -61,6 +61,8 @@ const char* TextOfOwnCode(Status status) {
             return "None of the file system's own records could be read";
         case kErrorNoMoreItems:
             return "No more data is available";
+        case kErrorLinkInPath:
+            return "A symbolic link is in the way; recovered data does not follow links";
         case RECOVERY_CANCELLED:
             return "Stopped by the user";
         case kNtfsNotFileRecord:

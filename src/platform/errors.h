@@ -40,6 +40,7 @@ inline constexpr Status kErrorIoDevice = 1117;
 // or FAT lies past the end of the source, or is no such structure).
 inline constexpr Status kErrorDiskCorrupt = 1393;
 inline constexpr Status kErrorDeviceNotConnected = 1167;
+inline constexpr Status kErrorLinkInPath = 1921;
 
 // What a user-interface callback returns once the user confirmed a stop;
 // every operation stopped by it hands it back unchanged.

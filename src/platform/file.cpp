@@ -44,6 +44,10 @@ Status File::OpenForReading(const std::string& path, File& file) {
     return OpenWithFlags(path, O_RDONLY, 0, file);
 }
 
+Status File::OpenFolder(const std::string& path, File& file) {
+    return OpenWithFlags(path, O_RDONLY | O_DIRECTORY, 0, file);
+}
+
 Status File::CreateForWriting(const std::string& path, File& file, unsigned mode) {
     return OpenWithFlags(path, O_WRONLY | O_CREAT | O_TRUNC, mode, file);
 }

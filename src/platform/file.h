@@ -29,6 +29,8 @@ public:
 
     // Opens an existing file or device read-only.
     static Status OpenForReading(const std::string& path, File& file);
+    // Opens an existing folder, to create things inside it by descriptor.
+    static Status OpenFolder(const std::string& path, File& file);
     // Creates the file, or empties an existing one, for writing (mode 0644
     // unless given).
     static Status CreateForWriting(const std::string& path, File& file, unsigned mode = 0644);

@@ -4,6 +4,7 @@
 
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
+#include "platform/windows_names.h"
 #include "results/categories.h"
 
 namespace korvane::results {
@@ -48,11 +49,13 @@ std::string FreeOutputPath(const std::string& path) {
     }
 }
 
-std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName) {
+std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName,
+                               bool windowsNames) {
     std::string folder(destination);
     if (folder.empty() || folder.back() != '/') folder += '/';
-    return FreeOutputPath(folder + std::string(CategoryOf(itemName)) + "/" +
-                          platform::SafeFileName(itemName));
+    std::string name = platform::SafeFileName(itemName);
+    if (windowsNames) name = platform::WindowsSafeFileName(name);
+    return FreeOutputPath(folder + std::string(CategoryOf(itemName)) + "/" + name);
 }
 
 }  // namespace korvane::results

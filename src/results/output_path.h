@@ -16,7 +16,10 @@ std::string FreeOutputPath(const std::string& path);
 
 // Where the recovery of a found file writes it: the destination folder, the
 // sub-folder of the file's category, and the file's safe name
-// (platform::SafeFileName), numbered when that name is taken.
-std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName);
+// (platform::SafeFileName; also platform::WindowsSafeFileName where the
+// destination's file system refuses other names), numbered when that name
+// is taken.
+std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName,
+                               bool windowsNames = false);
 
 }  // namespace korvane::results

@@ -167,7 +167,7 @@ TEST(CFileTypeRecovery, RecoversFilesMeasuredToTheirEndByteForByte) {
     EXPECT_EQ(exact, 22);
 }
 
-TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAndReportsTheError) {
+TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAsPartialAndReportsTheError) {
     // A WAV header claiming 100 MB, two sectors before the end of the image.
     DiskBytes disk(8);
     disk.Put(6, SampleNamed("wav").sector).Put(6, std::string_view("\x00\xE1\xF5\x05", 4), 4);
@@ -195,7 +195,10 @@ TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAndReportsTheErr
     engine.SetCallbacks(nullptr, &FileProgress::Record, &progress, 100);
     const std::string destination = folder.Join("out/6.wav");
     EXPECT_EQ(engine.RecoverItem(&items[0], destination, 0), platform::kErrorReadFault);
-    EXPECT_EQ(korvane::test::ReadWholeFile(destination).size(), 2u * kSectorBytes);
+    // A copy that fails leaves no file under the real name; what exists of
+    // it is kept as unfinished.
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_EQ(korvane::test::ReadWholeFile(destination + ".partial").size(), 2u * kSectorBytes);
     EXPECT_EQ(progress.calls.back(), (std::pair<int, int>{100, platform::kErrorReadFault}));
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +141,43 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
               std::string::npos);
 }
 
+TEST_F(ScanCommand, RecoveryFollowsNoLinkPlantedInTheDestinationAndKeepsItsFilesPrivate) {
+    TemporaryFolder output;
+    TemporaryFolder elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.Path(), output.Join("photo"));
+    const ProgramResult result = Scan(
+        {FixturePath("fat32-deleted.img"), "--json", "--quiet", "--recover-to", output.Path()});
+    EXPECT_EQ(result.exitStatus, 1) << result.standardError;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
+    ASSERT_FALSE(lines.empty());
+    lines.pop_back();  // the summary
+    int photos = 0;
+    for (const nlohmann::json& line : lines) {
+        const bool photo = line["output"].get<std::string>().starts_with(output.Join("photo/"));
+        photos += photo ? 1 : 0;
+        EXPECT_EQ(line["status"], photo ? 1921 : 0) << line.dump();
+    }
+    EXPECT_GT(photos, 0);
+    const ProgramResult text = Scan({FixturePath("fat32-deleted.img"), "--quiet", "--types", "jpg",
+                                     "--recover-to", output.Path()});
+    EXPECT_NE(text.standardOutput.find("FAILED: A symbolic link is in the way"), std::string::npos)
+        << text.standardOutput;
+
+    // Someone's lost data: readable by the one who recovered it alone.
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(output.Path())) {
+        if (entry.is_symlink()) continue;
+        const auto permissions = entry.status().permissions();
+        EXPECT_EQ(permissions, entry.is_directory() ? std::filesystem::perms::owner_all
+                                                    : (std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write))
+            << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+}
+
 TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
     const std::string image = FixturePath("fat32-deleted.img");
     const std::vector<std::uint8_t> before = ReadWholeFile(image);
@@ -209,6 +248,68 @@ TEST_F(ScanCommand, AVolumeInsideADiskIsScannedAndRecoveredAtItsOffset) {
             RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
         EXPECT_EQ(md5.standardOutput.substr(0, 32), entry.md5) << line.dump();
     }
+}
+
+TEST_F(ScanCommand, RefusesToRecoverOntoTheDiskBeingScannedUnlessForced) {
+    // The output folder's file system is made to sit on sdb, the scanned
+    // disk, as a mounted volume of it would.
+    FakeDiskTree tree;
+    tree.AddDisk("sda", FixturePath("fat16-deleted.img"));
+    tree.AddDisk("sdb", FixturePath("fat32-deleted.img"));
+    TemporaryFolder output;
+    struct stat status {};
+    ASSERT_EQ(::stat(output.Path().c_str(), &status), 0);
+    tree.SetAttribute("sdb", "dev",
+                      std::to_string(::major(status.st_dev)) + ":" +
+                          std::to_string(::minor(status.st_dev)));
+    std::map<std::string, std::string> environment = tree.Environment();
+    environment["XDG_DATA_HOME"] = dataHome_.Path();
+    const auto run = [&](const std::string& source, std::vector<std::string> extra) {
+        std::vector<std::string> arguments{CliPath(), "scan", source, "--quiet", "--types",
+                                           "jpg", "--recover-to", output.Join("rescued")};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return RunProgram(arguments, environment);
+    };
+    const ProgramResult refused = run("disk:1", {});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.standardError.find("lies on 'disk:1', the source being scanned"),
+              std::string::npos)
+        << refused.standardError;
+    EXPECT_FALSE(std::filesystem::exists(output.Join("rescued")));
+    // Another disk may be recovered there; --force lets a technician through.
+    EXPECT_EQ(run("disk:0", {}).exitStatus, 0);
+    const ProgramResult forced = run("disk:1", {"--force"});
+    EXPECT_EQ(forced.exitStatus, 0) << forced.standardError;
+    EXPECT_TRUE(std::filesystem::exists(output.Join("rescued/photo/!oliday.jpg")));
+}
+
+TEST_F(ScanCommand, RefusesToRecoverOntoALoopDeviceBackedByTheScannedImage) {
+    // The scanned image is attached as loop0, and the output folder's file
+    // system is made to sit on loop0, as a mounted image would.
+    TemporaryFolder folder;
+    const std::string image = folder.Join("stick.img");
+    WriteWholeFile(image, ReadWholeFile(FixturePath("fat32-deleted.img")));
+    FakeDiskTree tree;
+    tree.AddDisk("loop0", image, {.isLoop = true, .loopBackingFile = image});
+    TemporaryFolder output;
+    struct stat status {};
+    ASSERT_EQ(::stat(output.Path().c_str(), &status), 0);
+    tree.SetAttribute("loop0", "dev",
+                      std::to_string(::major(status.st_dev)) + ":" +
+                          std::to_string(::minor(status.st_dev)));
+    std::map<std::string, std::string> environment = tree.Environment();
+    environment["XDG_DATA_HOME"] = dataHome_.Path();
+    const auto run = [&](const std::string& source) {
+        return RunProgram(
+            {CliPath(), "scan", source, "--quiet", "--recover-to", output.Join("rescued")},
+            environment);
+    };
+    const ProgramResult refused = run(image);
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.standardError.find("the source being scanned"), std::string::npos)
+        << refused.standardError;
+    // Another image is read-only to the program and may be recovered there.
+    EXPECT_EQ(run(FixturePath("fat16-deleted.img")).exitStatus, 0);
 }
 
 TEST_F(ScanCommand, TreeShowsTheFoldersWithTheirLevels) {

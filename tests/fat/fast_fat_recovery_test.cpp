@@ -345,7 +345,12 @@ TEST(FastFatScan, ADeletedRunThatMeetsAUsedClusterGoesOnInTheNextFreeOne) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(Recover(*engine, files[1]),
               std::vector<std::uint8_t>(data.begin(), data.end() - 100));
-    EXPECT_EQ(Recover(*engine, files[0], platform::kErrorHandleEof),
+    // The copy ends at the used cluster: what was read is kept, named as
+    // unfinished, and nothing takes the real name.
+    korvane::test::TemporaryFolder output;
+    EXPECT_EQ(engine->RecoverItem(&files[0], output.Join("file"), 0), platform::kErrorHandleEof);
+    EXPECT_FALSE(std::filesystem::exists(output.Join("file")));
+    EXPECT_EQ(korvane::test::ReadWholeFile(output.Join("file.partial")),
               std::vector<std::uint8_t>(data.begin(), data.begin() + 1024));
 }
 

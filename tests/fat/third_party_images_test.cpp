@@ -92,7 +92,9 @@ TEST_P(FatAnswerKey, DeletedFilesComeBackWithTheirFolders) {
             [&](const auto& found) { return korvane::test::SameShownPath(found.first, path); });
         ASSERT_NE(file, scanned->files.end()) << path;
         EXPECT_EQ(Copy(file->second.fileSize), expected.first) << path;
+        // A recovery never writes over an existing file: each copy starts afresh.
         const std::string target = scanned->work.Join("recovered");
+        std::filesystem::remove(target);
         ASSERT_EQ(scanned->scanned.engine->RecoverItem(&file->second, target, 0), 0) << path;
         EXPECT_TRUE(expected.second.contains(korvane::test::FileMd5(target))) << path;
     }

@@ -36,5 +36,14 @@ TEST(OutputPath, TakenNamesGetTheNextFreeNumber) {
     EXPECT_EQ(numbered, folder.Path() + "/document/" + std::string(248, 'b') + "(1).txt");
 }
 
+TEST(RecoveryOutputPath, ADestinationOfWindowsNamesGetsNamesItAccepts) {
+    test::TemporaryFolder folder;
+    EXPECT_EQ(RecoveryOutputPath(folder.Path(), "colon:stream.txt", true),
+              folder.Path() + "/document/colon_stream.txt");
+    EXPECT_EQ(RecoveryOutputPath(folder.Path(), "CON", true), folder.Path() + "/others/_CON");
+    EXPECT_EQ(RecoveryOutputPath(folder.Path(), "colon:stream.txt", false),
+              folder.Path() + "/document/colon:stream.txt");
+}
+
 }  // namespace
 }  // namespace korvane::results

@@ -61,7 +61,8 @@ platform::Status FakeEngine::ComposePath(const results::ScanItem*, std::string& 
 }
 
 platform::Status FakeEngine::RecoverItem(const results::ScanItem* item,
-                                         const std::string& destination, int) {
+                                         const engine::RecoveryTarget& target, int) {
+    const std::string destination = target.Path();
     if (item == nullptr || item->fsId == 0 || item->fsId > options_.files.size()) {
         return platform::kErrorInvalidParameter;
     }

@@ -44,7 +44,7 @@ public:
                                 std::vector<results::ScanItem>& items) override;
     platform::Status ComposePath(const results::ScanItem* item, std::string& path,
                                  std::size_t capacity) override;
-    platform::Status RecoverItem(const results::ScanItem* item, const std::string& destination,
+    platform::Status RecoverItem(const results::ScanItem* item, const engine::RecoveryTarget& target,
                                  int levelBase) override;
 
     bool ResumeAvailable() const override { return options_.savedScan && !discarded_; }
