@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "ntfs/record_builder.h"
+#include "layout/ntfs_record_builder.h"
 #include "ntfs/synthetic_volume.h"
 #include "platform/little_endian.h"
 #include "platform/split_text.h"

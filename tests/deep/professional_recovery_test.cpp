@@ -370,7 +370,7 @@ struct GifImages {
     GifImages() {
         DiskBytes disk(kGifSectors, kFiller);
         for (std::uint32_t sector = 0; sector < kGifSectors; sector += 4) {
-            disk.Put(sector, carving::test::SampleHeader("gif", 8));
+            disk.Put(sector, signatures::test::SampleHeader("gif", 8));
         }
         const std::string whole = WriteImage(folder, "whole.img", disk);
         std::filesystem::create_directory(folder.Join("killed"));

@@ -26,7 +26,7 @@ if [ -z "${KORVANE_IN_XVFB:-}" ]; then
     fi
     mkdir -p "$out"
     rm -f "$out"/*.png
-    KORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+    KORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1680x1000x24" "$0" "$@"
 fi
 
 runtime=$(mktemp -d)
@@ -48,7 +48,7 @@ idle-time=0
 background-color=0xff304050
 panel-position=none
 INI
-    weston --backend=x11-backend.so --width=1400 --height=900 --socket=korvane-session \
+    weston --backend=x11-backend.so --width=1680 --height=1000 --socket=korvane-session \
         --config="$runtime/weston.ini" >"$out/weston.log" 2>&1 &
     started+=($!)
     for _ in $(seq 100); do [ -S "$runtime/korvane-session" ] && break; sleep 0.1; done
