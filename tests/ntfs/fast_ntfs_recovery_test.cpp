@@ -154,6 +154,46 @@ TEST(QuickNtfsScanRules, AParentChainThatLoopsEnds) {
     for (const ScanItem& file : files) test::FolderPath(engine, file);  // ends
 }
 
+TEST(QuickNtfsScanRules, DeepChainsAndLongLoopsOfDeletedFoldersPlaceEveryFile) {
+    SyntheticVolume::Layout layout;
+    layout.clusters = 1024;
+    layout.mftRecords = 1000;
+    SyntheticVolume volume(layout);
+    // 300 nested deleted folders 100..399 under the root, a file in each
+    // (400..699); 100 deleted folders 700..799 in a loop, a file in each
+    // (800..899); a file in a folder under the loop, whose record is gone.
+    for (std::uint32_t i = 0; i < 300; ++i) {
+        AddFolder(volume, 100 + i, i == 0 ? 5 : 99 + i, "d", kDeletedFolder);
+        AddDeletedFile(volume, 400 + i, 100 + i, "f" + std::to_string(i) + ".txt", Bytes("x"));
+    }
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        AddFolder(volume, 700 + i, i == 0 ? 799 : 699 + i, "l", kDeletedFolder);
+        AddDeletedFile(volume, 800 + i, 700 + i, "g" + std::to_string(i) + ".txt", Bytes("y"));
+    }
+    AddDeletedFile(volume, 900, 950, "under-gone.txt", Bytes("z"));
+    auto scanned = Scan(volume);
+    ASSERT_EQ(scanned->scan.status, 0);
+    CFastNtfsRecovery& engine = scanned->Engine();
+    EXPECT_EQ(test::AllFiles(engine).size(), 401u);
+    std::string deepest;
+    for (int i = 0; i < 300; ++i) deepest += "d/";
+    for (const std::uint32_t i : {0u, 1u, 150u, 298u}) {
+        EXPECT_EQ(Names(Children(engine, 100 + i, i + 1)),
+                  (std::vector<std::string>{"f" + std::to_string(i) + ".txt", "d/"}))
+            << i;
+    }
+    const std::vector<ScanItem> last = Children(engine, 399, 300);
+    ASSERT_EQ(Names(last), std::vector<std::string>{"f299.txt"});
+    EXPECT_EQ(test::FolderPath(engine, last[0]), deepest);
+    // Every folder of the loop has the whole loop, 100 folders, above it.
+    for (const std::uint32_t i : {0u, 50u, 99u}) {
+        const std::string file = "g" + std::to_string(i) + ".txt";
+        const std::vector<std::string> names = Names(Children(engine, 700 + i, 100));
+        EXPECT_NE(std::find(names.begin(), names.end(), file), names.end()) << file;
+    }
+    EXPECT_EQ(Names(Children(engine, 950, 1)), std::vector<std::string>{"under-gone.txt"});
+}
+
 TEST(QuickNtfsScanRules, DamagedRecordsAreSkippedAndTheScanGoesOn) {
     SyntheticVolume volume;
     AddDeletedFile(volume, 20, 5, "good.txt", Bytes("fine"));
