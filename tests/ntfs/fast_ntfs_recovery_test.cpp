@@ -237,6 +237,48 @@ TEST(QuickNtfsScanRules, DamagedRecordsAreSkippedAndTheScanGoesOn) {
     }
 }
 
+TEST(QuickNtfsScanRules, NoCopyGrowsPastTheDeviceItWasFoundOn) {
+    // The volume is 1 MiB, 256 clusters. Contents of one real cluster and
+    // then 8 MiB of sparse runs, or of 261 clusters, three named again and
+    // again.
+    std::vector<std::pair<std::uint64_t, std::int64_t>> repeating = {{1, 40}};
+    for (int i = 0; i < 65; ++i) {
+        repeating.emplace_back(2, 1);
+        repeating.emplace_back(2, -1);
+    }
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::uint64_t, std::int64_t>> runs;
+        std::uint64_t size;
+    } cases[] = {
+        {"sparse.bin", {{1, 40}, {2047, 0}}, 8 * 1024 * 1024},
+        {"repeating.bin", repeating, 261 * 4096},
+    };
+    SyntheticVolume volume;
+    const std::uint64_t volumeBytes = volume.Bytes().size();
+    std::uint32_t number = 20;
+    for (const auto& c : cases) {
+        volume.SetRecord(number, RecordBuilder(number)
+                                     .FileName(5, c.name, 1, 0, 1)
+                                     .NonResident(0x80, EncodeRuns(c.runs), c.size)
+                                     .Build());
+        ++number;
+    }
+    auto scanned = Scan(volume);
+    ASSERT_EQ(scanned->scan.status, 0);
+    const std::vector<ScanItem> files = test::AllFiles(scanned->Engine());
+    ASSERT_EQ(files.size(), std::size(cases));
+    for (const ScanItem& file : files) {
+        ASSERT_GT(test::Copy(file.fileSize), volumeBytes);
+        korvane::test::TemporaryFolder output;
+        EXPECT_EQ(scanned->Engine().RecoverItem(&file, output.Join("file"), 0),
+                  platform::kErrorHandleEof)
+            << results::NameText(file.name);
+        EXPECT_EQ(std::filesystem::file_size(output.Join("file")), volumeBytes)
+            << results::NameText(file.name);
+    }
+}
+
 TEST(QuickNtfsScanRules, GarbageMftRunsAndACutVolumeEndTheScanCleanly) {
     SyntheticVolume garbage;
     std::vector<std::uint8_t> record0 =
