@@ -110,7 +110,7 @@ void PrintTree(IFileRecoveryParse& engine, const ScanItem* folder, std::uint32_t
         if (json) {
             PrintItem(found, true, {{"level", level}});
         } else {
-            std::cout << std::string(2 * level, ' ') << results::NameText(child.name)
+            std::cout << std::string(2 * level, ' ') << VisibleText(results::NameText(child.name))
                       << (child.isDirectory != 0 ? "\\"
                                                  : "\t" + std::to_string(child.fileSize) + "\t" +
                                                        std::to_string(child.state))
