@@ -9,6 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/found_item_output.h"
 #include "cli/interrupt_watch.h"
+#include "cli/json_line.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/resume_choice.h"
@@ -93,7 +94,7 @@ void PrintItem(const FoundItem& found, bool json, const nlohmann::ordered_json& 
     if (json) {
         nlohmann::ordered_json line = ItemJson(found);
         for (const auto& [key, value] : extra.items()) line[key] = value;
-        std::cout << line.dump() << '\n';
+        PrintJsonLine(line);
     } else {
         std::cout << ItemLine(found) << '\n';
     }
@@ -165,7 +166,7 @@ RecoveryCounts RecoverFiles(IFileRecoveryParse& engine, Session& session,
                                                  {{"found", counts.found},
                                                   {"recovered", counts.recovered},
                                                   {"failed", counts.failed}}}};
-        std::cout << summary.dump() << '\n';
+        PrintJsonLine(summary);
     } else {
         std::cout << "found " << counts.found << " files, recovered " << counts.recovered
                   << ", failed " << counts.failed << '\n';

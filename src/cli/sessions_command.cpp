@@ -1,11 +1,11 @@
 #include "cli/sessions_command.h"
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "cli/exit_codes.h"
+#include "cli/json_line.h"
 #include "results/scan_log.h"
 
 namespace korvane::cli {
@@ -49,7 +49,7 @@ void PrintJson(const results::ScanLogEntry& entry) {
         {"imageTime", entry.imageTime},
         {"folder", entry.scanFolder},
     };
-    std::cout << line.dump() << '\n';
+    PrintJsonLine(line);
 }
 
 void PrintText(const results::ScanLogEntry& entry) {
