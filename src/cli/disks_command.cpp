@@ -1,13 +1,13 @@
 #include "cli/disks_command.h"
 
 #include <cstdio>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/json_line.h"
 #include "cli/messages.h"
 #include "disk/device_queries.h"
 #include "disk/disk_enumeration.h"
@@ -60,7 +60,7 @@ void PrintJson(const Row& row) {
         {"volumeTag", record.letter},
         {"device", row.device},
     };
-    std::cout << line.dump() << '\n';
+    PrintJsonLine(line);
 }
 
 void PrintText(const Row& row) {

@@ -1,13 +1,13 @@
 #include "cli/image_command.h"
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/imaging_session.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt_watch.h"
+#include "cli/json_line.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/source_spec.h"
@@ -85,7 +85,7 @@ void PrintResult(const ImageOptions& options, const SourceSpec& source, std::uin
             {"result", ResultName(status)},
             {"status", status},
         };
-        std::cout << line.dump() << '\n';
+        PrintJsonLine(line);
     } else if (status == platform::kSuccess) {
         std::printf(
             "copied %llu sectors of %u bytes from sector %llu of disk %u into %s (%llu "

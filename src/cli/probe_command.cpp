@@ -1,11 +1,11 @@
 #include "cli/probe_command.h"
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "cli/exit_codes.h"
+#include "cli/json_line.h"
 #include "cli/messages.h"
 #include "cli/source_spec.h"
 
@@ -36,7 +36,7 @@ void Print(const SourceSpec& source, const ProbeReport& report, bool json) {
             {"deepEngine", EngineName(report.deepEngine)},
         };
         if (!report.reason.empty()) line["reason"] = report.reason;
-        std::cout << line.dump() << '\n';
+        PrintJsonLine(line);
         return;
     }
     const auto name = [](const char* className) { return className ? className : "none"; };

@@ -12,6 +12,7 @@
 #include "cli/exit_codes.h"
 #include "cli/found_item_output.h"
 #include "cli/interrupt_watch.h"
+#include "cli/json_line.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/resume_choice.h"
@@ -26,7 +27,7 @@ void PrintItem(const FoundItem& found, bool json, const nlohmann::ordered_json& 
     if (json) {
         nlohmann::ordered_json line = ItemJson(found);
         for (const auto& [key, value] : extra.items()) line[key] = value;
-        std::cout << line.dump() << '\n';
+        PrintJsonLine(line);
     } else {
         std::cout << ItemLine(found) << '\n';
     }
@@ -38,7 +39,7 @@ void PrintTree(app::ResultView& view, std::size_t source, bool json) {
             PrintItem(item, true, {{"level", level}});
             return;
         }
-        std::cout << std::string(2 * level, ' ') << item.name
+        std::cout << std::string(2 * level, ' ') << VisibleText(item.name)
                   << (item.isDirectory
                           ? "\\"
                           : "\t" + std::to_string(item.size) + "\t" + std::to_string(item.state))
@@ -62,7 +63,7 @@ void PrintRecoverySummary(const app::RecoveryCounts& counts, bool json) {
                                                  {{"found", counts.found},
                                                   {"recovered", counts.recovered},
                                                   {"failed", counts.failed}}}};
-        std::cout << summary.dump() << '\n';
+        PrintJsonLine(summary);
     } else {
         std::cout << "found " << counts.found << " files, recovered " << counts.recovered
                   << ", failed " << counts.failed << '\n';

@@ -1,12 +1,12 @@
 #include "cli/sessions_command.h"
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "cli/exit_codes.h"
 #include "app/user_scan_log.h"
+#include "cli/json_line.h"
 #include "results/scan_log.h"
 
 namespace korvane::cli {
@@ -50,7 +50,7 @@ void PrintJson(const results::ScanLogEntry& entry) {
         {"imageTime", entry.imageTime},
         {"folder", entry.scanFolder},
     };
-    std::cout << line.dump() << '\n';
+    PrintJsonLine(line);
 }
 
 void PrintText(const results::ScanLogEntry& entry) {

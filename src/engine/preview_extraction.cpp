@@ -20,10 +20,6 @@ constexpr std::size_t kPreviewPathLimit = 260;
 constexpr std::string_view kPhotoPreviewName = "tmp.jpg";
 constexpr std::string_view kMediaPreviewName = "tmp.avi";
 
-bool Listed(std::string_view dottedExtension, std::string_view list) {
-    return list.find(dottedExtension) != std::string_view::npos;
-}
-
 }  // namespace
 
 int PercentDone(std::uint64_t done, std::uint64_t size) {
@@ -56,12 +52,15 @@ Status CopyContents(std::uint64_t size, const ContentReader& read,
 std::optional<std::string> PreviewFileName(std::string_view itemName, std::string_view folder) {
     const std::size_t dot = itemName.rfind('.');
     if (dot == std::string_view::npos) return std::nullopt;
-    const std::string dotted = platform::AsciiLower(itemName.substr(dot));
-    if (Listed(dotted, results::kAudioExtensions) || Listed(dotted, results::kVideoExtensions)) {
+    const std::string_view extension = itemName.substr(dot + 1);
+    if (results::InList(extension, results::kAudioExtensions) ||
+        results::InList(extension, results::kVideoExtensions)) {
         return std::string(kMediaPreviewName);
     }
-    if (Listed(dotted, results::kPhotoExtensions)) return std::string(kPhotoPreviewName);
-    if (Listed(dotted, results::kPreviewDocumentExtensions)) {
+    if (results::InList(extension, results::kPhotoExtensions)) {
+        return std::string(kPhotoPreviewName);
+    }
+    if (results::InList(extension, results::kPreviewDocumentExtensions)) {
         std::string name = platform::SafeFileName(itemName);
         if (platform::Utf16Length(std::string(folder) + name) >= kPreviewPathLimit)
             return std::nullopt;

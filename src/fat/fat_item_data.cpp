@@ -24,11 +24,23 @@ Status FatItemData::Open(const results::ScanItem& item) {
     clusterBytes_ = static_cast<std::uint64_t>(clusterSize);
     if (clusterBytes_ > kLargestReadableCluster) return platform::kErrorWriteFault;
     dataStart_ = item.volumeBase + item.dataOffset;
+    if (window_ == nullptr) {
+        // Without a FAT the volume's size is unknown: its clusters are those
+        // the device holds from cluster 2 on.
+        const std::uint64_t sectorsPerCluster = clusterBytes_ / bytesPerSector_;
+        const std::uint64_t clusters = device_.sectorCount > dataStart_
+                                           ? (device_.sectorCount - dataStart_) / sectorsPerCluster
+                                           : 0;
+        lastCluster_ =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(clusters + 1, UINT32_MAX));
+    }
     cluster_ = item.fsId;
     usedInCluster_ = 0;
     loaded_ = false;
-    // Clusters 0 and 1 hold no data: a file that names them has none left.
-    ended_ = cluster_ < 2;
+    // Clusters 0 and 1 hold no data, nor do clusters past the volume: a file
+    // that names them has none left.
+    ended_ = cluster_ < 2 || cluster_ > lastCluster_;
+    clustersLeft_ = ended_ ? 0 : lastCluster_ - 2;
     try {
         clusterData_.resize(clusterBytes_);
     } catch (const std::bad_alloc&) {
@@ -54,6 +66,8 @@ Status FatItemData::LoadCluster() {
 }
 
 bool FatItemData::Advance() {
+    if (clustersLeft_ == 0) return false;
+    --clustersLeft_;
     if (window_ == nullptr) {
         if (cluster_ == lastCluster_) return false;
         ++cluster_;

@@ -23,7 +23,10 @@ inline constexpr std::uint64_t kLargestReadableCluster = 100ull * 1024 * 1024;
 // a used cluster in the run means, since an overwritten middle is lost
 // either way. When no free cluster follows, the data ends there (38).
 // Without a FAT (a volume formatted over), the data is taken to lie in
-// consecutive clusters from the first.
+// consecutive clusters from the first, up to the last the device holds.
+// No file holds more clusters than its volume has: a size beyond that (a
+// damaged or hostile entry, or a chain that loops) ends the data once that
+// many clusters are read (38), so a copy never grows past the volume.
 class FatItemData {
 public:
     FatItemData(disk::SectorDevice& device, FatWindow& window, const FatGeometry& geometry);
@@ -44,10 +47,12 @@ private:
     disk::SectorDevice& device_;
     FatWindow* window_ = nullptr;  // none: consecutive clusters
     std::uint32_t bytesPerSector_ = 0;
-    std::uint32_t lastCluster_ = UINT32_MAX;
+    std::uint32_t lastCluster_ = 0;
     std::uint64_t clusterBytes_ = 0;
     std::uint64_t dataStart_ = 0;  // absolute sector of cluster 2
     std::uint32_t cluster_ = 0;
+    // Clusters the data may still go on into after the current one.
+    std::uint32_t clustersLeft_ = 0;
     std::uint64_t usedInCluster_ = 0;
     bool loaded_ = false;
     bool ended_ = false;

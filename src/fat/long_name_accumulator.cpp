@@ -14,7 +14,7 @@ constexpr std::array<std::size_t, kLongNameUnitsPerPart> kUnitOffsets = {1,  3, 
 }  // namespace
 
 bool LongNameAccumulator::AddPart(std::span<const std::uint8_t> entry) {
-    if (entry.size() < kDirectoryEntryBytes || position_ <= kLongNameUnitsPerPart) return false;
+    if (entry.size() < kDirectoryEntryBytes || position_ < kLongNameUnitsPerPart) return false;
     position_ -= kLongNameUnitsPerPart;
     for (std::size_t i = 0; i < kLongNameUnitsPerPart; ++i) {
         units_[position_ + i] = platform::LoadLe16(entry, kUnitOffsets[i]);

@@ -19,9 +19,10 @@ public:
     // Names are handed out with room for a terminating NUL in 260 bytes.
     static constexpr std::size_t kMaximumNameBytes = 259;
 
-    // Adds one part that passed the plausibility test. False, adding
-    // nothing, when the name would fill the whole buffer (a twentieth part):
-    // the directory is corrupt and its parsing ends.
+    // Adds one part that passed the plausibility test. A name of 248 to
+    // 255 UTF-16 units takes 20 parts, the whole buffer. False,
+    // adding nothing, for a twenty-first part: no name is that long, the
+    // directory is corrupt and its parsing ends.
     bool AddPart(std::span<const std::uint8_t> entry);
     bool HasPendingParts() const { return position_ != kCapacityUnits; }
     // The text of the pending parts up to their first NUL, as UTF-8 of at

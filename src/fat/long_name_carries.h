@@ -17,7 +17,7 @@ namespace korvane::fat {
 // The long-name parts left at the end of examined directory bytes, waiting
 // for the sector that holds the rest of the name (its short entry, or more
 // parts). The bytes run from the first pending part to the end of what was
-// examined: at most the 19 parts a name may have (608 bytes), whatever the
+// examined: at most the 20 parts a name may have (640 bytes), whatever the
 // sector size, so a tail is never cut.
 struct LongNameCarry {
     std::uint8_t checksum = 0;

@@ -101,7 +101,7 @@ std::optional<LongNameCarry> CProfessionalFatRecovery::ParseDirectoryBytes(
         const std::uint8_t attributes = EntryAttributes(entry);
         if (attributes == kAttributeLongName) {
             if (!longName.HasPendingParts()) firstPart = offset;
-            // A twentieth part: no name is that long, the bytes are corrupt.
+            // A twenty-first part: no name is that long, the bytes are corrupt.
             if (!longName.AddPart(entry)) return std::nullopt;
             checksum = entry[kLongNameChecksum];
             continue;

@@ -49,6 +49,7 @@ Status ResidentDataOf(std::span<const std::uint8_t> record, std::uint32_t record
 Status NtfsItemData::Open(const NtfsVolume& volume, const results::ScanItem& item) {
     volume_ = &volume;
     size_ = item.fileSize;
+    largestSize_ = std::min(size_, volume.DeviceBytes());
     clusterBytes_ = item.clusterSize > 0 ? static_cast<std::uint64_t>(item.clusterSize) : 0;
     volumeBase_ = item.volumeBase;
     runs_.clear();
@@ -63,8 +64,9 @@ Status NtfsItemData::Read(std::uint64_t offset, std::span<std::uint8_t> buffer,
                           std::size_t& delivered) {
     delivered = 0;
     if (offset >= size_) return platform::kSuccess;
+    if (offset >= largestSize_) return platform::kErrorHandleEof;
     buffer = buffer.first(
-        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset)));
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), largestSize_ - offset)));
     if (!resident_) return ReadFromRuns(offset, buffer, delivered);
     if (offset >= residentData_.size()) return platform::kErrorHandleEof;
     delivered = static_cast<std::size_t>(

@@ -25,7 +25,10 @@ Status ResidentDataOf(std::span<const std::uint8_t> record, std::uint32_t record
 // record says they are now, using only the item's record: entrySector
 // locates the record, clusterSize and volumeBase turn clusters into
 // sectors, fileSize bounds the contents. Clusters reused since the deletion
-// are read as they are.
+// are read as they are. Contents claimed larger than the device they were
+// found on (a damaged or hostile record: runs repeating one cluster, sparse
+// runs of any length) end at the device's size, so a copy never grows past
+// its source.
 class NtfsItemData {
 public:
     // Finds the data: resident bytes, or the runs of the first $DATA
@@ -38,8 +41,9 @@ public:
 
     // Up to buffer.size() bytes of the contents from an offset. Sparse runs
     // read as zeros. delivered is less than asked only where the contents
-    // end, where the data ends before fileSize (then 38), or where a read
-    // failed (its error, or 30 when the device returned nothing).
+    // end, where the data ends before fileSize or the device's size is
+    // reached (then 38), or where a read failed (its error, or 30 when the
+    // device returned nothing).
     Status Read(std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& delivered);
 
 private:
@@ -48,6 +52,7 @@ private:
 
     const NtfsVolume* volume_ = nullptr;
     std::uint64_t size_ = 0;
+    std::uint64_t largestSize_ = 0;  // size_, or the device's size when smaller
     std::uint64_t clusterBytes_ = 0;
     std::uint64_t volumeBase_ = 0;
     bool resident_ = false;

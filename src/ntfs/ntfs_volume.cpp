@@ -55,6 +55,15 @@ Status NtfsVolume::ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::u
                              sectorsRead);
 }
 
+std::uint64_t NtfsVolume::DeviceBytes() const {
+    std::uint64_t size = 0;
+    if (device_ == nullptr || !device_->IsOpen() ||
+        device_->handle->Size(size) != platform::kSuccess) {
+        return UINT64_MAX;
+    }
+    return size;
+}
+
 Status NtfsVolume::ReadRecordAt(std::uint64_t sector, RecordBuffer& record) const {
     std::uint32_t sectorsRead = 0;
     Status status =

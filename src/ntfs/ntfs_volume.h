@@ -72,6 +72,10 @@ public:
     Status ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::uint64_t sector,
                        std::uint32_t& sectorsRead) const;
 
+    // The size of the device the volume lies on, in bytes; UINT64_MAX when
+    // it cannot be told.
+    std::uint64_t DeviceBytes() const;
+
     // The absolute sector where MFT record R starts.
     std::uint64_t RecordSector(std::uint64_t record) const;
 

@@ -48,10 +48,17 @@ Status NarrowExtension(std::string_view name, std::string& extension) {
 
 std::string SafeFileName(std::string_view name) {
     constexpr std::size_t kMaximumBytes = 255;
-    std::string safe(name);
-    for (char& character : safe) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F || character == '/' || character == '\\') character = '_';
+    std::string safe;
+    safe.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        // A C1 control is the two bytes C2 80 to C2 9F in UTF-8.
+        const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
+                        static_cast<unsigned char>(name[i + 1]) < 0xA0 &&
+                        static_cast<unsigned char>(name[i + 1]) >= 0x80;
+        if (c1) ++i;
+        const bool control = byte < 0x20 || byte == 0x7F || c1;
+        safe += control || name[i] == '/' || name[i] == '\\' ? '_' : name[i];
     }
     if (safe.empty() || safe == "." || safe == "..") return "_";
     if (safe.size() <= kMaximumBytes) return safe;

@@ -19,9 +19,10 @@ Status NarrowExtension(std::string_view name, std::string& extension);
 
 // A found item's name made safe to use as one file name inside a chosen
 // folder: names come from the scanned media and are untrusted. "/", "\\",
-// NUL and control characters become "_"; an empty name, "." and ".." become
-// "_"; a name longer than 255 bytes is cut at a character boundary, keeping
-// its extension where that is short enough.
+// NUL and control characters (C0, DEL, and C1 as UTF-8) become "_"; an
+// empty name, "." and ".." become "_"; a name longer than 255 bytes is cut
+// at a character boundary, keeping its extension where that is short
+// enough.
 std::string SafeFileName(std::string_view name);
 
 }  // namespace korvane::platform

@@ -1,5 +1,6 @@
 #include "results/categories.h"
 
+#include "platform/split_text.h"
 #include "platform/text_encoding.h"
 
 namespace korvane::results {
@@ -22,7 +23,12 @@ std::string ExtensionOf(std::string_view name) {
 }
 
 bool InList(std::string_view extension, std::string_view list) {
-    return list.find(platform::AsciiLower(extension)) != std::string_view::npos;
+    const std::string wanted = platform::AsciiLower(extension);
+    for (std::string_view entry : platform::SplitText(list, '|')) {
+        if (entry.starts_with('*')) entry.remove_prefix(1);
+        if (entry.starts_with('.') && platform::AsciiLower(entry.substr(1)) == wanted) return true;
+    }
+    return false;
 }
 
 std::string_view CategoryOf(std::string_view name) {

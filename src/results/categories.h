@@ -6,9 +6,10 @@
 
 namespace korvane::results {
 
-// The category lists: "*." entries separated by "|". Matching is a plain
-// substring search of the lower-cased extension, so "jp" and "p" are found
-// in the photo list, and "rm" is both audio and video.
+// The category lists: "*." entries separated by "|". An extension is in a
+// list when it equals one of its entries whole, without regard to ASCII
+// case: "jpg" and "JPG" are photos, "jp" and "c" are not; "rm" is both
+// audio and video.
 inline constexpr std::string_view kPhotoExtensions =
     "*.bmp|*.gif|*.jpg|*.jpeg|*.png|*.psd|*.tif|*.tiff|*.pcx|*.scr|*.ico|*.nef|*.nrw|*.crw|*.cr2|"
     "*.sr2|*.arw|*.srf|*.divu|*.pgm|*.k25|*.kdc|*.dcr|*.raf|*.iff|*.pbm|*.mef|*.jp2|*.mos|*.x3f|"
@@ -46,6 +47,9 @@ const std::string& KnownExtensionsText();
 
 // The text after the last "." of a name; empty when there is none.
 std::string ExtensionOf(std::string_view name);
+// Whether a list of "*.ext" (or ".ext") entries separated by "|" (a
+// category list, or a listing filter such as "*.jpg|*.png") holds the
+// extension whole, without regard to ASCII case.
 bool InList(std::string_view extension, std::string_view list);
 // Photo, audio, video, document, archive are tried in that order.
 std::string_view CategoryOf(std::string_view name);

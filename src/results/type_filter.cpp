@@ -1,6 +1,8 @@
 #include "results/type_filter.h"
 
-#include "platform/text_encoding.h"
+#include <algorithm>
+
+#include "platform/split_text.h"
 #include "results/categories.h"
 
 namespace korvane::results {
@@ -15,8 +17,15 @@ std::string_view ExtensionText(const ScanItem& item) {
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-bool IsPhotoExtension(std::string_view extension) {
-    return !extension.empty() && InList(extension, kPhotoExtensions);
+bool IsPhotoExtension(std::string_view extension) { return InList(extension, kPhotoExtensions); }
+
+// The listing's own entry ".other", or "*.other" as the file-type page's
+// chosen extensions give it.
+bool AsksForOther(std::string_view filter) {
+    const std::vector<std::string_view> entries = platform::SplitText(filter, '|');
+    return std::any_of(entries.begin(), entries.end(), [](std::string_view entry) {
+        return entry == ".other" || entry == "*.other";
+    });
 }
 
 }  // namespace
@@ -26,13 +35,12 @@ bool IsHiddenPhoto(const ScanItem& item) {
 }
 
 TypeFilter::TypeFilter(std::string_view filter, bool otherAllowed)
-    : filter_(filter), other_(otherAllowed && filter.find(".other") != std::string_view::npos) {}
+    : filter_(filter), other_(otherAllowed && AsksForOther(filter)) {}
 
 TypeFilter::Verdict TypeFilter::Judge(std::string_view extension) const {
-    const std::string dotted = "." + platform::AsciiLower(extension);
     return {.photo = IsPhotoExtension(extension),
-            .taken = filter_.find(dotted) != std::string::npos ||
-                     (other_ && KnownExtensionsText().find(dotted) == std::string::npos)};
+            .taken = InList(extension, filter_) ||
+                     (other_ && !InList(extension, KnownExtensionsText()))};
 }
 
 bool TypeFilter::Takes(const ScanItem& item) {

@@ -15,10 +15,11 @@ namespace korvane::results {
 bool IsHiddenPhoto(const ScanItem& item);
 
 // Which records a listing by file type takes. The filter is the text of the
-// wanted extensions ("*.jpg|*.png"); ".other" in it also asks for files of
-// no category: names without an extension, and extensions that occur in no
-// category list (a "." and the extension looked for as a substring, so "jp"
-// counts as known). Folders and hidden photos are never taken.
+// wanted extensions ("*.jpg|*.png"), each matched whole without regard to
+// ASCII case ("*.jpg" takes neither "x.jp" nor "x.j"); an entry ".other"
+// (or "*.other") also asks for files of no category: names without an
+// extension, and extensions that are in no category list ("c", "md").
+// Folders and hidden photos are never taken.
 class TypeFilter {
 public:
     // otherAllowed false leaves ".other" unanswered even when it is asked

@@ -325,6 +325,76 @@ TEST_F(ScanCommand, TreeShowsTheFoldersWithTheirLevels) {
     EXPECT_EQ(levels.at("OldProject/sub/deep.txt"), 2);
 }
 
+// The lines of a text output; each must hold no control character but its
+// tabs (C0, DEL, C1 as UTF-8), so that no name drives the terminal or
+// forges rows and columns.
+std::vector<std::string> TerminalSafeLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(line[i]);
+            const bool c1 = byte == 0xC2 && i + 1 < line.size() &&
+                            static_cast<unsigned char>(line[i + 1]) < 0xA0;
+            EXPECT_FALSE((byte < 0x20 && byte != '\t') || byte == 0x7F || c1)
+                << "byte " << int{byte} << " at " << i << " of " << line;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(ScanCommand, ControlCharactersInNamesAreShownEscapedInText) {
+    const std::string image = FixturePath("ntfs-control-names.img");
+    const std::string folder = "Esc\\x1b[7mFolder";
+    const std::map<std::string, std::string> shown = {
+        {"Esc\x1b[7mFolder\\a\x1b]0;pwned\x07"
+         "b.txt",
+         folder + "\\a\\x1b]0;pwned\\x07b.txt"},
+        {"row\nfake\tcol.txt", "row\\nfake\\tcol.txt"},
+        {"c1\xC2\x9B[31m.txt", "c1\\x9b[31m.txt"},
+        {"del\x7F.txt", "del\\x7f.txt"},
+    };
+
+    const ProgramResult list = Scan({image, "--quiet"});
+    ASSERT_EQ(list.exitStatus, 0) << list.standardError;
+    std::vector<std::string> names;
+    for (const std::string& line : TerminalSafeLines(list.standardOutput)) {
+        const std::vector<std::string_view> fields = platform::SplitText(line, '\t');
+        ASSERT_EQ(fields.size(), 7u) << line;
+        names.push_back(std::string(fields[5]) + std::string(fields[6]));
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected;
+    for (const auto& [raw, escaped] : shown) expected.push_back(escaped);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    const ProgramResult tree = Scan({image, "--quiet", "--tree"});
+    ASSERT_EQ(tree.exitStatus, 0) << tree.standardError;
+    const std::vector<std::string> rows = TerminalSafeLines(tree.standardOutput);
+    ASSERT_EQ(rows.size(), 5u) << tree.standardOutput;
+    EXPECT_NE(std::find(rows.begin(), rows.end(), folder + "\\"), rows.end());
+
+    // JSON carries the names as they are.
+    const ProgramResult json = Scan({image, "--quiet", "--json"});
+    ASSERT_EQ(json.exitStatus, 0) << json.standardError;
+    std::vector<std::string> rawNames;
+    for (const nlohmann::json& item : JsonLines(json.standardOutput)) {
+        rawNames.push_back(item["path"].get<std::string>() + item["name"].get<std::string>());
+    }
+    std::sort(rawNames.begin(), rawNames.end());
+    std::vector<std::string> rawExpected;
+    for (const auto& [raw, escaped] : shown) rawExpected.push_back(raw);
+    EXPECT_EQ(rawNames, rawExpected);
+
+    // What recovery prints names files made safe.
+    TemporaryFolder output;
+    const ProgramResult recovery = Scan({image, "--quiet", "--recover-to", output.Path()});
+    ASSERT_EQ(recovery.exitStatus, 0) << recovery.standardError;
+    EXPECT_EQ(TerminalSafeLines(recovery.standardOutput).size(), shown.size() + 1);
+}
+
 TEST_F(ScanCommand, ExitStatusesForSourcesThatCannotBeScanned) {
     const ProgramResult missing = Scan({"/nonexistent/disk.img"});
     EXPECT_EQ(missing.exitStatus, 3);

@@ -15,10 +15,11 @@ TEST(PreviewFileName, FollowsTheItemsExtension) {
     const std::string folder = "/data/Korvane/ScanLog/";
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {"2048.jpg", "tmp.jpg"},      {"IMG_1.JPG", "tmp.jpg"},     {"scan.tif", "tmp.jpg"},
-        {"a.jp", "tmp.jpg"},          {"song.mp3", "tmp.avi"},      {"clip.avi", "tmp.avi"},
+        {"a.jp", std::nullopt},       {"song.mp3", "tmp.avi"},      {"clip.avi", "tmp.avi"},
         {"real.rm", "tmp.avi"},       {"movie.mkv", "tmp.avi"},     {"report.pdf", "report.pdf"},
         {"Sheet.XLSX", "Sheet.XLSX"}, {"backup.zip", "backup.zip"}, {"notes.txt", std::nullopt},
         {"Makefile", std::nullopt},   {"data.bin", std::nullopt},   {"../../x.pdf", ".._.._x.pdf"},
+        {"main.c", std::nullopt},     {"x.j", std::nullopt},        {"x.ra", "tmp.avi"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(PreviewFileName(name, folder), expected) << name;

@@ -41,14 +41,14 @@ std::map<std::string, ScanItem>::const_iterator FindKeyPath(
     });
 }
 
-class FatFixture : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(FatFixture, EveryDeletedFileOfTheKeyIsFoundAndComesBackExactly) {
-    Scanned scanned = Scan(GetParam());
+// Every deleted file of the image's key is found in its folder with its
+// size and state, and comes back byte for byte where it is intact.
+void ExpectEveryKeyFileRecovered(const std::string& image) {
+    Scanned scanned = Scan(image);
     ASSERT_EQ(scanned.status, 0);
     CFastFatRecovery& engine = *scanned.engine;
     const std::map<std::string, ScanItem> found = FilesByPath(engine);
-    const std::vector<korvane::test::KeyEntry> key = korvane::test::ReadKey(GetParam());
+    const std::vector<korvane::test::KeyEntry> key = korvane::test::ReadKey(image);
     EXPECT_EQ(found.size(), key.size());
     korvane::test::TemporaryFolder output;
     for (const korvane::test::KeyEntry& entry : key) {
@@ -64,6 +64,12 @@ TEST_P(FatFixture, EveryDeletedFileOfTheKeyIsFoundAndComesBackExactly) {
             EXPECT_EQ(korvane::test::FileMd5(target), entry.md5) << entry.path;
         }
     }
+}
+
+class FatFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FatFixture, EveryDeletedFileOfTheKeyIsFoundAndComesBackExactly) {
+    ExpectEveryKeyFileRecovered(GetParam());
 }
 
 TEST_P(FatFixture, FoldersLeadingToDeletedFilesFormTheTree) {
@@ -161,6 +167,12 @@ TEST(FatFixture, AClearedHighClusterWordIsFoundByTheFilesContent) {
     korvane::test::TemporaryFolder output;
     ASSERT_EQ(engine.RecoverItem(&item->second, output.Join("photo.jpg"), 0), 0);
     EXPECT_EQ(korvane::test::FileMd5(output.Join("photo.jpg")), entry.md5);
+}
+
+// A deleted name of 251 characters fills the 20 long-name parts a name can
+// take; neither it nor the deleted files after it may be lost.
+TEST(FatFixture, ADeletedNameOfTwentyPartsHidesNoFileOfItsFolder) {
+    ExpectEveryKeyFileRecovered("fat16-longest-name");
 }
 
 TEST(FatFixture, AVolumeWithNothingDeletedStoresNothing) {

@@ -170,8 +170,9 @@ TEST(FastFatScan, LoopsAndClustersPastTheVolumeEndTheWalk) {
     std::unique_ptr<CFastFatRecovery> engine = OpenAndScan(volume);
     const std::vector<ScanItem> files = korvane::test::AllFiles(*engine);
     ASSERT_EQ(Names(files), (std::vector<std::string>{"!otes.txt"}));
-    const std::vector<std::uint8_t> data =
-        Recover(*engine, files[0], platform::kErrorInvalidParameter);
+    // A first cluster past the volume holds none of the file: nothing is
+    // read there, and the file comes back short.
+    const std::vector<std::uint8_t> data = Recover(*engine, files[0], platform::kErrorHandleEof);
     EXPECT_TRUE(data.empty());
 }
 
@@ -352,6 +353,29 @@ TEST(FastFatScan, ADeletedRunThatMeetsAUsedClusterGoesOnInTheNextFreeOne) {
     EXPECT_FALSE(std::filesystem::exists(output.Join("file")));
     EXPECT_EQ(korvane::test::ReadWholeFile(output.Join("file.partial")),
               std::vector<std::uint8_t>(data.begin(), data.begin() + 1024));
+}
+
+TEST(FastFatScan, NoCopyGrowsPastTheClustersOfItsVolume) {
+    // 32 clusters of 512 bytes. A deleted file claiming 1 MiB whose first
+    // cluster now lies in a live chain that loops (10 -> 11 -> 10), and one
+    // claiming 4 GiB - 1 whose run goes on to the end of the volume: each
+    // brings back at most the 16 KiB the volume holds, and is reported
+    // short.
+    SyntheticFatVolume volume(true, 32);
+    volume.SetFat(10, 11);
+    volume.SetFat(11, 10);
+    volume.PutEntry(2, 0, FileEntry(kDeletedFile, 10, 1024 * 1024));
+    volume.PutEntry(2, 1,
+                    FileEntry("\xE5"
+                              "UGE    BIN",
+                              20, UINT32_MAX));
+    std::unique_ptr<CFastFatRecovery> engine = OpenAndScan(volume);
+    const std::vector<ScanItem> files = Children(*engine, nullptr, 0);
+    ASSERT_EQ(files.size(), 2u);
+    for (const ScanItem& file : files) {
+        EXPECT_LE(Recover(*engine, file, platform::kErrorHandleEof).size(), 32u * 512)
+            << results::NameText(file.name);
+    }
 }
 
 TEST(FastFatScan, ALostHighWordOfADeletedFolderIsFoundByItsDotPair) {

@@ -30,14 +30,18 @@ TEST(LongNameAccumulator, ANameFillingWholePartsNeedsNoTerminator) {
     EXPECT_EQ(accumulator.TakeName(), "exactly13char");
 }
 
-TEST(LongNameAccumulator, NineteenPartsFitAndATwentiethEndsTheDirectory) {
+TEST(LongNameAccumulator, TwentyPartsFitAndATwentyFirstEndsTheDirectory) {
+    // 254 characters, the last part first: 20 parts, the most a name of
+    // 248 to 255 characters takes.
     LongNameAccumulator accumulator;
+    ASSERT_TRUE(accumulator.AddPart(LongNamePart(0x54, "lmn.txt", 0)));
     for (int part = 0; part < 19; ++part) {
         ASSERT_TRUE(accumulator.AddPart(LongNamePart(0x01, "abcdefghijklm", 0))) << part;
     }
     EXPECT_FALSE(accumulator.AddPart(LongNamePart(0x01, "abcdefghijklm", 0)));
     const std::string name = accumulator.TakeName();
-    EXPECT_EQ(name.size(), 247u);
+    EXPECT_EQ(name.size(), 254u);
+    EXPECT_TRUE(name.ends_with("klmlmn.txt")) << name;
 }
 
 TEST(LongNameAccumulator, NamesAreCutAtACharacterBoundaryWithin259Bytes) {

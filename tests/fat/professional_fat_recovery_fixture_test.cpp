@@ -53,14 +53,14 @@ std::vector<std::string> RootNames(CProfessionalFatRecovery& engine) {
     return names;
 }
 
-class ReformattedFat : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ReformattedFat, EveryFileOfTheKeyIsFoundInItsFolderAndComesBackExactly) {
-    Swept swept = SweepImage(GetParam());
+// Every file of the image's key is found at its path with its size, and
+// comes back byte for byte.
+void ExpectEveryKeyFileRecovered(const std::string& image) {
+    Swept swept = SweepImage(image);
     ASSERT_EQ(swept.status, 0);
     CProfessionalFatRecovery& engine = *swept.engine;
     const std::map<std::string, ScanItem> found = FilesByPath(engine);
-    const std::vector<korvane::test::KeyEntry> key = korvane::test::ReadKey(GetParam());
+    const std::vector<korvane::test::KeyEntry> key = korvane::test::ReadKey(image);
     EXPECT_EQ(found.size(), key.size());
     korvane::test::TemporaryFolder output;
     for (const korvane::test::KeyEntry& entry : key) {
@@ -75,6 +75,12 @@ TEST_P(ReformattedFat, EveryFileOfTheKeyIsFoundInItsFolderAndComesBackExactly) {
         ASSERT_EQ(engine.RecoverItem(&item->second, target, 0), 0) << entry.path;
         EXPECT_EQ(korvane::test::FileMd5(target), entry.md5) << entry.path;
     }
+}
+
+class ReformattedFat : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReformattedFat, EveryFileOfTheKeyIsFoundInItsFolderAndComesBackExactly) {
+    ExpectEveryKeyFileRecovered(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, ReformattedFat,
@@ -115,6 +121,12 @@ TEST(ReformattedFat, TheOldClusterSizeIsLearntFromTheDirectories) {
     EXPECT_EQ(engine.Candidates()[1].sectorsPerCluster, 1u);
     EXPECT_EQ(RootNames(engine),
               (std::vector<std::string>{"Documents", "Music", "Photos", "readme.txt"}));
+}
+
+// The directory sectors of a live volume whose folder holds a deleted name
+// of 20 long-name parts and three deleted files after it.
+TEST(ReformattedFat, ADeletedNameOfTwentyPartsHidesNoFileOfItsFolder) {
+    ExpectEveryKeyFileRecovered("fat16-longest-name");
 }
 
 TEST(ReformattedFat, WithoutABootSectorTheLayoutComesFromTheDirectories) {

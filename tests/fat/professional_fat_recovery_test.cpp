@@ -349,22 +349,39 @@ TEST(ProfessionalFat, WithoutAnyLayoutNothingIsWritten) {
     EXPECT_TRUE(Children(*engine, nullptr, 0).empty());
 }
 
-TEST(ProfessionalFat, AFileIsReadFromConsecutiveClustersCutToItsSize) {
+TEST(ProfessionalFat, AFileIsReadFromConsecutiveClustersCutToItsSizeOrTheDevicesEnd) {
     Area area(10200);
     area.PutDirectoryStart(kFirstStart, 5, 0);
     const std::uint32_t size = 3 * 4096 - 100;
     area.Put(kFirstStart, 2, FileEntry("FIRST   TXT", 12, size));
+    area.Put(kFirstStart, 3, FileEntry("HUGE    BIN", 12, UINT32_MAX));
     area.PutDirectoryStart(kSecondStart, 9, 0);
     const std::vector<std::uint8_t> data = korvane::test::RandomBytes(4 * 4096, 7);
     area.Fill(ExampleClusterSector(12), data);
     Engine engine = SweepArea(area);
     const std::vector<ScanItem> files = AllFiles(*engine);
-    const ScanItem* first = Named(files, "first.txt");
-    ASSERT_NE(first, nullptr);
-    korvane::test::TemporaryFolder output;
-    ASSERT_EQ(engine->RecoverItem(first, output.Join("first.txt"), 0), 0);
-    EXPECT_EQ(korvane::test::ReadWholeFile(output.Join("first.txt")),
-              std::vector<std::uint8_t>(data.begin(), data.begin() + size));
+    const struct {
+        const char* name;
+        platform::Status status;
+        std::size_t bytes;
+    } cases[] = {
+        {"first.txt", 0, size},
+        // Clusters 12 to 29, the last whole one of the 10,200 sectors: the
+        // copy ends there and is reported short.
+        {"huge.bin", platform::kErrorHandleEof, 18 * 4096},
+    };
+    for (const auto& c : cases) {
+        const ScanItem* file = Named(files, c.name);
+        ASSERT_NE(file, nullptr) << c.name;
+        korvane::test::TemporaryFolder output;
+        EXPECT_EQ(engine->RecoverItem(file, output.Join(c.name), 0), c.status) << c.name;
+        // A copy reported short keeps what exists, named as unfinished.
+        const std::vector<std::uint8_t> recovered = korvane::test::ReadWholeFile(
+            output.Join(c.status == 0 ? std::string(c.name) : c.name + std::string(".partial")));
+        ASSERT_EQ(recovered.size(), c.bytes) << c.name;
+        const std::size_t compared = std::min(recovered.size(), data.size());
+        EXPECT_TRUE(std::equal(data.begin(), data.begin() + compared, recovered.begin())) << c.name;
+    }
 }
 
 TEST(ProfessionalFat, OperationsBeforeAnySweepAnswerWithoutAStore) {

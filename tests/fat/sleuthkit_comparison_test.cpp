@@ -73,7 +73,8 @@ TEST_P(SleuthKitComparison, SameDeletedFilesAndSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SleuthKitComparison,
                          ::testing::Values("fat12-deleted", "fat16-deleted", "fat32-deleted",
-                                           "fat16-deleted-4k", "fat32-high-word"),
+                                           "fat16-deleted-4k", "fat32-high-word",
+                                           "fat16-longest-name"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

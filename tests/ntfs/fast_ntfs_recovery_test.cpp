@@ -154,6 +154,46 @@ TEST(QuickNtfsScanRules, AParentChainThatLoopsEnds) {
     for (const ScanItem& file : files) test::FolderPath(engine, file);  // ends
 }
 
+TEST(QuickNtfsScanRules, DeepChainsAndLongLoopsOfDeletedFoldersPlaceEveryFile) {
+    SyntheticVolume::Layout layout;
+    layout.clusters = 1024;
+    layout.mftRecords = 1000;
+    SyntheticVolume volume(layout);
+    // 300 nested deleted folders 100..399 under the root, a file in each
+    // (400..699); 100 deleted folders 700..799 in a loop, a file in each
+    // (800..899); a file in a folder under the loop, whose record is gone.
+    for (std::uint32_t i = 0; i < 300; ++i) {
+        AddFolder(volume, 100 + i, i == 0 ? 5 : 99 + i, "d", kDeletedFolder);
+        AddDeletedFile(volume, 400 + i, 100 + i, "f" + std::to_string(i) + ".txt", Bytes("x"));
+    }
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        AddFolder(volume, 700 + i, i == 0 ? 799 : 699 + i, "l", kDeletedFolder);
+        AddDeletedFile(volume, 800 + i, 700 + i, "g" + std::to_string(i) + ".txt", Bytes("y"));
+    }
+    AddDeletedFile(volume, 900, 950, "under-gone.txt", Bytes("z"));
+    auto scanned = Scan(volume);
+    ASSERT_EQ(scanned->scan.status, 0);
+    CFastNtfsRecovery& engine = scanned->Engine();
+    EXPECT_EQ(test::AllFiles(engine).size(), 401u);
+    std::string deepest;
+    for (int i = 0; i < 300; ++i) deepest += "d/";
+    for (const std::uint32_t i : {0u, 1u, 150u, 298u}) {
+        EXPECT_EQ(Names(Children(engine, 100 + i, i + 1)),
+                  (std::vector<std::string>{"f" + std::to_string(i) + ".txt", "d/"}))
+            << i;
+    }
+    const std::vector<ScanItem> last = Children(engine, 399, 300);
+    ASSERT_EQ(Names(last), std::vector<std::string>{"f299.txt"});
+    EXPECT_EQ(test::FolderPath(engine, last[0]), deepest);
+    // Every folder of the loop has the whole loop, 100 folders, above it.
+    for (const std::uint32_t i : {0u, 50u, 99u}) {
+        const std::string file = "g" + std::to_string(i) + ".txt";
+        const std::vector<std::string> names = Names(Children(engine, 700 + i, 100));
+        EXPECT_NE(std::find(names.begin(), names.end(), file), names.end()) << file;
+    }
+    EXPECT_EQ(Names(Children(engine, 950, 1)), std::vector<std::string>{"under-gone.txt"});
+}
+
 TEST(QuickNtfsScanRules, DamagedRecordsAreSkippedAndTheScanGoesOn) {
     SyntheticVolume volume;
     AddDeletedFile(volume, 20, 5, "good.txt", Bytes("fine"));
@@ -194,6 +234,49 @@ TEST(QuickNtfsScanRules, DamagedRecordsAreSkippedAndTheScanGoesOn) {
             korvane::test::TemporaryFolder output;
             EXPECT_NE(engine.RecoverItem(&item, output.Join("far.bin"), 0), 0);
         }
+    }
+}
+
+TEST(QuickNtfsScanRules, NoCopyGrowsPastTheDeviceItWasFoundOn) {
+    // The volume is 1 MiB, 256 clusters. Contents of one real cluster and
+    // then 8 MiB of sparse runs, or of 261 clusters, three named again and
+    // again.
+    std::vector<std::pair<std::uint64_t, std::int64_t>> repeating = {{1, 40}};
+    for (int i = 0; i < 65; ++i) {
+        repeating.emplace_back(2, 1);
+        repeating.emplace_back(2, -1);
+    }
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::uint64_t, std::int64_t>> runs;
+        std::uint64_t size;
+    } cases[] = {
+        {"sparse.bin", {{1, 40}, {2047, 0}}, 8 * 1024 * 1024},
+        {"repeating.bin", repeating, 261 * 4096},
+    };
+    SyntheticVolume volume;
+    const std::uint64_t volumeBytes = volume.Bytes().size();
+    std::uint32_t number = 20;
+    for (const auto& c : cases) {
+        volume.SetRecord(number, RecordBuilder(number)
+                                     .FileName(5, c.name, 1, 0, 1)
+                                     .NonResident(0x80, EncodeRuns(c.runs), c.size)
+                                     .Build());
+        ++number;
+    }
+    auto scanned = Scan(volume);
+    ASSERT_EQ(scanned->scan.status, 0);
+    const std::vector<ScanItem> files = test::AllFiles(scanned->Engine());
+    ASSERT_EQ(files.size(), std::size(cases));
+    for (const ScanItem& file : files) {
+        ASSERT_GT(test::Copy(file.fileSize), volumeBytes);
+        korvane::test::TemporaryFolder output;
+        EXPECT_EQ(scanned->Engine().RecoverItem(&file, output.Join("file"), 0),
+                  platform::kErrorHandleEof)
+            << results::NameText(file.name);
+        // What exists is kept, named as unfinished.
+        EXPECT_EQ(std::filesystem::file_size(output.Join("file.partial")), volumeBytes)
+            << results::NameText(file.name);
     }
 }
 

@@ -13,7 +13,7 @@ TEST(Categories, CategoryOfTriesTheListsInOrder) {
         {"IMG_0001.JPG", kCategoryPhoto},    {"song.rm", kCategoryAudio},  // audio before video
         {"clip.mkv", kCategoryVideo},        {"report.docx", kCategoryDocument},
         {"backup.tar.gz", kCategoryArchive}, {"Makefile", kCategoryOthers},
-        {"sketch.p", kCategoryPhoto},        // substring of the photo list
+        {"sketch.p", kCategoryOthers},       // only a part of photo extensions
         {"a.exe", kCategoryOthers},          {"trailing.", kCategoryOthers},
         {"photo.Jpeg", kCategoryPhoto},      {"notes.TXT", kCategoryDocument},
     };
@@ -23,9 +23,17 @@ TEST(Categories, CategoryOfTriesTheListsInOrder) {
 TEST(Categories, ExtensionOfAndInList) {
     EXPECT_EQ(ExtensionOf("a.b.c"), "c");
     EXPECT_EQ(ExtensionOf("noextension"), "");
-    EXPECT_TRUE(InList("JP", kPhotoExtensions));
-    EXPECT_TRUE(InList("jp", kPhotoExtensions));
+    EXPECT_TRUE(InList("JPG", kPhotoExtensions));
+    EXPECT_TRUE(InList("thm", kPhotoExtensions));  // the last entry
+    EXPECT_TRUE(InList("bmp", kPhotoExtensions));  // the first entry
+    EXPECT_FALSE(InList("JP", kPhotoExtensions));
+    EXPECT_FALSE(InList("jp", kPhotoExtensions));
     EXPECT_FALSE(InList("xyz", kPhotoExtensions));
+    EXPECT_FALSE(InList("", kPhotoExtensions));
+    EXPECT_TRUE(InList("jpg", "*.PNG|*.JPG"));
+    EXPECT_TRUE(InList("png", ".jpg|.png"));
+    EXPECT_FALSE(InList("pn", ".jpg|.png"));
+    EXPECT_FALSE(InList("png", "png|jpg"));
 }
 
 TEST(Categories, IconForTestsDocumentsBeforeVideo) {
@@ -41,8 +49,8 @@ TEST(Categories, IconForTestsDocumentsBeforeVideo) {
         {"pdf", 1, "FileIcon/doc.png"},         {"zip", 0, "FileIcon/zip_error.png"},
         {"xyz", 0, "FileIcon/default_error.png"},
         {"mod", 1, "FileIcon/video.png"},
-        // "p" is found in the photo list before any other.
-        {"p", 1, "FileIcon/image.png"},
+        // "p" is only a part of photo extensions.
+        {"p", 1, "FileIcon/default.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(IconFor(c.type, c.state), c.icon) << c.type;
 }

@@ -306,7 +306,7 @@ TEST_F(ScanResultStoreTest, ListByTypeFiltersByExtensionAndOther) {
     Open(store);
     Add(store, kNtfsRootKey, "README", 1);    // no extension
     Add(store, kNtfsRootKey, "data.xyz", 2);  // in no category
-    Add(store, kNtfsRootKey, "clip.jp", 3);   // ".jp" occurs in the known lists
+    Add(store, kNtfsRootKey, "clip.jp", 3);   // only a part of "jpg" and "jp2"
     Add(store, kNtfsRootKey, "Song.MP3", 4);
     Add(store, kNtfsRootKey, "photo.jpeg", 5);
     Add(store, kNtfsRootKey, "report.pdf", 6);
@@ -317,10 +317,10 @@ TEST_F(ScanResultStoreTest, ListByTypeFiltersByExtensionAndOther) {
         const char* filter;
         std::vector<std::string> expected;
     } cases[] = {
-        {".other", {"data.xyz", "README"}},
+        {".other", {"clip.jp", "data.xyz", "README"}},
         {"*.mp3", {"Song.MP3"}},
-        {"*.jpg|*.jpeg|*.tif", {"clip.jp", "photo.jpeg"}},  // ".jp" occurs in the filter
-        {"*.pdf|.other", {"data.xyz", "README", "report.pdf"}},
+        {"*.jpg|*.jpeg|*.tif", {"photo.jpeg"}},
+        {"*.pdf|.other", {"clip.jp", "data.xyz", "README", "report.pdf"}},
         {"*.jp", {"clip.jp"}},
         {"", {}},
     };

@@ -11,7 +11,8 @@
   unchanged BEFORE AFTER "L T R B"  the box looks as it did (a menu still open)
 
 A window is where the screen differs from its background (the colour of
-the top-left pixel) in full rows and columns; faint shadows do not count.
+the bottom-left pixel: a compositor that draws the pointer starts it at the
+top-left one) in full rows and columns; faint shadows do not count.
 Exit status 1, with the reason, when a check fails.
 """
 import sys
@@ -52,7 +53,8 @@ def box_of(mask, least=40):
 
 def window_box(path):
     image = Image.open(path)
-    background = Image.new("RGB", image.size, image.convert("RGB").getpixel((0, 0)))
+    background = Image.new("RGB", image.size,
+                           image.convert("RGB").getpixel((0, image.size[1] - 1)))
     # The window is at least 600 pixels each way.
     return box_of(mask_of(image, background), least=300)
 
