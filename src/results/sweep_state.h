@@ -27,8 +27,6 @@ inline constexpr std::size_t kSweepStoreCount = 3;
 struct SweepState {
     ScanProgress progress;
     std::array<std::uint32_t, kSweepStoreCount> storeCounts{};
-
-    bool operator==(const SweepState&) const = default;
 };
 
 // 0 or the error of writing; the old file is kept on an error.
