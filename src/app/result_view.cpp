@@ -83,7 +83,7 @@ void ResultView::WalkTree(
                                                                           std::uint32_t level) {
         for (const FoundItem& child : ListChildren(source, folder, level)) {
             visit(child, level);
-            shown.emplace(child.sourceKind, child.record.itemIndex);
+            shown.emplace(child.sourceKind, std::uint32_t{child.record.itemIndex});
             if (child.isDirectory && walked.emplace(child.fsId, level + 1).second) {
                 walk(&child, level + 1);
             }
@@ -96,7 +96,7 @@ void ResultView::WalkTree(
     // files: they come last, under a lost folder, in a folder per path.
     std::map<std::string, std::vector<FoundItem>> unreached;
     for (FoundItem& file : ListByType({}, {source})) {
-        if (!shown.contains({file.sourceKind, file.record.itemIndex})) {
+        if (!shown.contains({file.sourceKind, std::uint32_t{file.record.itemIndex}})) {
             unreached[file.path].push_back(std::move(file));
         }
     }
