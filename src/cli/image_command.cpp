@@ -10,7 +10,7 @@
 #include "cli/json_line.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
-#include "cli/source_spec.h"
+#include "cli/source_argument.h"
 #include "ui/formatting/display_text.h"
 
 namespace korvane::cli {

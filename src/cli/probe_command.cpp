@@ -7,7 +7,7 @@
 #include "cli/exit_codes.h"
 #include "cli/json_line.h"
 #include "cli/messages.h"
-#include "cli/source_spec.h"
+#include "cli/source_argument.h"
 
 namespace korvane::cli {
 namespace {

@@ -16,7 +16,7 @@
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/resume_choice.h"
-#include "cli/source_spec.h"
+#include "cli/source_argument.h"
 #include "platform/split_text.h"
 #include "ui/formatting/display_text.h"
 

@@ -1,4 +1,4 @@
-#include "cli/source_spec.h"
+#include "cli/source_argument.h"
 
 #include <charconv>
 #include <vector>
