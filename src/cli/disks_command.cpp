@@ -9,6 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/json_line.h"
 #include "cli/messages.h"
+#include "cli/visible_text.h"
 #include "disk/device_queries.h"
 #include "disk/disk_enumeration.h"
 #include "platform/disk_table.h"
@@ -70,8 +71,8 @@ void PrintText(const Row& row) {
     };
     std::printf("%-4u %-4d %-11s %-11s %-12s %12llu %12llu %10s %10s %10s %-9s %s\n", row.number,
                 record.diskNumber, KindName(record.kind),
-                record.fsName.empty() ? "-" : record.fsName.c_str(),
-                record.label.empty() ? "-" : record.label.c_str(),
+                record.fsName.empty() ? "-" : VisibleText(record.fsName).c_str(),
+                record.label.empty() ? "-" : VisibleText(record.label).c_str(),
                 static_cast<unsigned long long>(record.firstSector),
                 static_cast<unsigned long long>(record.sectorCount), size(record.totalBytes).c_str(),
                 size(record.usedBytes).c_str(), size(record.freeBytes).c_str(),

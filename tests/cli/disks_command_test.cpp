@@ -138,6 +138,36 @@ TEST_F(DisksCommandTest, TextListingHasAHeaderAndOneLinePerRow) {
     EXPECT_NE(lines[7].find(" yes "), std::string::npos) << lines[7];
 }
 
+// A volume label comes from the media; one that carries terminal commands
+// or a line break shows escaped in the text listing and as it is in JSON.
+TEST(DisksCommand, AHostileLabelIsEscapedInTheTextListing) {
+    TemporaryFolder folder;
+    const std::string image = folder.Join("mbr.img");
+    std::vector<std::uint8_t> bytes = ReadWholeFile(FixturePath("mbr-disk.img"));
+    const std::size_t boot = 2048 * 512;  // the FAT16 volume of the first partition
+    const auto word = [&](std::size_t at) { return bytes[boot + at] | bytes[boot + at + 1] << 8; };
+    const std::size_t rootFolder =
+        boot + static_cast<std::size_t>(word(14) + bytes[boot + 16] * word(22)) * word(11);
+    const std::string label = "EV\x1b[2J\nIL  ";  // 11 bytes, as FAT keeps labels
+    std::copy(label.begin(), label.end(), bytes.begin() + boot + 43);
+    for (std::size_t entry = rootFolder; entry < rootFolder + 512 * 32; entry += 32) {
+        if (bytes[entry + 11] == 0x08) std::copy(label.begin(), label.end(), bytes.begin() + entry);
+    }
+    WriteWholeFile(image, bytes);
+    FakeDiskTree tree;
+    tree.AddDisk("sda", image);
+    tree.AddPartition("sda", "sda1", 1, 2048, 32768);
+
+    const ProgramResult text = RunProgram({CliPath(), "disks"}, tree.Environment());
+    ASSERT_EQ(text.exitStatus, 0) << text.standardError;
+    EXPECT_EQ(text.standardOutput.find('\x1b'), std::string::npos) << text.standardOutput;
+    EXPECT_NE(text.standardOutput.find("EV\\x1b[2J\\nIL"), std::string::npos) << text.standardOutput;
+
+    const ProgramResult json = RunProgram({CliPath(), "disks", "--json"}, tree.Environment());
+    ASSERT_EQ(json.exitStatus, 0) << json.standardError;
+    EXPECT_EQ(JsonLines(json.standardOutput).at(0)["label"], "EV\x1b[2J\nIL");
+}
+
 TEST(DisksCommand, NoDiskTableExitsWith3) {
     const ProgramResult result = RunProgram(
         {CliPath(), "disks"}, {{"KORVANE_SYSFS_ROOT", "/nonexistent"}, {"KORVANE_DEV_ROOT", "/dev"}});
