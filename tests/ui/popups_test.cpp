@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "support/fixtures.h"
 #include "ui/languages/language_manager.h"
 #include "ui/popups/message_box.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/container.h"
 #include "ui/toolkit/label.h"
 
@@ -289,6 +294,49 @@ TEST(MessageBox, ButtonsAndKeysGiveTheirResults) {
         });
         EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, "text", 350, 160), entry.expected)
             << KindName(entry.kind) << " " << action;
+    }
+}
+
+// A screen reader finds the box by its title, reads its message and its
+// buttons, and presses them.
+TEST(MessageBox, AssistiveToolsReadTheTextAndPressTheButtons) {
+    struct Case {
+        const char* language;
+        MessageBoxKind kind;
+        const char* pressed;
+        int expected;
+    };
+    const Case cases[] = {
+        {"English", MessageBoxKind::Question, "okbtn", IDOK},
+        {"Deutsch", MessageBoxKind::Question, "cancelbtn", IDCANCEL},
+        {"Deutsch", MessageBoxKind::Information, "okbtn", IDOK},
+    };
+    for (const Case& entry : cases) {
+        ScopedLanguage scoped(entry.language);
+        SectionMap& messages = LanguageManager::Instance().GetSection("Messages");
+        SectionMap& buttons = LanguageManager::Instance().GetSection("MessageBox");
+        const std::string where = std::string(entry.language) + " " + KindName(entry.kind);
+        const std::string text = messages["MSG0214"];
+        WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
+            QAccessibleInterface* window = toolkit::AccessibleWindow(box);
+            ASSERT_NE(window, nullptr) << where;
+            EXPECT_EQ(window->text(QAccessible::Name).toStdString(), messages[CMessageBox::TitleKeyFor(entry.kind)])
+                << where;
+            std::map<std::string, QAccessibleInterface*> buttonsByName;
+            bool messageRead = false;
+            for (int index = 0; index < window->childCount(); ++index) {
+                QAccessibleInterface* child = window->child(index);
+                const std::string name = child->text(QAccessible::Name).toStdString();
+                if (child->role() == QAccessible::Button) buttonsByName[name] = child;
+                messageRead = messageRead || (child->role() == QAccessible::StaticText && name == text);
+            }
+            EXPECT_TRUE(messageRead) << where;
+            const std::string pressedName = buttons[entry.pressed];
+            ASSERT_EQ(buttonsByName.count(pressedName), 1u) << where << " " << pressedName;
+            EXPECT_EQ(buttonsByName.count(buttons["okbtn"]), 1u) << where;
+            buttonsByName[pressedName]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        });
+        EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, text, 350, 160), entry.expected) << where;
     }
 }
 

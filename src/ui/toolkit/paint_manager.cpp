@@ -204,6 +204,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         focus_ = control;
         TEventUI event{EventType::SetFocus, control};
         control->Event(event);
+        if (host_ != nullptr) host_->FocusMoved(control);
         SendNotify(control, "setfocus");
     }
 }
@@ -482,6 +483,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
     if (control == capture_) capture_ = nullptr;
     if (control == root_) root_ = nullptr;
     KillTimer(control);
+    if (host_ != nullptr) host_->ControlGone(control);
 }
 
 QFont QtFont(const CPaintManagerUI& manager, int index) {

@@ -13,6 +13,8 @@
 #include "ui/toolkit/notify.h"
 #include "ui/toolkit/paint_manager.h"
 
+class QAccessibleInterface;
+
 namespace korvane::toolkit {
 
 class SkinArchive;
@@ -216,6 +218,7 @@ protected:
 
 private:
     friend class HostWidget;
+    friend QAccessibleInterface* AccessibleWindow(WindowImplBase& window);
     struct ModalState;
     LResult Dispatch(MessageId message, WParam wParam, LParam lParam);
     void DestroyWindow(int result);
