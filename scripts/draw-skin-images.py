@@ -4,7 +4,8 @@
 The images are committed; run this again after changing it:
     scripts/draw-skin-images.py
 Shapes are drawn four times larger and scaled down, which smooths their
-edges. Needs Pillow (python3-pil).
+edges. Each image is written twice: name.png, and name@2x.png with twice
+the pixels for screens at 200 %. Needs Pillow (python3-pil).
 """
 import os
 
@@ -21,9 +22,8 @@ BORDER = (200, 204, 210)
 RED = (209, 52, 56)
 AMBER = (234, 162, 0)
 TEAL = (0, 120, 212)
-# The message boxes show their icons at 32 x 32; drawn twice as large, they
-# stay sharp on screens at 200 %.
-ICON_SIZE = (64, 64)
+# The message boxes show their icons at 32 x 32.
+ICON_SIZE = (32, 32)
 
 
 def canvas(width, height):
@@ -32,7 +32,10 @@ def canvas(width, height):
 
 def finish(image, name, size=None):
     width, height = size or (image.size[0] // SCALE, image.size[1] // SCALE)
-    image.resize((width, height), Image.LANCZOS).save(os.path.join(SKIN, name), optimize=True)
+    stem, extension = os.path.splitext(name)
+    for suffix, factor in (("", 1), ("@2x", 2)):
+        image.resize((width * factor, height * factor), Image.LANCZOS).save(
+            os.path.join(SKIN, stem + suffix + extension), optimize=True)
 
 
 def s(*values):
@@ -345,7 +348,6 @@ def main():
     point("point.png")
     logo("logo.png")
     logo("app_icon.png", (32, 32))
-    logo("app_icon@2x.png", (64, 64))
     caption_minimise("min_normal.png", None, (90, 90, 90))
     caption_minimise("min_hot.png", (229, 233, 238), (40, 40, 40))
     caption_minimise("min_pushed.png", (210, 216, 224), (40, 40, 40))

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFont>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdlib>
@@ -177,6 +179,34 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
             EXPECT_TRUE(seen) << where;
         }
     }
+}
+
+// The boxes take the system's font: at larger sizes their texts still fit
+// and nothing overlaps.
+TEST(MessageBox, EveryBoxFitsItsTextsAtLargerSystemFonts) {
+    toolkit::EnsureApplication();
+    const QFont saved = QGuiApplication::font();
+    for (const double points : {11.0, 12.0}) {
+        QFont system(QStringLiteral("DejaVu Sans"));
+        system.setPointSizeF(points);
+        QGuiApplication::setFont(system);
+        for (const std::string language : {"English", "Deutsch"}) {
+            ScopedLanguage scoped(language);
+            SectionMap& messages = LanguageManager::Instance().GetSection("Messages");
+            for (const BoxCall& call : kCalls) {
+                const std::string where = language + " " + call.key + " at " + std::to_string(points) + " points";
+                WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
+                    box.Layout();
+                    ExpectTidy(box.GetPaintManager().GetRoot(), where);
+                    ExpectIconLevelWithTheFirstLine(box, where);
+                    box.ClickControl("okbtn");
+                });
+                EXPECT_EQ(CMessageBox::Show(call.kind, nullptr, messages[call.key], call.width, call.height), IDOK)
+                    << where;
+            }
+        }
+    }
+    QGuiApplication::setFont(saved);
 }
 
 // A long path shows whole: every character is laid out inside the text's
