@@ -11,7 +11,9 @@
 #include <map>
 
 #include "support/fixtures.h"
+#include "ui/formatting/display_text.h"
 #include "ui/languages/language_manager.h"
+#include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/container.h"
@@ -367,6 +369,24 @@ TEST(MessageBox, AssistiveToolsReadTheTextAndPressTheButtons) {
             buttonsByName[pressedName]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         });
         EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, text, 350, 160), entry.expected) << where;
+    }
+}
+
+TEST(LanguageTexts, SizesTakeTheLanguagesDecimalSeparator) {
+    struct Case {
+        const char* language;
+        const char* separator;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"English", ".", "14.90 GB"},
+        {"Deutsch", ",", "14,90 GB"},
+        {"NoSuchLanguage", ".", "14.90 GB"},  // a language without one
+    };
+    for (const Case& entry : cases) {
+        ScopedLanguage scoped(entry.language);
+        EXPECT_EQ(DecimalSeparator(), entry.separator) << entry.language;
+        EXPECT_EQ(SizeText(16000000000, DecimalSeparator()), entry.size) << entry.language;
     }
 }
 
