@@ -198,6 +198,23 @@ TEST_F(ToolkitAccessibility, AProgressBarGivesItsValueAndRange) {
     EXPECT_EQ(value->maximumValue().toInt(), 200);
 }
 
+TEST(ToolkitAccessibilityRows, ARowOfCellsSaysWhatItsCellsSay) {
+    TestWindow window(R"(<Window size="300,100"><List name="disks">
+        <ListContainerElement name="named"><Label text="Disk 1"/><Label text="931 GB"/></ListContainerElement>
+        <ListContainerElement><Label text="Disk 2"/><Label/><Label text="59 GB"/></ListContainerElement>
+      </List></Window>)");
+    ASSERT_TRUE(window.CreateAndLayOut());
+    QAccessibleInterface* list = AccessibleWindow(window)->child(0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+    const char* const names[] = {"named", "Disk 2, 59 GB"};
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_EQ(list->child(index)->role(), QAccessible::ListItem) << index;
+        EXPECT_EQ(list->child(index)->text(QAccessible::Name).toStdString(), names[index]);
+    }
+}
+
 // (Qt hands focus events to assistive tools only where a tool listens, which
 // no test platform has; what the tools read back is checked.)
 TEST_F(ToolkitAccessibility, TheFocusIsReadBackAndGoneControlsAreForgotten) {

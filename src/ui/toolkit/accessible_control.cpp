@@ -35,7 +35,8 @@ QString WithoutMarkup(std::string_view text) {
     return QString::fromStdString(plain).simplified();
 }
 
-// What a control says: its text, else its tooltip, else its name.
+// What a control says: its text, else its tooltip, else its name; a row
+// made of cells without any of these says what its cells say.
 QString ControlName(CControlUI* control) {
     const auto* label = As<CLabelUI>(control);
     const std::string text = control->GetText();
@@ -43,7 +44,13 @@ QString ControlName(CControlUI* control) {
     if (!shown.isEmpty()) return shown;
     const std::string tip = control->GetToolTip();
     if (!tip.empty()) return QString::fromStdString(tip);
-    return QString::fromStdString(control->GetName());
+    if (!control->GetName().empty() || !Is(control, "ListItem")) return QString::fromStdString(control->GetName());
+    QStringList cells;
+    for (CControlUI* cell : ExposedChildren(control)) {
+        const QString said = ControlName(cell);
+        if (!said.isEmpty()) cells << said;
+    }
+    return cells.join(QStringLiteral(", "));
 }
 
 // A row of a virtual list says its cells, the check column left out.
