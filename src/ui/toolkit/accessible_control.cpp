@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "ui/toolkit/accessible_window.h"
 #include "ui/toolkit/container.h"
 #include "ui/toolkit/host_widget.h"
