@@ -4,7 +4,8 @@
 The images are committed; run this again after changing it:
     scripts/draw-skin-images.py
 Shapes are drawn four times larger and scaled down, which smooths their
-edges. Needs Pillow (python3-pil).
+edges. Each image is written twice: name.png, and name@2x.png with twice
+the pixels for screens at 200 %. Needs Pillow (python3-pil).
 """
 import os
 
@@ -21,9 +22,8 @@ BORDER = (200, 204, 210)
 RED = (209, 52, 56)
 AMBER = (234, 162, 0)
 TEAL = (0, 120, 212)
-# The message boxes show their icons at 32 x 32; drawn twice as large, they
-# stay sharp on screens at 200 %.
-ICON_SIZE = (64, 64)
+# The message boxes show their icons at 32 x 32.
+ICON_SIZE = (32, 32)
 
 
 def canvas(width, height):
@@ -32,7 +32,10 @@ def canvas(width, height):
 
 def finish(image, name, size=None):
     width, height = size or (image.size[0] // SCALE, image.size[1] // SCALE)
-    image.resize((width, height), Image.LANCZOS).save(os.path.join(SKIN, name), optimize=True)
+    stem, extension = os.path.splitext(name)
+    for suffix, factor in (("", 1), ("@2x", 2)):
+        image.resize((width * factor, height * factor), Image.LANCZOS).save(
+            os.path.join(SKIN, stem + suffix + extension), optimize=True)
 
 
 def s(*values):
@@ -198,13 +201,19 @@ def drive(draw, box, body, face):
     draw.ellipse(s(right - 6, bottom - 5, right - 3, bottom - 2), fill=(52, 199, 89))
 
 
-def usb_stick(draw, box, body):
+def usb_stick(image, box, body):
+    draw = ImageDraw.Draw(image)
     left, top, right, bottom = box
     draw.rectangle(s(right - 8, top + 4, right, bottom - 4), fill=(176, 182, 190))
     draw.rectangle(s(right - 6, top + 6, right - 4, top + 8), fill=(110, 116, 124))
     draw.rectangle(s(right - 6, bottom - 8, right - 4, bottom - 6), fill=(110, 116, 124))
     draw.rounded_rectangle(s(left, top, right - 8, bottom), radius=3 * SCALE, fill=body)
-    draw.rounded_rectangle(s(left + 3, top + 4, left + 12, bottom - 4), radius=SCALE, fill=(255, 255, 255, 90))
+    # A light over the body, laid over it: drawn straight into the picture
+    # it would leave a see-through hole.
+    light = Image.new("RGBA", image.size, (0, 0, 0, 0))
+    ImageDraw.Draw(light).rounded_rectangle(s(left + 3, top + 4, left + 12, bottom - 4), radius=SCALE,
+                                            fill=(255, 255, 255, 90))
+    image.alpha_composite(light)
 
 
 def disc_file(draw, box, color):
@@ -227,7 +236,7 @@ def controls_sheet(name):
     # Disk list icons, each in a 46 x 23 cell.
     drive(draw, (9, 56, 39, 75), (120, 130, 142), (160, 170, 182))      # partition of a hard disk
     drive(draw, (56, 55, 90, 76), (70, 82, 98), (112, 126, 144))        # hard disk
-    usb_stick(draw, (104, 57, 140, 74), (0, 120, 212))                  # partition of a removable disk
+    usb_stick(image, (104, 57, 140, 74), (0, 120, 212))                  # partition of a removable disk
     disc_file(draw, (161, 55, 181, 76), (234, 162, 0))                  # the image file node
     disc_file(draw, (163, 81, 179, 102), (234, 162, 0))                 # an image file
     # Usage bar of a partition: track and fill (59 x 7).
@@ -345,7 +354,6 @@ def main():
     point("point.png")
     logo("logo.png")
     logo("app_icon.png", (32, 32))
-    logo("app_icon@2x.png", (64, 64))
     caption_minimise("min_normal.png", None, (90, 90, 90))
     caption_minimise("min_hot.png", (229, 233, 238), (40, 40, 40))
     caption_minimise("min_pushed.png", (210, 216, 224), (40, 40, 40))

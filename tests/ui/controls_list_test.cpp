@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls_test_window.h"
+#include "support/fixtures.h"
 #include "ui/controls/disk_list.h"
 #include "ui/controls/list_container_node.h"
 #include "ui/controls/smooth_wheel.h"
@@ -243,6 +244,60 @@ TEST_F(TreeList, DiskRowsAreContainerNodesOfThirtyPixelsWithACellPerColumn) {
     EXPECT_TRUE(disks_->Remove(disk->row));
     EXPECT_EQ(disks_->GetCount(), 2);
     EXPECT_EQ(disks_->GetItemAt(0), image->row);
+}
+
+// A disk with partitions shows an expand mark: right while collapsed, down
+// while expanded; a click on it (not elsewhere on the row) toggles the disk.
+TEST(DiskList, ADiskWithPartitionsTogglesByItsExpandMark) {
+    const auto flag = korvane::test::ReadWholeFile(std::string(KORVANE_SOURCE_DIR) + "/skin/expand_flag.png");
+    test::ControlsWindow window(kLayout, {{"expand_flag.png", std::string(flag.begin(), flag.end())}});
+    ASSERT_TRUE(window.CreateAndLayOut(600, 400));
+    auto* disks = window.FindControl<CDiskListUI>("disks");
+    Node* disk = disks->AddContainerNode();
+    Node* partition = disks->AddContainerNode(disk);
+    Node* image = disks->AddContainerNode();
+    disks->SetCellControl(0, 0, new toolkit::CLabelUI());
+    window.Layout();
+    auto* diskRow = toolkit::As<CListContainerNodeUI>(disk->row);
+    const toolkit::Rect mark = diskRow->ExpandMarkArea();
+    ASSERT_FALSE(mark.IsEmpty());
+    EXPECT_TRUE(toolkit::As<CListContainerNodeUI>(partition->row)->ExpandMarkArea().IsEmpty());
+    EXPECT_TRUE(toolkit::As<CListContainerNodeUI>(image->row)->ExpandMarkArea().IsEmpty());
+
+    // The extent of the mark's ink: a triangle pointing right is taller than
+    // wide, one pointing down wider than tall.
+    const auto inkShape = [&] {
+        const toolkit::Picture picture = window.Render();
+        const int ratio = picture.width / window.GetClientSize().cx;
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+        for (int y = mark.top * ratio; y < mark.bottom * ratio; ++y) {
+            for (int x = mark.left * ratio; x < mark.right * ratio; ++x) {
+                const std::uint32_t pixel = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+                if (((pixel >> 8) & 0xFF) > 0xC0) continue;  // light: background
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0) return std::string("none");
+        return right - left < bottom - top ? std::string("right") : std::string("down");
+    };
+    struct Step {
+        toolkit::Point click;
+        bool expanded;
+        const char* mark;
+    };
+    const toolkit::Point onMark{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
+    const toolkit::Point elsewhere{mark.right + 100, onMark.y};
+    const Step steps[] = {
+        {{-1, -1}, true, "down"}, {onMark, false, "right"}, {elsewhere, false, "right"}, {onMark, true, "down"},
+    };
+    for (const Step& step : steps) {
+        if (step.click.x >= 0) window.SimulateClick(step.click);
+        window.Layout();
+        EXPECT_EQ(disk->expanded, step.expanded) << step.click.x;
+        EXPECT_EQ(partition->row->IsOwnVisible(), step.expanded) << step.click.x;
+        EXPECT_EQ(inkShape(), step.mark) << step.click.x;
+    }
 }
 
 TEST(SmoothWheel, NotchesAccelerateAndAReversalBrakes) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Works the demo windows on a real desktop with the pointer, as a person
 # would: under Wayland (weston, nested in an X server) or X11 (the X server
-# alone). In the controls demo it drags the caption and the left border and
-# opens the assist menu and its language sub-menu; the toolkit demo (a
+# alone). In the controls demo it drags the caption (the window to the
+# screen's right edge) and the left border and opens the assist menu and its
+# language sub-menu, which must go left to stay on the screen; the toolkit demo (a
 # pop-up window) it moves by its caption. It keeps a screenshot of each
 # step in OUT and checks from them that each step did what it should.
 # Exit 77 (skipped) where a tool or Qt's Wayland plugin is missing.
@@ -117,9 +118,12 @@ drag_window() {
     echo "$picture"
 }
 
-# The caption (over the page title) moves the window.
-moved=$(drag_window 2-caption-dragged $((left + 420)) $((top + 26)) 120 80)
-check moved "$moved" "$left $top $right $bottom" 120 80
+# The caption (over the page title) moves the window, here until its right
+# edge is 40 pixels from the screen's: the language sub-menu has no room on
+# the right then.
+dx=$(((1640 - right) / 10 * 10))
+moved=$(drag_window 2-caption-dragged $((left + 420)) $((top + 26)) $dx 80)
+check moved "$moved" "$left $top $right $bottom" $dx 80
 box=$(check window "$moved")
 read -r left top right bottom <<<"$box"
 

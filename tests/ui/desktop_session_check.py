@@ -7,7 +7,8 @@
   menu BEFORE AFTER "X Y"           a menu appeared with its top-left corner near
                                     (X, Y); prints its box
   submenu BEFORE AFTER "L T R B"    a sub-menu appeared beside the menu's box,
-                                    which is still there
+                                    which is still there, whole on the screen
+                                    (as wide as the menu)
   unchanged BEFORE AFTER "L T R B"  the box looks as it did (a menu still open)
 
 A window is where the screen differs from its background (the colour of
@@ -111,6 +112,8 @@ def main(command, *args):
         beside = abs(box[0] - menu[2]) <= 12 or abs(box[2] - menu[0]) <= 12
         if not beside or box[3] - box[1] < 50:
             fail(f"the sub-menu is at {box}, not beside the menu at {menu}")
+        if box[0] <= 0 or box[2] >= after.size[0] or abs((box[2] - box[0]) - (menu[2] - menu[0])) > 12:
+            fail(f"the sub-menu at {box} is cut off by the screen's edge (the menu is at {menu})")
         # The menu is still open: its pixels did not change back.
         still = box_of(mask_of(after.crop(tuple(menu)), before.crop(tuple(menu))), least=60)
         if still is not None and still[3] - still[1] > 100:

@@ -13,19 +13,25 @@ TEST(Formatting, SizeTextAtItsThresholds) {
     const struct {
         std::int64_t bytes;
         const char* text;
+        const char* withComma;
     } cases[] = {
-        {0, "0 Bytes"},
-        {1023, "1023 Bytes"},
-        {1024, "1.00 KB"},
-        {1536, "1.50 KB"},
-        {1048575, "1024.00 KB"},
-        {1048576, "1.00 MB"},
-        {16000000000, "14.90 GB"},
-        {std::int64_t{1} << 40, "1.00 TB"},
-        {-1, "-1 Bytes"},
-        {-(std::int64_t{1} << 32), "0 Bytes"},  // the low 32 bits
+        {0, "0 Bytes", "0 Bytes"},
+        {1023, "1023 Bytes", "1023 Bytes"},
+        {1024, "1.00 KB", "1,00 KB"},
+        {1536, "1.50 KB", "1,50 KB"},
+        {1048575, "1024.00 KB", "1024,00 KB"},
+        {1048576, "1.00 MB", "1,00 MB"},
+        {16000000000, "14.90 GB", "14,90 GB"},
+        {std::int64_t{1} << 40, "1.00 TB", "1,00 TB"},
+        {std::int64_t{5} << 50, "5120.00 TB", "5120,00 TB"},
+        {-1, "-1 Bytes", "-1 Bytes"},
+        {-(std::int64_t{1} << 32), "0 Bytes", "0 Bytes"},  // the low 32 bits
     };
-    for (const auto& c : cases) EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(SizeText(c.bytes, "."), c.text) << c.bytes;
+        EXPECT_EQ(SizeText(c.bytes, ","), c.withComma) << c.bytes;
+    }
 }
 
 TEST(Formatting, DurationTextDropsSecondsPastAnHour) {

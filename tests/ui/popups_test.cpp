@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QFont>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "support/fixtures.h"
+#include "ui/formatting/display_text.h"
 #include "ui/languages/language_manager.h"
+#include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/container.h"
 #include "ui/toolkit/label.h"
 
@@ -174,6 +183,34 @@ TEST(MessageBox, EveryBoxFitsItsTextsInBothLanguagesAndRenders) {
     }
 }
 
+// The boxes take the system's font: at larger sizes their texts still fit
+// and nothing overlaps.
+TEST(MessageBox, EveryBoxFitsItsTextsAtLargerSystemFonts) {
+    toolkit::EnsureApplication();
+    const QFont saved = QGuiApplication::font();
+    for (const double points : {11.0, 12.0}) {
+        QFont system(QStringLiteral("DejaVu Sans"));
+        system.setPointSizeF(points);
+        QGuiApplication::setFont(system);
+        for (const std::string language : {"English", "Deutsch"}) {
+            ScopedLanguage scoped(language);
+            SectionMap& messages = LanguageManager::Instance().GetSection("Messages");
+            for (const BoxCall& call : kCalls) {
+                const std::string where = language + " " + call.key + " at " + std::to_string(points) + " points";
+                WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
+                    box.Layout();
+                    ExpectTidy(box.GetPaintManager().GetRoot(), where);
+                    ExpectIconLevelWithTheFirstLine(box, where);
+                    box.ClickControl("okbtn");
+                });
+                EXPECT_EQ(CMessageBox::Show(call.kind, nullptr, messages[call.key], call.width, call.height), IDOK)
+                    << where;
+            }
+        }
+    }
+    QGuiApplication::setFont(saved);
+}
+
 // A long path shows whole: every character is laid out inside the text's
 // rectangle (the box grows, lines break after separators or, in a run with
 // none, anywhere), and the box stays within the screen's work area.
@@ -289,6 +326,67 @@ TEST(MessageBox, ButtonsAndKeysGiveTheirResults) {
         });
         EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, "text", 350, 160), entry.expected)
             << KindName(entry.kind) << " " << action;
+    }
+}
+
+// A screen reader finds the box by its title, reads its message and its
+// buttons, and presses them.
+TEST(MessageBox, AssistiveToolsReadTheTextAndPressTheButtons) {
+    struct Case {
+        const char* language;
+        MessageBoxKind kind;
+        const char* pressed;
+        int expected;
+    };
+    const Case cases[] = {
+        {"English", MessageBoxKind::Question, "okbtn", IDOK},
+        {"Deutsch", MessageBoxKind::Question, "cancelbtn", IDCANCEL},
+        {"Deutsch", MessageBoxKind::Information, "okbtn", IDOK},
+    };
+    for (const Case& entry : cases) {
+        ScopedLanguage scoped(entry.language);
+        SectionMap& messages = LanguageManager::Instance().GetSection("Messages");
+        SectionMap& buttons = LanguageManager::Instance().GetSection("MessageBox");
+        const std::string where = std::string(entry.language) + " " + KindName(entry.kind);
+        const std::string text = messages["MSG0214"];
+        WindowImplBase::ScopedModalObserver observer([&](WindowImplBase& box) {
+            QAccessibleInterface* window = toolkit::AccessibleWindow(box);
+            ASSERT_NE(window, nullptr) << where;
+            EXPECT_EQ(window->text(QAccessible::Name).toStdString(), messages[CMessageBox::TitleKeyFor(entry.kind)])
+                << where;
+            std::map<std::string, QAccessibleInterface*> buttonsByName;
+            bool messageRead = false;
+            for (int index = 0; index < window->childCount(); ++index) {
+                QAccessibleInterface* child = window->child(index);
+                const std::string name = child->text(QAccessible::Name).toStdString();
+                if (child->role() == QAccessible::Button) buttonsByName[name] = child;
+                messageRead = messageRead || (child->role() == QAccessible::StaticText && name == text);
+            }
+            EXPECT_TRUE(messageRead) << where;
+            const std::string pressedName = buttons[entry.pressed];
+            ASSERT_EQ(buttonsByName.count(pressedName), 1u) << where << " " << pressedName;
+            EXPECT_EQ(buttonsByName.count(buttons["okbtn"]), 1u) << where;
+            buttonsByName[pressedName]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        });
+        EXPECT_EQ(CMessageBox::Show(entry.kind, nullptr, text, 350, 160), entry.expected) << where;
+    }
+}
+
+TEST(LanguageTexts, SizesTakeTheLanguagesDecimalSeparator) {
+    struct Case {
+        const char* language;
+        const char* separator;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"English", ".", "14.90 GB"},
+        {"Deutsch", ",", "14,90 GB"},
+        {"NoSuchLanguage", ".", "14.90 GB"},  // a language without one
+    };
+    for (const Case& entry : cases) {
+        ScopedLanguage scoped(entry.language);
+        EXPECT_EQ(DecimalSeparator(), entry.separator) << entry.language;
+        EXPECT_EQ(SizeText(16000000000, DecimalSeparator()), entry.size) << entry.language;
     }
 }
 

@@ -73,12 +73,16 @@ void CMenuWnd::PlaceBeside(const Rect& anchor, bool preferLeft) {
     if (menu == nullptr) return;
     const toolkit::Size size = menu->NeededSize(layoutWidth_);
     ResizeClient(size.cx, size.cy);
-    const Rect area = WorkAreaAt({anchor.left, anchor.top});
+    // The outermost menu opens at the point it was asked for, on the
+    // screen's work area; sub-menus stay where they can be seen.
+    const Point corner{anchor.left, anchor.top};
+    const Rect subMenuArea = PopupAreaAt(corner);
+    const Rect area = parentMenu_ != nullptr ? subMenuArea : WorkAreaAt(corner);
     const MenuPlacement placement = PlaceMenu(anchor, size, area, preferLeft);
     MoveWindow(placement.rect.left, placement.rect.top);
     // Sub-menus keep going the way this one went, and go left where one as
     // wide as the layout would not fit on the right.
-    menu->SetSubMenusOpenLeft(placement.left || placement.rect.right + layoutWidth_ > area.right);
+    menu->SetSubMenusOpenLeft(placement.left || placement.rect.right + layoutWidth_ > subMenuArea.right);
 }
 
 void CMenuWnd::Notify(toolkit::TNotifyUI& msg) {

@@ -109,7 +109,7 @@ private:
     static std::string Text(int number, int column) {
         switch (column) {
             case 1: return FormatText("IMG_%04d.jpg", number);
-            case 2: return SizeText(Bytes(number));
+            case 2: return SizeText(Bytes(number), DecimalSeparator());
             case 3: return FormatText("2024-%02d-%02d 10:%02d:00", number % 12 + 1, number % 28 + 1, number % 60);
             case 4: return "jpg";
             default: return {};
@@ -241,7 +241,7 @@ private:
                  "camera-card.img"));
         list->SetCellControl(
             rowOf(image), 2,
-            Cell("font=\"5\" align=\"center\" endellipsis=\"true\"", SizeText(59 * kGiB)));
+            Cell("font=\"5\" align=\"center\" endellipsis=\"true\"", SizeText(59 * kGiB, DecimalSeparator())));
         list->SelectItem(2);
     }
 
@@ -255,7 +255,7 @@ private:
         bar->SetValue(
             static_cast<int>(static_cast<double>(used) / static_cast<double>(total) * 100));
         cell->Add(bar);
-        cell->Add(Cell("font=\"2\" align=\"center\" textcolor=\"#FF6B7785\"", SizeText(total)));
+        cell->Add(Cell("font=\"2\" align=\"center\" textcolor=\"#FF6B7785\"", SizeText(total, DecimalSeparator())));
         return cell;
     }
 

@@ -1,6 +1,8 @@
 #include "ui/formatting/display_text.h"
 
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 
 namespace korvane::ui {
 namespace {
@@ -14,15 +16,20 @@ std::string Format(const char* format, Arguments... arguments) {
 
 }  // namespace
 
-std::string SizeText(std::int64_t bytes) {
-    constexpr double kKilo = 1024.0;
+std::string SizeText(std::int64_t bytes, std::string_view decimalSeparator) {
     if (bytes < 0) return Format("%d Bytes", static_cast<std::int32_t>(bytes & 0xFFFFFFFF));
     if (bytes < 1024) return Format("%d Bytes", static_cast<int>(bytes));
-    const auto value = static_cast<double>(bytes);
-    if (bytes < (std::int64_t{1} << 20)) return Format("%.2f KB", value / kKilo);
-    if (bytes < (std::int64_t{1} << 30)) return Format("%.2f MB", value / (kKilo * kKilo));
-    if (bytes < (std::int64_t{1} << 40)) return Format("%.2f GB", value / (kKilo * kKilo * kKilo));
-    return Format("%.2f TB", value / (kKilo * kKilo * kKilo * kKilo));
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    std::size_t unit = 0;
+    double value = static_cast<double>(bytes) / 1024;
+    for (; unit + 1 < std::size(units) && bytes >= (std::int64_t{1} << (10 * (unit + 2))); ++unit) value /= 1024;
+    // to_chars writes "." in every locale; the language chooses the mark.
+    char number[64];
+    const auto written = std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 2);
+    std::string text(number, written.ptr);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) text.replace(point, 1, decimalSeparator);
+    return text + " " + units[unit];
 }
 
 std::string DurationText(std::int64_t seconds) {

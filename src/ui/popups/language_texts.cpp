@@ -10,4 +10,9 @@ void ApplyLanguageSection(toolkit::CPaintManagerUI& manager, const std::string& 
     }
 }
 
+std::string DecimalSeparator() {
+    const std::string& separator = LanguageManager::Instance().GetSection("Format")["DecimalSeparator"];
+    return separator.empty() ? "." : separator;
+}
+
 }  // namespace korvane::ui

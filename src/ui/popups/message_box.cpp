@@ -54,6 +54,7 @@ void CMessageBox::FitToMessage() {
     constexpr int kMaxHeightPercent = 80;
     auto* message = FindControl<toolkit::CLabelUI>("message");
     if (message == nullptr) return;
+    LevelFirstLineWithIcon(*message);
     Layout();
     const toolkit::Size client = GetClientSize();
     const toolkit::Rect area = message->TextArea();
@@ -67,6 +68,16 @@ void CMessageBox::FitToMessage() {
     }
     const int height = std::clamp(message->TextSizeAt(width - frame.cx).cy + frame.cy, client.cy, maxHeight);
     if (width != client.cx || height != client.cy) ResizeClient(width, height);
+}
+
+void CMessageBox::LevelFirstLineWithIcon(toolkit::CLabelUI& message) {
+    // The line's height follows the system's font size.
+    const toolkit::CControlUI* icon = FindControl("icon");
+    if (icon == nullptr) return;
+    const int line = m_pm.MeasureText("X", message.GetFont()).cy;
+    toolkit::Rect padding = message.GetTextPadding();
+    padding.top = std::max(0, icon->GetPadding().top + (icon->GetFixedHeight() - line) / 2);
+    message.SetTextPadding(padding);
 }
 
 void CMessageBox::OnWindowInit() { ApplySection("MessageBox"); }

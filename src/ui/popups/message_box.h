@@ -4,6 +4,10 @@
 
 #include "ui/popups/pop_up_wnd.h"
 
+namespace korvane::toolkit {
+class CLabelUI;
+}
+
 namespace korvane::ui {
 
 // The kinds of message box; any other value shows as Error.
@@ -34,6 +38,9 @@ protected:
 
 private:
     void FitToMessage();
+    // Moves the message down so that the middle of its first line is level
+    // with the icon's middle.
+    void LevelFirstLineWithIcon(toolkit::CLabelUI& message);
 };
 
 }  // namespace korvane::ui

@@ -49,8 +49,8 @@ struct Builder {
             const std::string_view tag = child.name();
             if (tag == "Font") {
                 FontInfo font;
-                font.name = child.attribute("name").as_string("DejaVu Sans");
-                font.size = child.attribute("size").as_int(12);
+                font.name = child.attribute("name").as_string();
+                font.SetSize(child.attribute("size").as_string());
                 font.bold = ParseBool(child.attribute("bold").as_string());
                 font.underline = ParseBool(child.attribute("underline").as_string());
                 font.italic = ParseBool(child.attribute("italic").as_string());

@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include "ui/toolkit/accessible_window.h"
 #include "ui/toolkit/message_queue.h"
 #include "ui/toolkit/paint_context_impl.h"
 #include "ui/toolkit/window_host.h"
@@ -61,6 +62,12 @@ public:
         }
     }
     bool IsWindowThread() const override { return QThread::currentThread() == widget_->thread(); }
+    void FocusMoved(CControlUI* control) override {
+        if (widget_ != nullptr) widget_->Accessible().AnnounceFocus(control);
+    }
+    void ControlGone(CControlUI* control) override {
+        if (widget_ != nullptr) widget_->Accessible().Forget(control);
+    }
 
 private:
     QPointer<HostWidget> widget_;
@@ -69,7 +76,8 @@ private:
 }  // namespace
 
 HostWidget::HostWidget(WindowImplBase* window, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), window_(window) {
+    : QWidget(parent, flags), window_(window), accessible_(std::make_unique<AccessibleControls>(this)) {
+    InstallAccessibleFactory();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,6 +12,8 @@
 
 namespace korvane::toolkit {
 
+class AccessibleControls;
+
 // The Qt widget of a window: draws the controls and turns Qt's input into
 // the toolkit's events and messages. With an outer margin the widget is
 // larger than the window: the window's client area sits inside the margin,
@@ -23,6 +25,10 @@ public:
 
     // The window object is going away or has closed: handle nothing more.
     void Detach() { window_ = nullptr; }
+    // The window's controls, or nullptr once it is detached.
+    CPaintManagerUI* Manager() const { return window_ != nullptr ? &window_->m_pm : nullptr; }
+    // What assistive tools see of the controls.
+    AccessibleControls& Accessible() const { return *accessible_; }
 
     // The margin as it applies now: none while maximised or full-screen.
     Rect Margin() const { return isMaximized() || isFullScreen() ? Rect{} : margin_; }
@@ -76,6 +82,7 @@ private:
     Rect margin_;
     Picture picture_;
     Point pictureOrigin_;
+    std::unique_ptr<AccessibleControls> accessible_;
 };
 
 // The window-system side of a window's paint manager: the widget draws,

@@ -34,7 +34,9 @@ struct Piece {
     int frame = 0;
     int width = 0;
     int height = 0;
+    // How far the piece reaches above and below the line's baseline.
     int ascent = 0;
+    int descent = 0;
 };
 
 struct Line {
@@ -42,6 +44,7 @@ struct Line {
     int width = 0;
     int height = 0;
     int ascent = 0;
+    int descent = 0;
 };
 
 QFont StyledFont(const CPaintManagerUI& manager, const RunStyle& style) {
@@ -57,15 +60,22 @@ void Measure(const CPaintManagerUI& manager, Piece& piece) {
         case Piece::Kind::Text: {
             const QFontMetrics metrics(StyledFont(manager, piece.style));
             piece.width = metrics.horizontalAdvance(piece.text);
-            piece.height = metrics.height();
             piece.ascent = metrics.ascent();
+            piece.descent = metrics.descent();
+            piece.height = piece.ascent + piece.descent;
             return;
         }
         case Piece::Kind::Image:
             if (piece.image != nullptr && !piece.image->isNull()) {
-                piece.width = piece.image->width() / std::max(piece.frames, 1);
-                piece.height = piece.image->height();
-                piece.ascent = piece.height;
+                const QSize size = LogicalSize(*piece.image);
+                piece.width = size.width() / std::max(piece.frames, 1);
+                piece.height = size.height();
+                // A picture among words has its middle where the text of its
+                // font has its middle, not its foot on the baseline.
+                const QFontMetrics metrics(StyledFont(manager, piece.style));
+                const int textMiddle = (metrics.ascent() - metrics.descent()) / 2;
+                piece.ascent = std::max(0, (piece.height + 1) / 2 + textMiddle);
+                piece.descent = std::max(0, piece.height - piece.ascent);
             }
             return;
         case Piece::Kind::Gap:
@@ -227,7 +237,8 @@ std::vector<Line> BreakLines(std::vector<Piece> pieces, int width, int emptyLine
         }
         line->width += piece.width;
         line->ascent = std::max(line->ascent, piece.ascent);
-        line->height = std::max(line->height, piece.height);
+        line->descent = std::max(line->descent, piece.descent);
+        line->height = line->ascent + line->descent;
         line->pieces.push_back(std::move(piece));
     }
     if (lines.back().height == 0) lines.back().height = lines.back().ascent = emptyLineHeight;
@@ -325,6 +336,12 @@ void PlacePieces(const CPaintManagerUI& manager, const std::vector<Line>& lines,
     }
 }
 
+// What a piece covers: from its top above the baseline to its foot below.
+Rect PieceArea(const Placement& placed) {
+    return {placed.box.left, placed.baseline - placed.piece.ascent, placed.box.right,
+            placed.baseline + placed.piece.descent};
+}
+
 }  // namespace
 
 Size MeasureMarkup(const CPaintManagerUI& manager, std::string_view text, int font, int width,
@@ -356,9 +373,11 @@ std::vector<TextLink> PaintMarkup(QPainter& painter, const CPaintManagerUI& mana
             painter.setPen(QColor::fromRgba(piece.style.color != 0 ? piece.style.color : color));
             painter.drawText(QPoint(box.left, placed.baseline), placed.shown);
         } else if (piece.kind == Piece::Kind::Image && piece.image != nullptr) {
-            const int top = box.top + (box.Height() - piece.height) / 2;
-            painter.drawImage(QRect(box.left, top, piece.width, piece.height), *piece.image,
-                              QRect(piece.frame * piece.width, 0, piece.width, piece.height));
+            // The frame in the picture's own pixels (two per pixel in an "@2x" one).
+            const double ratio = piece.image->devicePixelRatio();
+            const QRectF frame(piece.frame * piece.width * ratio, 0, piece.width * ratio, piece.height * ratio);
+            painter.drawImage(QRectF(PieceArea(placed).left, PieceArea(placed).top, piece.width, piece.height),
+                              *piece.image, frame);
         }
         if (piece.style.link >= 0) {
             TextLink& link = links[static_cast<std::size_t>(piece.style.link)];
@@ -378,7 +397,10 @@ std::vector<PlacedText> PlaceMarkup(const CPaintManagerUI& manager, const Rect& 
     const std::vector<Line> lines = LinesIn(manager, area, text, font, style, markup, linkValues);
     std::vector<PlacedText> placed;
     PlacePieces(manager, lines, area, style, [&](const Placement& placement) {
-        if (placement.piece.kind == Piece::Kind::Text) placed.push_back({placement.shown.toStdString(), placement.box});
+        const Piece::Kind kind = placement.piece.kind;
+        if (kind == Piece::Kind::Text || (kind == Piece::Kind::Image && placement.piece.image != nullptr)) {
+            placed.push_back({placement.shown.toStdString(), PieceArea(placement), kind == Piece::Kind::Image});
+        }
     });
     return placed;
 }

@@ -24,10 +24,12 @@ class CPaintManagerUI;
 Size MeasureMarkup(const CPaintManagerUI& manager, std::string_view text, int font, int width,
                    bool markup);
 
-// A piece of text (a word, or part of one) and where it is drawn.
+// A piece of text (a word, or part of one) or a picture, and what it
+// covers: a word from its font's ascent to its descent.
 struct PlacedText {
     std::string text;
     Rect area;
+    bool picture = false;
 };
 
 // Draws the text in the area with DT_ styles; returns the links.
@@ -35,8 +37,8 @@ std::vector<TextLink> PaintMarkup(QPainter& painter, const CPaintManagerUI& mana
                                   const Rect& area, std::string_view text, Color color, int font,
                                   unsigned style, bool markup);
 
-// Where PaintMarkup draws each piece of the text: the same layout, without
-// drawing.
+// Where PaintMarkup draws each piece of the text and each picture: the same
+// layout, without drawing.
 std::vector<PlacedText> PlaceMarkup(const CPaintManagerUI& manager, const Rect& area, std::string_view text,
                                     int font, unsigned style, bool markup);
 

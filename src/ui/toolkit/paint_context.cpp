@@ -11,8 +11,15 @@
 namespace korvane::toolkit {
 namespace {
 
-// Draws source into target keeping the corner edges at their size and
-// stretching (or tiling) the rest, like a nine-part frame.
+// The part of a picture in its own device pixels, for a part in pixels.
+QRectF DevicePart(const QImage& image, const QRect& part) {
+    const double ratio = image.devicePixelRatio();
+    return {part.left() * ratio, part.top() * ratio, part.width() * ratio, part.height() * ratio};
+}
+
+// Draws source (in pixels, as the layouts give it) into target keeping the
+// corner edges at their size and stretching (or tiling) the rest, like a
+// nine-part frame.
 void DrawNinePart(QPainter& painter, const QImage& image, const QRect& source, const QRect& target,
                   const Rect& corner, const ImageDescriptor& descriptor) {
     const int left = std::min(corner.left, source.width());
@@ -36,10 +43,11 @@ void DrawNinePart(QPainter& painter, const QImage& image, const QRect& source, c
             const bool tileX = descriptor.xtiled && column == 1;
             const bool tileY = descriptor.ytiled && row == 1;
             if (tileX || tileY) {
-                const QImage part = image.copy(from);
+                QImage part = image.copy(DevicePart(image, from).toRect());
+                part.setDevicePixelRatio(image.devicePixelRatio());
                 painter.drawTiledPixmap(to, QPixmap::fromImage(part));
             } else {
-                painter.drawImage(to, image, from);
+                painter.drawImage(QRectF(to), image, DevicePart(image, from));
             }
         }
     }
@@ -108,8 +116,9 @@ bool PaintContext::DrawImage(const Rect& controlArea, std::string_view descripto
     const ImageDescriptor descriptor = ImageDescriptor::Parse(descriptorText);
     const QImage* image = SkinImage(impl_.manager, descriptor.file);
     if (image == nullptr) return false;
-    QRect source = image->rect();
-    if (descriptor.hasSource) source = ToQRect(descriptor.source).intersected(image->rect());
+    const QRect whole(QPoint(0, 0), LogicalSize(*image));
+    QRect source = whole;
+    if (descriptor.hasSource) source = ToQRect(descriptor.source).intersected(whole);
     QRect target = ToQRect(controlArea);
     if (descriptor.hasDest) target = ToQRect(descriptor.dest.Offset(controlArea.left, controlArea.top));
     if (source.isEmpty() || target.isEmpty()) return true;

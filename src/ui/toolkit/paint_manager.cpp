@@ -3,12 +3,15 @@
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QWidget>
 #include <QObject>
 #include <QThread>
 #include <QTimerEvent>
 
 #include <algorithm>
 #include <chrono>
+#include <charconv>
 
 #include "ui/toolkit/attribute_values.h"
 #include "ui/toolkit/button.h"
@@ -33,7 +36,8 @@ struct CPaintManagerUI::Timers : QObject {
 
 namespace {
 
-const FontInfo kFallbackFont{"DejaVu Sans", 12};
+// The system's font, for windows whose layouts declare none.
+const FontInfo kFallbackFont;
 
 }  // namespace
 
@@ -204,6 +208,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         focus_ = control;
         TEventUI event{EventType::SetFocus, control};
         control->Event(event);
+        if (host_ != nullptr) host_->FocusMoved(control);
         SendNotify(control, "setfocus");
     }
 }
@@ -482,12 +487,42 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
     if (control == capture_) capture_ = nullptr;
     if (control == root_) root_ = nullptr;
     KillTimer(control);
+    if (host_ != nullptr) host_->ControlGone(control);
+}
+
+bool FontInfo::SetSize(std::string_view size) {
+    // from_chars reads numbers the same in every locale, but takes no "+".
+    const bool hasSign = !size.empty() && (size.front() == '+' || size.front() == '-');
+    const std::string_view number = !size.empty() && size.front() == '+' ? size.substr(1) : size;
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || number.empty()) return false;
+    const std::string_view rest(end, static_cast<std::size_t>(number.data() + number.size() - end));
+    if (rest == "%" && value > 0 && !hasSign) {
+        pixels = 0, scale = value / 100, pointDelta = 0;
+    } else if (!rest.empty()) {
+        return false;
+    } else if (hasSign) {
+        pixels = 0, scale = 1, pointDelta = value;
+    } else if (value >= 1) {
+        pixels = static_cast<int>(value), scale = 1, pointDelta = 0;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 QFont QtFont(const CPaintManagerUI& manager, int index) {
     const FontInfo& info = manager.GetFontInfo(index);
-    QFont font(QString::fromStdString(info.name));
-    font.setPixelSize(std::max(info.size, 1));
+    const QFont system = QGuiApplication::font();
+    QFont font(info.name.empty() ? system.family() : QString::fromStdString(info.name));
+    if (info.pixels > 0) {
+        font.setPixelSize(info.pixels);
+    } else {
+        // Fonts set in pixels have no point size; 9 points is Qt's own default.
+        const double systemPoints = system.pointSizeF() > 0 ? system.pointSizeF() : 9;
+        font.setPointSizeF(std::max(systemPoints * info.scale + info.pointDelta, 1.0));
+    }
     font.setBold(info.bold);
     font.setItalic(info.italic);
     font.setUnderline(info.underline);
@@ -497,7 +532,14 @@ QFont QtFont(const CPaintManagerUI& manager, int index) {
 
 const QImage* SkinImage(const CPaintManagerUI& manager, std::string_view file) {
     const SkinArchive* archive = manager.GetSkinArchive();
-    return archive != nullptr ? LoadSkinImage(*archive, file) : nullptr;
+    if (archive == nullptr) return nullptr;
+    QWidget* widget = manager.GetHost() != nullptr ? manager.GetHost()->Widget() : nullptr;
+    const double ratio = widget != nullptr ? widget->devicePixelRatioF()
+                         : qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    if (ratio >= 1.5) {
+        if (const QImage* sharp = LoadSkinImage(*archive, DoubleSizeName(file), 2)) return sharp;
+    }
+    return LoadSkinImage(*archive, file);
 }
 
 }  // namespace korvane::toolkit

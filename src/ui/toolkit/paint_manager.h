@@ -18,13 +18,22 @@ namespace korvane::toolkit {
 class SkinArchive;
 
 // A font of a window, as a layout's <Font> declares it; controls name fonts
-// by their index in the window's list.
+// by their index in the window's list. Without a name it is the system's
+// family; its size follows the system's (in points: the system's size times
+// scale, plus pointDelta) unless the layout gives it in pixels.
 struct FontInfo {
     std::string name;
-    int size = 12;  // pixels
+    int pixels = 0;  // 0: follows the system's size
+    double scale = 1;
+    double pointDelta = 0;
     bool bold = false;
     bool underline = false;
     bool italic = false;
+
+    // A layout's "size": "13" is pixels, "+1" or "-0.5" points more or less
+    // than the system's, "120%" a share of the system's; false (and the
+    // font unchanged) for anything else.
+    bool SetSize(std::string_view size);
 };
 
 // One window's controls: the tree, its layout and painting, mouse and key

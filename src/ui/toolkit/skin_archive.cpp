@@ -102,7 +102,16 @@ std::optional<std::string> SkinArchive::ReadFile(std::string_view name) const {
     return contents;
 }
 
-const QImage* LoadSkinImage(const SkinArchive& archive, std::string_view file) {
+std::string DoubleSizeName(std::string_view file) {
+    const std::size_t slash = file.rfind('/');
+    const std::size_t dot = file.rfind('.');
+    const std::size_t stem = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
+                                 ? dot
+                                 : file.size();
+    return std::string(file.substr(0, stem)) + "@2x" + std::string(file.substr(stem));
+}
+
+const QImage* LoadSkinImage(const SkinArchive& archive, std::string_view file, double ratio) {
     SkinArchive::ImageCache& cache = archive.Images();
     const std::lock_guard lock(cache.mutex);
     auto found = cache.images.find(file);
@@ -115,6 +124,7 @@ const QImage* LoadSkinImage(const SkinArchive& archive, std::string_view file) {
                 image.reset();
             } else {
                 *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                image->setDevicePixelRatio(ratio);
             }
         }
         found = cache.images.emplace(std::string(file), std::move(image)).first;

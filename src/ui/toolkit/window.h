@@ -13,6 +13,8 @@
 #include "ui/toolkit/notify.h"
 #include "ui/toolkit/paint_manager.h"
 
+class QAccessibleInterface;
+
 namespace korvane::toolkit {
 
 class SkinArchive;
@@ -96,6 +98,13 @@ public:
     // The part of the screen at a point that windows may use (without
     // panels and docks), in screen coordinates.
     static Rect WorkAreaAt(Point screenPoint);
+    // Where a pop-up of this window (a sub-menu of a menu) can go and be
+    // seen whole, in the coordinates windows are placed in: the work area
+    // at the point; where the window system does not tell a window where
+    // it is on the screen and places pop-ups relative to their parent
+    // (Wayland), the rectangle of the window that owns the pop-ups, the
+    // one area known to be on the screen.
+    Rect PopupAreaAt(Point screenPoint) const;
 
     // The window's shape (its rounded corners) as one span per row of the
     // client area, in client coordinates.
@@ -216,6 +225,7 @@ protected:
 
 private:
     friend class HostWidget;
+    friend QAccessibleInterface* AccessibleWindow(WindowImplBase& window);
     struct ModalState;
     LResult Dispatch(MessageId message, WParam wParam, LParam lParam);
     void DestroyWindow(int result);

@@ -62,6 +62,13 @@ Rect WindowImplBase::WorkAreaAt(Point screenPoint) {
     return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
+Rect WindowImplBase::PopupAreaAt(Point screenPoint) const {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return WorkAreaAt(screenPoint);
+    const WindowImplBase* owner = this;
+    while (owner->parent_ != nullptr && owner->GetWindowStyle().popup) owner = owner->parent_;
+    return owner->GetWindowRect();
+}
+
 void WindowImplBase::ApplySizeLimits() {
     if (widget_ == nullptr) return;
     const Rect margin = widget_->Margin();

@@ -15,6 +15,10 @@ struct CPaintManagerUI::Host {
     // Asks for a repaint; safe from any thread.
     virtual void RequestRepaint() = 0;
     virtual bool IsWindowThread() const = 0;
+    // The keyboard focus moved to the control.
+    virtual void FocusMoved(CControlUI* /*control*/) {}
+    // The control is going away.
+    virtual void ControlGone(CControlUI* /*control*/) {}
 };
 
 }  // namespace korvane::toolkit

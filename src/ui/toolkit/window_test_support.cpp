@@ -26,7 +26,10 @@ bool WindowImplBase::RenderToPng(const std::string& path) {
     Layout();
     // Drawn over nothing, so that the picture keeps what is translucent
     // (the shadow, the cut corners) as it is.
-    QImage picture(widget_->size(), QImage::Format_ARGB32_Premultiplied);
+    // At the screen's device pixels per pixel, as the window shows.
+    const qreal ratio = widget_->devicePixelRatioF();
+    QImage picture(widget_->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     widget_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     return picture.save(QString::fromStdString(path), "PNG");
