@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "layout_checks.h"
 #include "support/fixtures.h"
 #include "ui/languages/language_manager.h"
 #include "ui/popups/message_box.h"
@@ -17,6 +18,7 @@ using toolkit::CControlUI;
 using toolkit::IDCANCEL;
 using toolkit::IDOK;
 using toolkit::WindowImplBase;
+using test::ExpectTidy;
 
 // The user's configuration goes to a temporary folder, so that switching
 // languages here never touches the real one. The language files are the
@@ -24,13 +26,13 @@ using toolkit::WindowImplBase;
 class UserConfigInTemporaryFolder : public ::testing::Environment {
 public:
     void SetUp() override {
-        folder_ = std::make_unique<test::TemporaryFolder>();
+        folder_ = std::make_unique<korvane::test::TemporaryFolder>();
         ::setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);
     }
     void TearDown() override { folder_.reset(); }
 
 private:
-    std::unique_ptr<test::TemporaryFolder> folder_;
+    std::unique_ptr<korvane::test::TemporaryFolder> folder_;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
 
@@ -40,30 +42,6 @@ public:
     explicit ScopedLanguage(const std::string& key) { LanguageManager::Instance().SetLanguage(key); }
     ~ScopedLanguage() { LanguageManager::Instance().SetLanguage("English"); }
 };
-
-// Every visible text fits its control, and no two visible siblings overlap.
-void ExpectTidy(CControlUI* control, const std::string& where) {
-    if (!control->IsVisible()) return;
-    if (auto* label = toolkit::As<toolkit::CLabelUI>(control)) {
-        EXPECT_TRUE(label->IsTextFitting()) << where << ": \"" << label->GetText() << "\" does not fit "
-                                            << control->GetName();
-    }
-    auto* container = toolkit::As<toolkit::CContainerUI>(control);
-    if (container == nullptr) return;
-    for (int first = 0; first < container->GetCount(); ++first) {
-        CControlUI* child = container->GetItemAt(first);
-        ExpectTidy(child, where);
-        if (!child->IsVisible() || child->IsFloat()) continue;
-        const toolkit::Rect& area = child->GetPos();
-        EXPECT_EQ(area.Intersect(control->GetPos()), area) << where << ": " << child->GetName() << " sticks out";
-        for (int second = first + 1; second < container->GetCount(); ++second) {
-            CControlUI* other = container->GetItemAt(second);
-            if (!other->IsVisible() || other->IsFloat()) continue;
-            EXPECT_FALSE(area.Intersects(other->GetPos())) << where << ": " << child->GetName() << " overlaps "
-                                                          << other->GetName();
-        }
-    }
-}
 
 // The icon's middle is level with the middle of the message's first line.
 void ExpectIconLevelWithTheFirstLine(WindowImplBase& box, const std::string& where) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "ui/controls/assist_menu_wnd.h"
 #include "ui/controls/control_factory.h"
 #include "ui/controls/disk_list.h"
 #include "ui/languages/language_manager.h"
@@ -273,16 +272,7 @@ void CMainWnd::Ignore(TNotifyUI&) {}
 
 void CMainWnd::OnPartitionListTimer(TNotifyUI& msg) { mediaPage_.OnTimer(msg); }
 
-void CMainWnd::OnAssist(TNotifyUI& msg) {
-    const toolkit::Rect& button = msg.pSender->GetPos();
-    auto* menu = new CAssistMenuWnd();
-    if (!menu->Init(this, CAssistMenuWnd::kLayout, ClientToScreen({button.left, button.bottom}))) {
-        std::fprintf(stderr, "korvane: %s\n", menu->GetLastError().c_str());
-        delete menu;
-        return;
-    }
-    menu->OnItemClick += [this](TNotifyUI& item) { return OnAssistItem(item); };
-}
+void CMainWnd::OnAssist(TNotifyUI&) { OpenAssistMenu(); }
 
 // ---- window messages ----
 
@@ -308,6 +298,20 @@ void CMainWnd::OnSize(WParam state) {
 }
 
 // ---- the assist menu ----
+
+CAssistMenuWnd* CMainWnd::OpenAssistMenu() {
+    CControlUI* button = FindControl("BtnAssist");
+    if (button == nullptr) return nullptr;
+    const toolkit::Rect& area = button->GetPos();
+    auto* menu = new CAssistMenuWnd();
+    if (!menu->Init(this, CAssistMenuWnd::kLayout, ClientToScreen({area.left, area.bottom}))) {
+        std::fprintf(stderr, "korvane: %s\n", menu->GetLastError().c_str());
+        delete menu;
+        return nullptr;
+    }
+    menu->OnItemClick += [this](TNotifyUI& item) { return OnAssistItem(item); };
+    return menu;
+}
 
 bool CMainWnd::OnAssistItem(TNotifyUI& msg) {
     const std::string& item = NameOf(msg.pSender);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/source_catalogue.h"
+#include "ui/controls/assist_menu_wnd.h"
 #include "ui/controls/wnd_shadow.h"
 #include "ui/toolkit/window.h"
 #include "ui/windows/file_type_page.h"
@@ -37,6 +38,8 @@ public:
 
     // Brings the window back in its normal state, in front, with the keys.
     void ShowNormal();
+    // Opens the assist menu under its button; null when it cannot be made.
+    CAssistMenuWnd* OpenAssistMenu();
 
 protected:
     std::string GetWindowClassName() const override { return "FileRecoveryWnd"; }
