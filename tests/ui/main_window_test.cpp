@@ -48,6 +48,18 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserCon
 
 std::string Message(const char* key) { return LanguageManager::Instance().GetSection("Messages")[key]; }
 
+// The files a scan found, as the result page is told.
+constexpr std::size_t kFound = 1234;
+
+// The result page's hint: the language's text with the number in it.
+void ExpectFoundFilesHint(const std::string& shown, const std::string& where) {
+    const std::string format = Message("MSG0802");
+    const std::size_t placeholder = format.find("%s");
+    ASSERT_NE(placeholder, std::string::npos) << where;
+    EXPECT_EQ(shown.substr(0, placeholder), format.substr(0, placeholder)) << where;
+    EXPECT_NE(shown.find(std::to_string(kFound)), std::string::npos) << where;
+}
+
 class MainWindow : public ::testing::Test {
 public:
     void SetUp() override {
@@ -139,7 +151,7 @@ TEST_F(MainWindow, EachPageSetsTheControlsAroundItForTheMode) {
          [](MainWindow& w) {
              w.Click("BtnDeepRecovery");
              w.Window().Pages().NoteScanStart();
-             w.Window().Pages().ShowFoundFiles();
+             w.Window().Pages().ShowFoundFiles(kFound);
          },
          3,
          {"ToolBar2", "ToolBar3", "BtnRecover", "SelectedFileInfo", "TabRecover"},
@@ -156,6 +168,7 @@ TEST_F(MainWindow, EachPageSetsTheControlsAroundItForTheMode) {
         EXPECT_EQ(Find("Txt1")->GetText(), Message(check.title)) << check.what;
         EXPECT_EQ(Find("TabScan")->GetText(), Message(check.tabScan)) << check.what;
         EXPECT_EQ(Window().FindControl<toolkit::CLabelUI>("Txt1")->GetTextColor(), check.titleColor) << check.what;
+        if (check.page == 3) ExpectFoundFilesHint(Find("Txt2")->GetText(), check.what);
     }
 }
 
@@ -202,7 +215,7 @@ TEST_F(MainWindow, StepBackLeadsToThePageTheUserCameFrom) {
         }
         if (check.scan) {
             Window().Pages().NoteScanStart();
-            Window().Pages().ShowFoundFiles();
+            Window().Pages().ShowFoundFiles(kFound);
             ASSERT_EQ(Page(), 3) << check.what;
         }
         Click("BtnPrev");
@@ -300,7 +313,7 @@ const PageRoute kPageRoutes[] = {
      [](MainWindow& w) {
          w.Click("BtnDeepRecovery");
          w.Window().Pages().NoteScanStart();
-         w.Window().Pages().ShowFoundFiles();
+         w.Window().Pages().ShowFoundFiles(kFound);
      }},
 };
 
@@ -342,6 +355,7 @@ TEST_F(MainWindow, ALanguageChosenInTheAssistMenuRewritesTheTextsOfThePageShowin
         for (const auto& [control, key] : check.messages) {
             EXPECT_EQ(Find(control)->GetText(), Message(key)) << check.page << ": " << control;
         }
+        if (std::string_view(check.page) == "results") ExpectFoundFilesHint(Find("Txt2")->GetText(), check.page);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "ui/windows/main_wnd_pages.h"
 
+#include <string>
+
 #include "ui/languages/language_manager.h"
+#include "ui/languages/message_format.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/container.h"
 #include "ui/toolkit/option.h"
@@ -122,6 +125,11 @@ void CMainWndPages::RewriteTexts(PageMode mode) {
     write("TabScan", look.tabScanText);
     write("Txt1", look.title);
     write("Txt2", look.hint);
+    if (column == kResultColumn) {
+        // The number stands out in the page's colour.
+        const std::string number = "{f 7}{c #FF316D1E}" + std::to_string(found_) + "{/c}{/f}";
+        window_.FindControl("Txt2")->SetText(FormatText(messages["MSG0802"], number));
+    }
 }
 
 void CMainWndPages::StepBack() {
@@ -151,7 +159,8 @@ void CMainWndPages::StepForward() {
     }
 }
 
-void CMainWndPages::ShowFoundFiles() {
+void CMainWndPages::ShowFoundFiles(std::size_t found) {
+    found_ = found;
     window_.FindControl("TabRecover")->SetEnabled(true);
     SelectTab("TabRecover", kResultPage);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "ui/toolkit/window.h"
 #include "ui/windows/page_mode.h"
 
@@ -29,8 +31,9 @@ public:
     // A scan starts: stepping back from its results leads to the page it
     // was started from.
     void NoteScanStart() { scannedFromTypePage_ = Current() == kFileTypePage; }
-    // Found files have arrived: the result page becomes reachable and shows.
-    void ShowFoundFiles();
+    // Found files have arrived: the result page becomes reachable and shows
+    // how many there are.
+    void ShowFoundFiles(std::size_t found);
 
 private:
     // Selects a step tab, whose notification shows its page; a tab already
@@ -40,6 +43,7 @@ private:
     toolkit::WindowImplBase& window_;
     PageMode mode_ = PageMode::kRecovery;
     bool scannedFromTypePage_ = false;
+    std::size_t found_ = 0;
 };
 
 }  // namespace korvane::ui
