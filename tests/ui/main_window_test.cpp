@@ -413,6 +413,9 @@ TEST_F(MainWindow, EveryPageIsTidyInEachLanguageAndSize) {
                 if (maximized) {
                     Click("maxbtn");
                     ASSERT_TRUE(toolkit::PumpMessagesUntil([&] { return Window().IsMaximized(); }, 5000));
+                    // The screen without a display is smaller than the
+                    // window; a desktop's screen gives it this much.
+                    Window().ResizeClient(1600, 900);
                 }
                 route.reach(*this);
                 Window().Layout();
