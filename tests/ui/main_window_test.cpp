@@ -411,11 +411,13 @@ TEST_F(MainWindow, EveryPageIsTidyInEachLanguageAndSize) {
                 LanguageManager::Instance().SetLanguage(language);
                 Window().SendMessage(WM_LANGUAGE_CHANGED);
                 if (maximized) {
+                    // The screen without a display is smaller than the
+                    // window and leaves its size as it is; this is what a
+                    // desktop's screen gives it.
+                    Window().ResizeClient(1600, 900);
                     Click("maxbtn");
                     ASSERT_TRUE(toolkit::PumpMessagesUntil([&] { return Window().IsMaximized(); }, 5000));
-                    // The screen without a display is smaller than the
-                    // window; a desktop's screen gives it this much.
-                    Window().ResizeClient(1600, 900);
+                    ASSERT_TRUE(Find("restorebtn")->IsVisible());
                 }
                 route.reach(*this);
                 Window().Layout();
