@@ -30,22 +30,6 @@ using toolkit::CControlUI;
 using toolkit::COptionUI;
 using toolkit::WindowImplBase;
 
-// The user's configuration (the language choice) goes to a temporary
-// folder; the language files are the program's own, copied beside this
-// test.
-class UserConfigInTemporaryFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        folder_ = std::make_unique<korvane::test::TemporaryFolder>();
-        ::setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);
-    }
-    void TearDown() override { folder_.reset(); }
-
-private:
-    std::unique_ptr<korvane::test::TemporaryFolder> folder_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
-
 std::string Message(const char* key) { return LanguageManager::Instance().GetSection("Messages")[key]; }
 
 // The files a scan found, as the result page is told.

@@ -20,22 +20,6 @@ using toolkit::IDOK;
 using toolkit::WindowImplBase;
 using test::ExpectTidy;
 
-// The user's configuration goes to a temporary folder, so that switching
-// languages here never touches the real one. The language files are the
-// program's own, copied beside this test.
-class UserConfigInTemporaryFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        folder_ = std::make_unique<korvane::test::TemporaryFolder>();
-        ::setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);
-    }
-    void TearDown() override { folder_.reset(); }
-
-private:
-    std::unique_ptr<korvane::test::TemporaryFolder> folder_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
-
 // Switches the process's language for one test and back.
 class ScopedLanguage {
 public:
