@@ -99,9 +99,8 @@ ends "$first" 10 || fail "closing the main window did not end the program cleanl
 [ ! -e "$XDG_RUNTIME_DIR/korvane.socket" ] || fail "the program left its socket behind"
 
 # Something holds the lock and never answers: a start says so and leaves.
-flock "$XDG_RUNTIME_DIR/korvane.lock" sleep 600 &
-started+=($!)
-sleep 0.5
+exec {lock}>"$XDG_RUNTIME_DIR/korvane.lock"
+flock -n "$lock" || fail "the lock is still held after the program ended"
 "$program" >"$out/third.log" 2>&1 &
 third=$!
 started+=("$third")
@@ -109,6 +108,9 @@ box=$(window_of "$third") || fail "no message that Korvane is running"
 eval "$(xdotool getwindowgeometry --shell "$box")"
 [ "$WIDTH" -lt 700 ] || fail "the start showed a window of $WIDTH x $HEIGHT instead of the message"
 shot 4-already-running >/dev/null
-xdotool key --window "$box" Escape
+# Escape answers the box, as its close button does.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdotool key Escape
 ends "$third" 10 || fail "the start did not leave cleanly after the message (status $?)"
+exec {lock}>&-
 echo "korvane-session: every step did what it should"

@@ -164,7 +164,7 @@ TEST_F(MainWindow, TheModeButtonsSetTheModesOfTheScanAndOfThePage) {
     EXPECT_EQ(Page(), 0);
     Click("BtnDeepRecovery");
     EXPECT_EQ(Window().GetPageMode(), PageMode::kRecovery);
-    EXPECT_EQ(Window().GetScanMode(), CMainWnd::ScanMode::kDeep);
+    EXPECT_EQ(Window().GetScanMode(), app::ScanMode::kDeep);
     EXPECT_NE(Find("TabScan")->GetForeImage().find("Controls.png"), std::string::npos);
 }
 

@@ -198,12 +198,12 @@ void CMainWnd::ShowNormal() {
 // ---- clicks ----
 
 void CMainWnd::OnDeletedRecovery(TNotifyUI&) {
-    scanMode_ = ScanMode::kQuick;
+    scanMode_ = app::ScanMode::kQuick;
     ChooseMode(PageMode::kRecovery);
 }
 
 void CMainWnd::OnDeepRecovery(TNotifyUI&) {
-    scanMode_ = ScanMode::kDeep;
+    scanMode_ = app::ScanMode::kDeep;
     ChooseMode(PageMode::kRecovery);
 }
 

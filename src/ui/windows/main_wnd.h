@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine_factory.h"
 #include "app/source_catalogue.h"
 #include "ui/controls/assist_menu_wnd.h"
 #include "ui/controls/wnd_shadow.h"
@@ -25,14 +26,10 @@ inline constexpr toolkit::MessageId WM_SHOW_INSTANCE = 1040;
 // do their work through their own classes and the application layer.
 class CMainWnd : public toolkit::WindowImplBase {
 public:
-    // How a scan looks for files: the file system's records only, or every
-    // sector as well.
-    enum class ScanMode { kQuick = 0, kDeep = 1 };
-
     explicit CMainWnd(app::SourceCatalogue& sources);
 
     PageMode GetPageMode() const { return pageMode_; }
-    ScanMode GetScanMode() const { return scanMode_; }
+    app::ScanMode GetScanMode() const { return scanMode_; }
     CMediaPage& MediaPage() { return mediaPage_; }
     CMainWndPages& Pages() { return pages_; }
 
@@ -108,7 +105,7 @@ private:
     void ApplyLanguage();
 
     PageMode pageMode_ = PageMode::kRecovery;
-    ScanMode scanMode_ = ScanMode::kDeep;
+    app::ScanMode scanMode_ = app::ScanMode::kDeep;
     CMediaPage mediaPage_;
     CMainWndPages pages_;
     CFileTypePage fileTypePage_;
