@@ -289,7 +289,7 @@ struct PageRoute {
     std::function<void(MainWindow&)> reach;
 };
 const PageRoute kPageRoutes[] = {
-    {"mode", [](MainWindow&) {}},
+    {"mode", [](MainWindow& w) { w.Window().SimulateMouseMove(Centre(w.Find("BtnDeepRecovery"))); }},
     {"media", [](MainWindow& w) { w.Click("BtnDeepRecovery"); }},
     {"media-image", [](MainWindow& w) { w.Click("BtnCreateImageMode"); }},
     {"file-types", [](MainWindow& w) { w.ShowFileTypes(); }},

@@ -4,8 +4,10 @@
 //   korvane [IMAGE...]   opens the main window with the image files loaded
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/source_catalogue.h"
 #include "app/user_scan_log.h"
@@ -53,7 +55,12 @@ int Run(int argc, char** argv) {
         }
         window->CenterWindow();
         window->ShowWindow();
-        for (int index = 1; index < argc; ++index) window->MediaPage().AddImage(argv[index]);
+        // Named from where the program was started; the list keeps where they are.
+        for (int index = 1; index < argc; ++index) {
+            std::error_code error;
+            const std::filesystem::path image = std::filesystem::absolute(argv[index], error);
+            window->MediaPage().AddImage(error ? argv[index] : image.string());
+        }
         instance.Listen([handle = window->GetHWND()] { return toolkit::PostMessage(handle, WM_SHOW_INSTANCE); });
         toolkit::RunMessageLoop();
     }
