@@ -4,7 +4,9 @@
 
 namespace korvane::app {
 
-void ChooseFileTypes(std::string_view extensions, void* option) { results::ChooseExtensions(extensions, option); }
+void ChooseFileTypes(std::string_view extensions, void* option) {
+    results::ChooseExtensions(extensions, option);
+}
 
 void UnchooseFileTypes(std::string_view extensions) { results::UnchooseExtensions(extensions); }
 

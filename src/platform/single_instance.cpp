@@ -8,10 +8,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -57,7 +57,8 @@ bool Receive(int fd, std::string_view expected, int timeoutMs) {
         pollfd wait{fd, POLLIN, 0};
         if (::poll(&wait, 1, timeoutMs) <= 0) return false;
         char buffer[16];
-        const ssize_t count = ::recv(fd, buffer, std::min(sizeof(buffer), expected.size() - received.size()), 0);
+        const ssize_t count =
+            ::recv(fd, buffer, std::min(sizeof(buffer), expected.size() - received.size()), 0);
         if (count <= 0) return false;
         received.append(buffer, static_cast<std::size_t>(count));
     }
@@ -70,14 +71,15 @@ bool Send(int fd, std::string_view text) {
 
 }  // namespace
 
-std::string PrivateRuntimeFolder(std::string_view runtimeFolder, const std::string& fallbackParent) {
+std::string PrivateRuntimeFolder(std::string_view runtimeFolder,
+                                 const std::string& fallbackParent) {
     if (!runtimeFolder.empty()) return std::string(runtimeFolder);
     const uid_t user = ::getuid();
     const std::string folder = fallbackParent + "/korvane-" + std::to_string(user);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user ||
-        (status.st_mode & 077) != 0) {
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != user || (status.st_mode & 077) != 0) {
         return {};
     }
     return folder;
@@ -92,7 +94,8 @@ std::string PrivateRuntimeFolder() {
 // thread to end it.
 class SingleInstance::Listener {
 public:
-    Listener(int socket, std::function<bool()> onShow) : socket_(socket), onShow_(std::move(onShow)) {
+    Listener(int socket, std::function<bool()> onShow)
+        : socket_(socket), onShow_(std::move(onShow)) {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) == 0) {
             wakeRead_.Reset(ends[0]);
@@ -119,7 +122,8 @@ private:
             if (waits[1].revents != 0) return;
             FileDescriptor client(::accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (client.Get() < 0) continue;
-            if (Receive(client.Get(), kShowRequest, kRequestTimeoutMs) && onShow_()) Send(client.Get(), kShownAnswer);
+            if (Receive(client.Get(), kShowRequest, kRequestTimeoutMs) && onShow_())
+                Send(client.Get(), kShownAnswer);
         }
     }
 
@@ -167,8 +171,8 @@ bool SingleInstance::AskFirstToShow(int timeoutMs) const {
     const std::optional<sockaddr_un> address = SocketAddress(socketPath_);
     if (!address) return false;
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.Get() < 0 ||
-        ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
+    if (socket.Get() < 0 || ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&*address),
+                                      sizeof(*address)) != 0) {
         return false;
     }
     return Send(socket.Get(), kShowRequest) && Receive(socket.Get(), kShownAnswer, timeoutMs);

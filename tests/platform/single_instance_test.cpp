@@ -99,11 +99,13 @@ TEST(PrivateRuntimeFolder, RefusesAFallbackOthersCouldStandIn) {
         void (*plant)(const std::string& path);
     };
     const Case cases[] = {
-        {"open to everyone", [](const std::string& path) {
+        {"open to everyone",
+         [](const std::string& path) {
              ::mkdir(path.c_str(), 0700);
              ::chmod(path.c_str(), 0777);
          }},
-        {"a link to another folder", [](const std::string& path) { ::symlink("/tmp", path.c_str()); }},
+        {"a link to another folder",
+         [](const std::string& path) { ::symlink("/tmp", path.c_str()); }},
         {"a plain file", [](const std::string& path) { test::WriteWholeFile(path, {'x'}); }},
     };
     for (const Case& check : cases) {

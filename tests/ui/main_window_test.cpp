@@ -1,5 +1,3 @@
-#include "ui/windows/main_wnd.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "ui/toolkit/container.h"
 #include "ui/toolkit/label.h"
 #include "ui/toolkit/option.h"
+#include "ui/windows/main_wnd.h"
 
 namespace korvane::ui {
 namespace {
@@ -30,7 +29,9 @@ using toolkit::CControlUI;
 using toolkit::COptionUI;
 using toolkit::WindowImplBase;
 
-std::string Message(const char* key) { return LanguageManager::Instance().GetSection("Messages")[key]; }
+std::string Message(const char* key) {
+    return LanguageManager::Instance().GetSection("Messages")[key];
+}
 
 // The files a scan found, as the result page is told.
 constexpr std::size_t kFound = 1234;
@@ -84,7 +85,8 @@ public:
         for (int row = 1; row < container->GetCount(); ++row) {
             auto* cells = toolkit::As<toolkit::CContainerUI>(container->GetItemAt(row));
             for (int index = 0; cells != nullptr && index < cells->GetCount(); ++index) {
-                if (auto* option = toolkit::As<COptionUI>(cells->GetItemAt(index))) options.push_back(option);
+                if (auto* option = toolkit::As<COptionUI>(cells->GetItemAt(index)))
+                    options.push_back(option);
             }
         }
         return options;
@@ -104,33 +106,47 @@ struct PageCase {
     int page;
     std::vector<const char*> shown;
     std::vector<const char*> hidden;
-    const char* title;      // Txt1's key; none on the mode page
-    const char* tabScan;    // TabScan's key, where the page writes it
+    const char* title;    // Txt1's key; none on the mode page
+    const char* tabScan;  // TabScan's key, where the page writes it
     toolkit::Color titleColor;
 };
 
 TEST_F(MainWindow, EachPageSetsTheControlsAroundItForTheMode) {
     const PageCase cases[] = {
-        {"mode page at start", [](MainWindow&) {}, 0,
+        {"mode page at start",
+         [](MainWindow&) {},
+         0,
          {"SubBar1"},
-         {"ToolBar2", "ToolBar3", "ToolBtn", "SubBar2", "Txt1", "Txt2"}, nullptr, nullptr, 0},
-        {"media page for recovery", [](MainWindow& w) { w.Click("BtnDeepRecovery"); }, 1,
-         {"ToolBar2", "ToolBar3", "ToolBtn", "SubBar2", "Txt1", "Txt2", "BtnScan", "BtnAdvanceScan", "BtnLoadImage",
-          "TabFileType", "TabRecover"},
-         {"SubBar1", "BtnRecover", "BtnCreateImage", "SelectedFileInfo"}, "MSG0501", "MSG0503", 0xFF0089BE},
-        {"media page for an image", [](MainWindow& w) { w.Click("BtnCreateImageMode"); },
+         {"ToolBar2", "ToolBar3", "ToolBtn", "SubBar2", "Txt1", "Txt2"},
+         nullptr,
+         nullptr,
+         0},
+        {"media page for recovery",
+         [](MainWindow& w) { w.Click("BtnDeepRecovery"); },
+         1,
+         {"ToolBar2", "ToolBar3", "ToolBtn", "SubBar2", "Txt1", "Txt2", "BtnScan", "BtnAdvanceScan",
+          "BtnLoadImage", "TabFileType", "TabRecover"},
+         {"SubBar1", "BtnRecover", "BtnCreateImage", "SelectedFileInfo"},
+         "MSG0501",
+         "MSG0503",
+         0xFF0089BE},
+        {"media page for an image",
+         [](MainWindow& w) { w.Click("BtnCreateImageMode"); },
          1,
          {"ToolBar2", "ToolBar3", "ToolBtn", "SubBar2", "Txt1", "Txt2", "BtnCreateImage"},
-         {"SubBar1", "BtnScan", "BtnAdvanceScan", "BtnLoadImage", "BtnRecover", "TabFileType", "TabRecover",
-          "SelectedFileInfo"},
-         "MSG0212", "MSG0211", 0xFF0089BE},
+         {"SubBar1", "BtnScan", "BtnAdvanceScan", "BtnLoadImage", "BtnRecover", "TabFileType",
+          "TabRecover", "SelectedFileInfo"},
+         "MSG0212",
+         "MSG0211",
+         0xFF0089BE},
         {"file-type page",
-         [](MainWindow& w) {
-             w.ShowFileTypes();
-         },
+         [](MainWindow& w) { w.ShowFileTypes(); },
          2,
          {"ToolBar2", "ToolBar3", "BtnScan", "TabFileType"},
-         {"BtnAdvanceScan", "BtnLoadImage", "BtnRecover", "SelectedFileInfo"}, "MSG0601", "MSG0503", 0xFFE47100},
+         {"BtnAdvanceScan", "BtnLoadImage", "BtnRecover", "SelectedFileInfo"},
+         "MSG0601",
+         "MSG0503",
+         0xFFE47100},
         {"result page",
          [](MainWindow& w) {
              w.Click("BtnDeepRecovery");
@@ -139,19 +155,25 @@ TEST_F(MainWindow, EachPageSetsTheControlsAroundItForTheMode) {
          },
          3,
          {"ToolBar2", "ToolBar3", "BtnRecover", "SelectedFileInfo", "TabRecover"},
-         {"BtnScan", "BtnAdvanceScan", "BtnLoadImage"}, "MSG0801", "MSG0503", 0xFF316D1E},
+         {"BtnScan", "BtnAdvanceScan", "BtnLoadImage"},
+         "MSG0801",
+         "MSG0503",
+         0xFF316D1E},
     };
     for (const PageCase& check : cases) {
         TearDown();
         SetUp();
         check.reach(*this);
         EXPECT_EQ(Page(), check.page) << check.what;
-        for (const char* name : check.shown) EXPECT_TRUE(Find(name)->IsVisible()) << check.what << ": " << name;
-        for (const char* name : check.hidden) EXPECT_FALSE(Find(name)->IsVisible()) << check.what << ": " << name;
+        for (const char* name : check.shown)
+            EXPECT_TRUE(Find(name)->IsVisible()) << check.what << ": " << name;
+        for (const char* name : check.hidden)
+            EXPECT_FALSE(Find(name)->IsVisible()) << check.what << ": " << name;
         if (check.title == nullptr) continue;
         EXPECT_EQ(Find("Txt1")->GetText(), Message(check.title)) << check.what;
         EXPECT_EQ(Find("TabScan")->GetText(), Message(check.tabScan)) << check.what;
-        EXPECT_EQ(Window().FindControl<toolkit::CLabelUI>("Txt1")->GetTextColor(), check.titleColor) << check.what;
+        EXPECT_EQ(Window().FindControl<toolkit::CLabelUI>("Txt1")->GetTextColor(), check.titleColor)
+            << check.what;
         if (check.page == 3) ExpectFoundFilesHint(Find("Txt2")->GetText(), check.what);
     }
 }
@@ -169,7 +191,8 @@ TEST_F(MainWindow, TheModeButtonsSetTheModesOfTheScanAndOfThePage) {
 }
 
 TEST_F(MainWindow, HoveringAModeButtonExplainsIt) {
-    const std::pair<const char*, const char*> cases[] = {{"BtnDeepRecovery", "MSG0103"}, {"BtnCreateImageMode", "MSG0104"}};
+    const std::pair<const char*, const char*> cases[] = {{"BtnDeepRecovery", "MSG0103"},
+                                                         {"BtnCreateImageMode", "MSG0104"}};
     for (const auto& [button, key] : cases) {
         Window().SimulateMouseMove(Centre(Find(button)));
         EXPECT_EQ(Find("TxtMainInfo")->GetText(), Message(key)) << button;
@@ -249,9 +272,10 @@ TEST_F(MainWindow, EnterAndEscapeDoNothing) {
 
 // How many of the types are of a category.
 std::size_t CountOf(const std::vector<std::string>& types, std::string_view category) {
-    return static_cast<std::size_t>(std::count_if(types.begin(), types.end(), [category](const std::string& type) {
-        return results::CategoryOf("x." + type) == category;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(types.begin(), types.end(), [category](const std::string& type) {
+            return results::CategoryOf("x." + type) == category;
+        }));
 }
 
 TEST_F(MainWindow, ACategoryBoxSetsItsTypesAndEachTypeChoosesOnlyItsOwnExtensions) {
@@ -289,7 +313,8 @@ struct PageRoute {
     std::function<void(MainWindow&)> reach;
 };
 const PageRoute kPageRoutes[] = {
-    {"mode", [](MainWindow& w) { w.Window().SimulateMouseMove(Centre(w.Find("BtnDeepRecovery"))); }},
+    {"mode",
+     [](MainWindow& w) { w.Window().SimulateMouseMove(Centre(w.Find("BtnDeepRecovery"))); }},
     {"media", [](MainWindow& w) { w.Click("BtnDeepRecovery"); }},
     {"media-image", [](MainWindow& w) { w.Click("BtnCreateImageMode"); }},
     {"file-types", [](MainWindow& w) { w.ShowFileTypes(); }},
@@ -331,15 +356,19 @@ TEST_F(MainWindow, ALanguageChosenInTheAssistMenuRewritesTheTextsOfThePageShowin
         CControlUI* german = languages->FindControl("Deutsch");
         ASSERT_NE(german, nullptr) << check.page;
         languages->SimulateClick(Centre(german));
-        ASSERT_TRUE(toolkit::PumpMessagesUntil([&] { return Find("BtnScan")->GetText() != englishScan; }, 5000))
+        ASSERT_TRUE(toolkit::PumpMessagesUntil(
+            [&] { return Find("BtnScan")->GetText() != englishScan; }, 5000))
             << check.page << ": the captions stay English";
         EXPECT_EQ(LanguageManager::Instance().CurrentLanguage(), "Deutsch");
-        EXPECT_EQ(Find("BtnScan")->GetText(), LanguageManager::Instance().GetSection("MainWnd")["BtnScan"]);
-        EXPECT_EQ(Find("TabFileType")->GetText(), LanguageManager::Instance().GetSection("MainWnd")["TabFileType"]);
+        EXPECT_EQ(Find("BtnScan")->GetText(),
+                  LanguageManager::Instance().GetSection("MainWnd")["BtnScan"]);
+        EXPECT_EQ(Find("TabFileType")->GetText(),
+                  LanguageManager::Instance().GetSection("MainWnd")["TabFileType"]);
         for (const auto& [control, key] : check.messages) {
             EXPECT_EQ(Find(control)->GetText(), Message(key)) << check.page << ": " << control;
         }
-        if (std::string_view(check.page) == "results") ExpectFoundFilesHint(Find("Txt2")->GetText(), check.page);
+        if (std::string_view(check.page) == "results")
+            ExpectFoundFilesHint(Find("Txt2")->GetText(), check.page);
     }
 }
 
@@ -353,7 +382,8 @@ TEST_F(MainWindow, TheTitleBarOffersMaximiseOrRestoreAsTheWindowIs) {
     EXPECT_FALSE(Find("restorebtn")->IsVisible());
     for (const Step& step : steps) {
         Click(step.button);
-        ASSERT_TRUE(toolkit::PumpMessagesUntil([&] { return Window().IsMaximized() == step.maximized; }, 5000))
+        ASSERT_TRUE(toolkit::PumpMessagesUntil(
+            [&] { return Window().IsMaximized() == step.maximized; }, 5000))
             << step.button;
         Window().Layout();
         EXPECT_EQ(Find("maxbtn")->IsVisible(), !step.maximized) << step.button;
@@ -368,17 +398,37 @@ TEST_F(MainWindow, TheCaptionBandMovesTheWindowExceptOverItsControls) {
         WindowImplBase::HitTest expected;
     };
     const Case cases[] = {
-        {"title bar", [](MainWindow&) { return toolkit::Point{400, 20}; }, WindowImplBase::HitTest::Caption},
-        {"banner", [](MainWindow&) { return toolkit::Point{400, 70}; }, WindowImplBase::HitTest::Caption},
-        {"menu button", [](MainWindow& w) { return Centre(w.Find("BtnAssist")); }, WindowImplBase::HitTest::Client},
-        {"below the band", [](MainWindow&) { return toolkit::Point{400, 200}; }, WindowImplBase::HitTest::Client},
-        {"left border", [](MainWindow&) { return toolkit::Point{2, 300}; }, WindowImplBase::HitTest::Left},
-        {"bottom right corner", [](MainWindow& w) {
+        {"title bar",
+         [](MainWindow&) {
+             return toolkit::Point{400, 20};
+         },
+         WindowImplBase::HitTest::Caption},
+        {"banner",
+         [](MainWindow&) {
+             return toolkit::Point{400, 70};
+         },
+         WindowImplBase::HitTest::Caption},
+        {"menu button", [](MainWindow& w) { return Centre(w.Find("BtnAssist")); },
+         WindowImplBase::HitTest::Client},
+        {"below the band",
+         [](MainWindow&) {
+             return toolkit::Point{400, 200};
+         },
+         WindowImplBase::HitTest::Client},
+        {"left border",
+         [](MainWindow&) {
+             return toolkit::Point{2, 300};
+         },
+         WindowImplBase::HitTest::Left},
+        {"bottom right corner",
+         [](MainWindow& w) {
              const toolkit::Size size = w.Window().GetClientSize();
              return toolkit::Point{size.cx - 2, size.cy - 2};
-         }, WindowImplBase::HitTest::BottomRight},
+         },
+         WindowImplBase::HitTest::BottomRight},
     };
-    for (const Case& check : cases) EXPECT_EQ(Window().HitTestAt(check.point(*this)), check.expected) << check.what;
+    for (const Case& check : cases)
+        EXPECT_EQ(Window().HitTestAt(check.point(*this)), check.expected) << check.what;
 }
 
 // Draws every page and the assist menu in each language, at the window's
@@ -400,13 +450,14 @@ TEST_F(MainWindow, EveryPageIsTidyInEachLanguageAndSize) {
                     // desktop's screen gives it.
                     Window().ResizeClient(1600, 900);
                     Click("maxbtn");
-                    ASSERT_TRUE(toolkit::PumpMessagesUntil([&] { return Window().IsMaximized(); }, 5000));
+                    ASSERT_TRUE(
+                        toolkit::PumpMessagesUntil([&] { return Window().IsMaximized(); }, 5000));
                     ASSERT_TRUE(Find("restorebtn")->IsVisible());
                 }
                 route.reach(*this);
                 Window().Layout();
-                const std::string name =
-                    std::string(route.name) + "-" + language + (maximized ? "-maximized" : "-1020x670");
+                const std::string name = std::string(route.name) + "-" + language +
+                                         (maximized ? "-maximized" : "-1020x670");
                 test::ExpectTidy(Window().GetPaintManager().GetRoot(), name);
                 EXPECT_TRUE(Window().RenderToPng(folder + "/" + name + ".png")) << name;
                 if (std::string_view(route.name) != "mode" || maximized) continue;
@@ -418,7 +469,8 @@ TEST_F(MainWindow, EveryPageIsTidyInEachLanguageAndSize) {
                 EXPECT_TRUE(menu->RenderToPng(folder + "/assist-menu-" + language + ".png"));
                 if (CMenuWnd* languages = menu->GetSubMenu()) {
                     languages->Layout();
-                    EXPECT_TRUE(languages->RenderToPng(folder + "/assist-menu-languages-" + language + ".png"));
+                    EXPECT_TRUE(languages->RenderToPng(folder + "/assist-menu-languages-" +
+                                                       language + ".png"));
                 }
                 menu->CloseMenu();
             }

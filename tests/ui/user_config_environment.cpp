@@ -24,6 +24,7 @@ private:
     std::unique_ptr<korvane::test::TemporaryFolder> folder_;
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
 
 }  // namespace

@@ -20,9 +20,9 @@ struct Category {
 
 // The blocks in page order; "other" is read only through its one option.
 constexpr Category kCategories[] = {
-    {"FileTypePhoto", "OptPhotoFile", "BtnPhoto"},  {"FileTypeAudio", "OptAudioFile", "BtnAudio"},
-    {"FileTypeVideo", "OptVideoFile", "BtnVideo"},  {"FileTypeOffice", "OptOfficeFile", "BtnOffice"},
-    {"FileTypeZip", "OptZipFile", "BtnZip"},        {"FileTypeOther", "OptOtherFile", "BtnOther"},
+    {"FileTypePhoto", "OptPhotoFile", "BtnPhoto"}, {"FileTypeAudio", "OptAudioFile", "BtnAudio"},
+    {"FileTypeVideo", "OptVideoFile", "BtnVideo"}, {"FileTypeOffice", "OptOfficeFile", "BtnOffice"},
+    {"FileTypeZip", "OptZipFile", "BtnZip"},       {"FileTypeOther", "OptOtherFile", "BtnOther"},
 };
 constexpr std::string_view kOtherBlock = "FileTypeOther";
 constexpr const char* kOtherOption = "OptOtherFileItem";

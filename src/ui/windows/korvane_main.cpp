@@ -38,7 +38,8 @@ int Run(int argc, char** argv) {
     platform::SingleInstance instance(platform::PrivateRuntimeFolder(), "korvane");
     if (!instance.IsFirst()) return HandOverToRunningInstance(instance);
 
-    if (const std::string missing = MissingProgramFiles(platform::ProgramFolder(), ProgramSkin().get());
+    if (const std::string missing =
+            MissingProgramFiles(platform::ProgramFolder(), ProgramSkin().get());
         !missing.empty()) {
         std::fprintf(stderr, "korvane: %s\n", missing.c_str());
         toolkit::ShowPlainMessage("Information", missing);
@@ -61,7 +62,9 @@ int Run(int argc, char** argv) {
             const std::filesystem::path image = std::filesystem::absolute(argv[index], error);
             window->MediaPage().AddImage(error ? argv[index] : image.string());
         }
-        instance.Listen([handle = window->GetHWND()] { return toolkit::PostMessage(handle, WM_SHOW_INSTANCE); });
+        instance.Listen([handle = window->GetHWND()] {
+            return toolkit::PostMessage(handle, WM_SHOW_INSTANCE);
+        });
         toolkit::RunMessageLoop();
     }
 

@@ -172,7 +172,8 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
 // Enter and Escape do nothing here: the main window has no default button
 // and is never dismissed by a key.
 LResult CMainWnd::MessageHandler(MessageId message, WParam wParam, LParam, bool& handled) {
-    handled = message == toolkit::WM_KEYDOWN && (wParam == toolkit::VK_RETURN || wParam == toolkit::VK_ESCAPE);
+    handled = message == toolkit::WM_KEYDOWN &&
+              (wParam == toolkit::VK_RETURN || wParam == toolkit::VK_ESCAPE);
     return handled ? 1 : 0;
 }
 
@@ -217,7 +218,9 @@ void CMainWnd::OnNext(TNotifyUI&) { pages_.StepForward(); }
 
 void CMainWnd::OnLoadImage(TNotifyUI&) { mediaPage_.LoadImage(); }
 
-void CMainWnd::OnAdvanceScan(TNotifyUI&) { FindControl<toolkit::COptionUI>("TabFileType")->Selected(true); }
+void CMainWnd::OnAdvanceScan(TNotifyUI&) {
+    FindControl<toolkit::COptionUI>("TabFileType")->Selected(true);
+}
 
 void CMainWnd::OnCreateImage(TNotifyUI&) { mediaPage_.CreateImage(); }
 
@@ -244,7 +247,8 @@ void CMainWnd::OnTabFileType(TNotifyUI&) { pages_.Show(CMainWndPages::kFileTypeP
 void CMainWnd::OnTabRecover(TNotifyUI&) { pages_.Show(CMainWndPages::kResultPage, pageMode_); }
 
 void CMainWnd::OnOptionChanged(TNotifyUI& msg) {
-    if (auto* option = toolkit::As<toolkit::COptionUI>(msg.pSender)) fileTypePage_.OnSelectChanged(*option);
+    if (auto* option = toolkit::As<toolkit::COptionUI>(msg.pSender))
+        fileTypePage_.OnSelectChanged(*option);
 }
 
 void CMainWnd::OnDiskListSelect(TNotifyUI&) { mediaPage_.ShowRowInformation(); }
@@ -277,14 +281,16 @@ void CMainWnd::OnAssist(TNotifyUI&) { OpenAssistMenu(); }
 // ---- window messages ----
 
 void CMainWnd::OnDeviceChange(WParam event) {
-    if (event == kDeviceArrival || event == kDeviceRemoveComplete) mediaPage_.OnDeviceChange(event == kDeviceArrival);
+    if (event == kDeviceArrival || event == kDeviceRemoveComplete)
+        mediaPage_.OnDeviceChange(event == kDeviceArrival);
 }
 
 void CMainWnd::OnLanguageChanged(WParam) {
     ApplyLanguage();
     pages_.RewriteTexts(pageMode_);
     auto* disks = FindControl<CDiskListUI>("DiskList");
-    if (disks != nullptr && disks->GetCount() > 0 && disks->GetCurSel() >= 0) mediaPage_.ShowRowInformation();
+    if (disks != nullptr && disks->GetCount() > 0 && disks->GetCurSel() >= 0)
+        mediaPage_.ShowRowInformation();
 }
 
 void CMainWnd::OnShowInstance(WParam) { ShowNormal(); }

@@ -46,10 +46,10 @@ protected:
     void InitWindow() override;
     void Notify(toolkit::TNotifyUI& msg) override;
     void OnClick(toolkit::TNotifyUI& msg) override;
-    toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam, toolkit::LParam lParam,
-                                    bool& handled) override;
-    toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam, toolkit::LParam lParam,
-                                   bool& handled) override;
+    toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
+                                    toolkit::LParam lParam, bool& handled) override;
+    toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam,
+                                   toolkit::LParam lParam, bool& handled) override;
     void OnFinalMessage() override;
 
 private:

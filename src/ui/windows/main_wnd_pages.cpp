@@ -16,7 +16,13 @@ using toolkit::CControlUI;
 // What showing a page does to a control: one column per page, the media
 // page once for each mode.
 enum class Seen : char { kShow, kHide, kKeep };
-enum Column : int { kModeColumn, kMediaRecoveryColumn, kMediaImageColumn, kFileTypeColumn, kResultColumn };
+enum Column : int {
+    kModeColumn,
+    kMediaRecoveryColumn,
+    kMediaImageColumn,
+    kFileTypeColumn,
+    kResultColumn
+};
 
 struct VisibilityRow {
     const char* control;
@@ -27,6 +33,7 @@ constexpr Seen S = Seen::kShow;
 constexpr Seen H = Seen::kHide;
 constexpr Seen K = Seen::kKeep;
 
+// clang-format off
 //                                     mode  media:recovery  media:image  file types  results
 constexpr VisibilityRow kVisibility[] = {
     {"ToolBar2",         {H, S, S, K, K}},
@@ -45,6 +52,7 @@ constexpr VisibilityRow kVisibility[] = {
     {"TabRecover",       {K, S, H, K, K}},
     {"SelectedFileInfo", {K, H, H, H, S}},
 };
+// clang-format on
 
 // The header of each page but the mode page: its colour, pictures and
 // texts (keys of the Messages section; none where another part of the
@@ -65,26 +73,29 @@ constexpr const char* kImageIcon = "file='btn_create_image.png' dest='49,5,77,37
 constexpr PageLook kLooks[] = {
     /* kModeColumn */ {},
     /* kMediaRecoveryColumn */
-    {"#FF0089BE", "file='banner_bg.png' corner='0,0,0,70'", "file='scan_files.png' dest='15,5,65,55'", kScanIcon,
-     "MSG0503", "MSG0501", "MSG0502"},
+    {"#FF0089BE", "file='banner_bg.png' corner='0,0,0,70'",
+     "file='scan_files.png' dest='15,5,65,55'", kScanIcon, "MSG0503", "MSG0501", "MSG0502"},
     /* kMediaImageColumn */
-    {"#FF0089BE", "file='banner_bg.png' corner='0,0,0,70'", "file='scan_files.png' dest='15,5,65,55'", kImageIcon,
-     "MSG0211", "MSG0212", "MSG0213"},
+    {"#FF0089BE", "file='banner_bg.png' corner='0,0,0,70'",
+     "file='scan_files.png' dest='15,5,65,55'", kImageIcon, "MSG0211", "MSG0212", "MSG0213"},
     /* kFileTypeColumn */
-    {"#FFE47100", "file='banner_bg2.png' corner='0,0,0,70'", "file='advance_scan.png' dest='15,5,65,55'", nullptr,
-     nullptr, "MSG0601", "MSG0602"},
+    {"#FFE47100", "file='banner_bg2.png' corner='0,0,0,70'",
+     "file='advance_scan.png' dest='15,5,65,55'", nullptr, nullptr, "MSG0601", "MSG0602"},
     /* kResultColumn */
-    {"#FF316D1E", "file='banner_bg1.png' corner='0,0,0,70'", "file='recover_file.png' dest='15,5,65,55'", nullptr,
-     nullptr, "MSG0801", nullptr},
+    {"#FF316D1E", "file='banner_bg1.png' corner='0,0,0,70'",
+     "file='recover_file.png' dest='15,5,65,55'", nullptr, nullptr, "MSG0801", nullptr},
 };
 
 Column ColumnOf(int page, PageMode mode) {
     switch (page) {
         case CMainWndPages::kMediaPage:
             return mode == PageMode::kRecovery ? kMediaRecoveryColumn : kMediaImageColumn;
-        case CMainWndPages::kFileTypePage: return kFileTypeColumn;
-        case CMainWndPages::kResultPage: return kResultColumn;
-        default: return kModeColumn;
+        case CMainWndPages::kFileTypePage:
+            return kFileTypeColumn;
+        case CMainWndPages::kResultPage:
+            return kResultColumn;
+        default:
+            return kModeColumn;
     }
 }
 
@@ -101,14 +112,16 @@ void CMainWndPages::Show(Page page, PageMode mode) {
     for (const VisibilityRow& row : kVisibility) {
         const Seen seen = row.columns[column];
         if (seen == Seen::kKeep) continue;
-        if (CControlUI* control = window_.FindControl(row.control)) control->SetVisible(seen == Seen::kShow);
+        if (CControlUI* control = window_.FindControl(row.control))
+            control->SetVisible(seen == Seen::kShow);
     }
     if (column != kModeColumn) {
         const PageLook& look = kLooks[column];
         window_.FindControl("Txt1")->SetAttribute("textcolor", look.titleColor);
         window_.FindControl("ToolBar2")->SetBkImage(look.headerImage);
         window_.FindControl("ToolBar2Logo")->SetBkImage(look.logoImage);
-        if (look.tabScanIcon != nullptr) window_.FindControl("TabScan")->SetForeImage(look.tabScanIcon);
+        if (look.tabScanIcon != nullptr)
+            window_.FindControl("TabScan")->SetForeImage(look.tabScanIcon);
     }
     window_.FindControl<toolkit::CTabLayoutUI>("TabPage")->SelectItem(page);
     RewriteTexts(mode);
@@ -134,28 +147,39 @@ void CMainWndPages::RewriteTexts(PageMode mode) {
 
 void CMainWndPages::StepBack() {
     switch (Current()) {
-        case kMediaPage: Show(kModePage, mode_); break;
-        case kFileTypePage: SelectTab("TabScan", kMediaPage); break;
-        case kResultPage:
-            scannedFromTypePage_ ? SelectTab("TabFileType", kFileTypePage) : SelectTab("TabScan", kMediaPage);
+        case kMediaPage:
+            Show(kModePage, mode_);
             break;
-        default: break;
+        case kFileTypePage:
+            SelectTab("TabScan", kMediaPage);
+            break;
+        case kResultPage:
+            scannedFromTypePage_ ? SelectTab("TabFileType", kFileTypePage)
+                                 : SelectTab("TabScan", kMediaPage);
+            break;
+        default:
+            break;
     }
 }
 
 void CMainWndPages::StepForward() {
     switch (Current()) {
-        case kModePage: SelectTab("TabScan", kMediaPage); break;
+        case kModePage:
+            SelectTab("TabScan", kMediaPage);
+            break;
         case kMediaPage:
             if (window_.FindControl("BtnScan")->IsEnabled()) {
                 SelectTab("TabFileType", kFileTypePage);
             } else {
-                CMessageBox::Show(MessageBoxKind::Information, &window_, "Please select disk media for next step!", 300,
-                                  160);
+                CMessageBox::Show(MessageBoxKind::Information, &window_,
+                                  "Please select disk media for next step!", 300, 160);
             }
             break;
-        case kFileTypePage: SelectTab("TabRecover", kResultPage); break;
-        default: break;
+        case kFileTypePage:
+            SelectTab("TabRecover", kResultPage);
+            break;
+        default:
+            break;
     }
 }
 

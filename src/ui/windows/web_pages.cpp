@@ -8,7 +8,8 @@ namespace korvane::ui {
 std::string WebPageAddress(WebPage page) {
     const std::string config = platform::ProgramFolder() + "config.ini";
     return page == WebPage::kContact
-               ? platform::GetProfileString(config, "WebPages", "Contact", "https://korvane.org/contact/")
+               ? platform::GetProfileString(config, "WebPages", "Contact",
+                                            "https://korvane.org/contact/")
                : platform::GetProfileString(config, "WebPages", "Product", "https://korvane.org/");
 }
 
