@@ -372,6 +372,14 @@ TEST_F(MainWindow, ALanguageChosenInTheAssistMenuRewritesTheTextsOfThePageShowin
     }
 }
 
+TEST_F(MainWindow, ExitInTheAssistMenuClosesTheWindow) {
+    CAssistMenuWnd* menu = Window().OpenAssistMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->Layout();
+    menu->SimulateClick(Centre(menu->FindControl("item_exit")));
+    EXPECT_TRUE(toolkit::PumpMessagesUntil([&] { return !Window().IsCreated(); }, 5000));
+}
+
 TEST_F(MainWindow, TheTitleBarOffersMaximiseOrRestoreAsTheWindowIs) {
     struct Step {
         const char* button;
