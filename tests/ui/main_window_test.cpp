@@ -372,12 +372,19 @@ TEST_F(MainWindow, ALanguageChosenInTheAssistMenuRewritesTheTextsOfThePageShowin
     }
 }
 
+// The closed main window ends the program's message loop for good, so this
+// runs in a process of its own.
 TEST_F(MainWindow, ExitInTheAssistMenuClosesTheWindow) {
-    CAssistMenuWnd* menu = Window().OpenAssistMenu();
-    ASSERT_NE(menu, nullptr);
-    menu->Layout();
-    menu->SimulateClick(Centre(menu->FindControl("item_exit")));
-    EXPECT_TRUE(toolkit::PumpMessagesUntil([&] { return !Window().IsCreated(); }, 5000));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CAssistMenuWnd* menu = Window().OpenAssistMenu();
+            if (menu == nullptr) std::exit(2);
+            menu->Layout();
+            menu->SimulateClick(Centre(menu->FindControl("item_exit")));
+            std::exit(toolkit::PumpMessagesUntil([&] { return !Window().IsCreated(); }, 5000) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindow, TheTitleBarOffersMaximiseOrRestoreAsTheWindowIs) {
