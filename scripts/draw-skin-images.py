@@ -229,6 +229,122 @@ def disc_file(draw, box, color):
     draw.ellipse(s(middle_x - 1.5, middle_y - 1.5, middle_x + 1.5, middle_y + 1.5), fill=(255, 255, 255))
 
 
+def caption_maximise(name, background, line):
+    caption_button(name, background, line, [(11, 11, 21, 11), (21, 11, 21, 21), (21, 21, 11, 21), (11, 21, 11, 11)])
+
+
+def caption_restore(name, background, line):
+    # The window that is restored in front of the one behind it.
+    caption_button(name, background, line, [(11, 13, 19, 13), (19, 13, 19, 21), (19, 21, 11, 21), (11, 21, 11, 13),
+                                            (13, 13, 13, 11), (13, 11, 21, 11), (21, 11, 21, 19), (21, 19, 19, 19)])
+
+
+def magnifier(draw, box, color):
+    left, top, right, bottom = box
+    size = min(right - left, bottom - top)
+    lens = size * 0.62
+    width = max(2, size / 11) * SCALE
+    draw.ellipse(s(left, top, left + lens, top + lens), outline=color, width=int(width))
+    draw.line(s(left + lens * 0.85, top + lens * 0.85, right - 1, bottom - 1), fill=color, width=int(width * 1.4))
+
+
+def type_blocks(draw, box, colors):
+    """Four coloured tiles: kinds of files."""
+    left, top, right, bottom = box
+    half_x = (left + right) / 2
+    half_y = (top + bottom) / 2
+    tiles = [(left, top, half_x - 1.5, half_y - 1.5), (half_x + 1.5, top, right, half_y - 1.5),
+             (left, half_y + 1.5, half_x - 1.5, bottom), (half_x + 1.5, half_y + 1.5, right, bottom)]
+    for tile, color in zip(tiles, colors):
+        draw.rounded_rectangle(s(*tile), radius=(right - left) / 10 * SCALE, fill=color)
+
+
+def recover_arrow(draw, box, color):
+    """A page with an arrow pointing up out of a tray: files brought back."""
+    left, top, right, bottom = box
+    width = right - left
+    tray = top + (bottom - top) * 0.62
+    draw.line(s(left, tray, left, bottom, right, bottom, right, tray), fill=color, width=int(width / 10 * SCALE),
+              joint="curve")
+    middle = (left + right) / 2
+    draw.line(s(middle, bottom - width * 0.2, middle, top + width * 0.25), fill=color, width=int(width / 9 * SCALE))
+    draw.polygon(s(middle - width * 0.25, top + width * 0.32, middle, top, middle + width * 0.25, top + width * 0.32),
+                 fill=color)
+
+
+TAB_COLORS = {"scan": (0, 137, 190), "types": (228, 113, 0), "recover": (49, 109, 30)}
+
+
+def page_logo(name, kind):
+    """The large picture of a page header, on a soft disc."""
+    size = 50
+    image = canvas(size, size)
+    draw = ImageDraw.Draw(image)
+    color = TAB_COLORS[kind]
+    draw.ellipse(s(0, 0, size - 1, size - 1), fill=color + (36,))
+    if kind == "scan":
+        drive(draw, (9, 24, 41, 40), (70, 82, 98), (112, 126, 144))
+        magnifier(draw, (20, 8, 42, 30), color)
+    elif kind == "types":
+        type_blocks(draw, (12, 12, 38, 38), [(16, 124, 16), (194, 57, 179), (209, 52, 56), (0, 120, 212)])
+    else:
+        recover_arrow(draw, (13, 10, 37, 38), color)
+    finish(image, name)
+
+
+def page_banner(name, kind):
+    """The background of a page header: white into the page's colour towards the right."""
+    width, height = 400, 70
+    image = Image.new("RGBA", (width, height), (255, 255, 255, 255))
+    color = TAB_COLORS[kind]
+    for x in range(width):
+        share = (x / (width - 1)) ** 2 * 0.16
+        column = tuple(round(255 * (1 - share) + channel * share) for channel in color) + (255,)
+        for y in range(height - 1):
+            image.putpixel((x, y), column)
+    for x in range(width):
+        image.putpixel((x, height - 1), (227, 230, 234, 255))
+    image.save(os.path.join(SKIN, name), optimize=True)
+
+
+def main_banner(name):
+    """The banner under the title bar: deep blue with soft rings on the right."""
+    width, height = 600, 50
+    image = Image.new("RGBA", (width * SCALE, height * SCALE), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    for x in range(width * SCALE):
+        share = x / (width * SCALE - 1)
+        color = tuple(round(a * (1 - share) + b * share) for a, b in zip((0, 94, 170), (0, 120, 212)))
+        draw.line((x, 0, x, height * SCALE), fill=color)
+    for radius, alpha in ((120, 22), (80, 26), (44, 30)):
+        draw.ellipse(s(width - 60 - radius, 25 - radius, width - 60 + radius, 25 + radius),
+                     outline=(255, 255, 255, alpha), width=3 * SCALE)
+    finish(image, name)
+
+
+def tab_icon(draw, origin, kind, color):
+    """A 32 x 32 step-tab icon at origin (left, top) on the controls sheet."""
+    left, top = origin
+    if kind == "scan":
+        drive(draw, (left + 1, top + 16, left + 27, top + 30), (70, 82, 98), (112, 126, 144))
+        magnifier(draw, (left + 12, top + 2, left + 31, top + 21), color)
+    elif kind == "types":
+        type_blocks(draw, (left + 4, top + 4, left + 28, top + 28), [(16, 124, 16), (194, 57, 179), (209, 52, 56),
+                                                                      (0, 120, 212)])
+    else:
+        recover_arrow(draw, (left + 5, top + 3, left + 27, top + 29), color)
+
+
+def create_image_tab(name):
+    """The step-tab icon of image creation (28 x 32): a drive copied into an image file."""
+    image = canvas(28, 32)
+    draw = ImageDraw.Draw(image)
+    drive(draw, (0, 4, 20, 16), (70, 82, 98), (112, 126, 144))
+    disc_file(draw, (12, 12, 27, 31), (234, 162, 0))
+    draw.line(s(6, 19, 6, 25, 10, 25), fill=BLUE, width=2 * SCALE, joint="curve")
+    finish(image, name)
+
+
 def controls_sheet(name):
     """The sheet of small pictures the window layouts cut out by source rectangles."""
     image = canvas(350, 200)
@@ -247,6 +363,11 @@ def controls_sheet(name):
                            width=SCALE)
     draw.rounded_rectangle(s(31, 107, 44, 120), radius=3 * SCALE, fill=BLUE)
     draw.line(s(34, 113.5, 37, 116.5, 42, 110.5), fill=(255, 255, 255), width=int(1.8 * SCALE), joint="curve")
+    # Step-tab icons (32 x 32): choosing a location, the file types, the
+    # recovery.
+    tab_icon(draw, (1, 159), "scan", TAB_COLORS["scan"])
+    tab_icon(draw, (36, 159), "types", TAB_COLORS["types"])
+    tab_icon(draw, (71, 159), "recover", TAB_COLORS["recover"])
     finish(image, name)
 
 
@@ -357,6 +478,12 @@ def main():
     caption_minimise("min_normal.png", None, (90, 90, 90))
     caption_minimise("min_hot.png", (229, 233, 238), (40, 40, 40))
     caption_minimise("min_pushed.png", (210, 216, 224), (40, 40, 40))
+    caption_maximise("max_normal.png", None, (90, 90, 90))
+    caption_maximise("max_hot.png", (229, 233, 238), (40, 40, 40))
+    caption_maximise("max_pushed.png", (210, 216, 224), (40, 40, 40))
+    caption_restore("restore_normal.png", None, (90, 90, 90))
+    caption_restore("restore_hot.png", (229, 233, 238), (40, 40, 40))
+    caption_restore("restore_pushed.png", (210, 216, 224), (40, 40, 40))
     assist_button("assist.png", (90, 90, 90))
     card("card_normal.png", (255, 255, 255), BORDER)
     card("card_hot.png", (240, 247, 255), BLUE)
@@ -369,6 +496,12 @@ def main():
     mode_icon("mode_image.png", "image")
     for kind in ("help", "language", "support", "exit"):
         menu_icon("menu_" + kind + ".png", kind)
+    create_image_tab("btn_create_image.png")
+    main_banner("banner_main.png")
+    for name, kind in (("banner_bg.png", "scan"), ("banner_bg2.png", "types"), ("banner_bg1.png", "recover")):
+        page_banner(name, kind)
+    for name, kind in (("scan_files.png", "scan"), ("advance_scan.png", "types"), ("recover_file.png", "recover")):
+        page_logo(name, kind)
 
 
 if __name__ == "__main__":

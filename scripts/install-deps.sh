@@ -12,8 +12,9 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     # the windows: their font, an X server for the window tests, and
     # Pillow for scripts/draw-skin-images.py; a Wayland compositor, Qt's
-    # Wayland plugin, a pointer driver and a screenshot taker for the
-    # desktop sessions of tests/ui/desktop-session.sh
+    # Wayland plugin and a pointer driver for the desktop sessions of
+    # tests/ui/*-session.sh and the screenshot of scripts/run-example.sh
+    # (taken with imagemagick's import, below)
     fonts-dejavu-core xvfb xauth python3-pil weston qt6-wayland xdotool
     # fixture builders and reference tools used by tests and benchmarks
     gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs util-linux

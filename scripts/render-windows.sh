@@ -3,8 +3,10 @@
 # box of the program in each language at 100 % and at 200 % (named ...@2x),
 # boxes with long paths and the keyboard focus on a button, the toolkit's
 # demo window and the window of the program's own controls with its open
-# menus (offscreen and, when xvfb-run is installed, on an X server). The
-# pictures land in build/renders/.
+# menus (offscreen and, when xvfb-run is installed, on an X server), and
+# every page of the main window with its assist menu in each language, at
+# its size and maximised (build/renders/window/). The pictures land in
+# build/renders/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,8 @@ for scale in 1 2; do
         --gtest_filter='MessageBox.EveryBoxFitsItsTextsInBothLanguagesAndRenders:MessageBox.ALongPathShowsWholeInsideTheBox' \
         >/dev/null
 done
+QT_QPA_PLATFORM=offscreen "$build_dir/tests/ui/main_window_tests" \
+    --gtest_filter='MainWindow.EveryPageIsTidyInEachLanguageAndSize' >/dev/null
 QT_QPA_PLATFORM=offscreen "$build_dir/src/ui/demo/korvane-toolkit-demo" --auto "$build_dir/renders/demo-offscreen.png"
 QT_QPA_PLATFORM=offscreen "$build_dir/src/ui/demo/korvane-controls-demo" --auto "$build_dir/renders/controls-offscreen"
 if command -v xvfb-run >/dev/null; then

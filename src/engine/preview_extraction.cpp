@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::size_t kPreviewPathLimit = 260;
 constexpr std::string_view kPhotoPreviewName = "tmp.jpg";
-constexpr std::string_view kMediaPreviewName = "tmp.avi";
 
 }  // namespace
 

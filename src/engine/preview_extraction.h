@@ -15,6 +15,9 @@ namespace korvane::engine {
 
 using platform::Status;
 
+// The file a preview hands to the media player, in the scan log folder.
+inline constexpr std::string_view kMediaPreviewName = "tmp.avi";
+
 // The file a preview of an item goes to, by the item's extension (the text
 // after its last dot, lower-cased, looked for with its dot in the lists):
 // "tmp.avi" for audio and video, else "tmp.jpg" for pictures, else the

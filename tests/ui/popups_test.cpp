@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "layout_checks.h"
 #include "support/fixtures.h"
 #include "ui/formatting/display_text.h"
 #include "ui/languages/language_manager.h"
@@ -26,22 +27,7 @@ using toolkit::CControlUI;
 using toolkit::IDCANCEL;
 using toolkit::IDOK;
 using toolkit::WindowImplBase;
-
-// The user's configuration goes to a temporary folder, so that switching
-// languages here never touches the real one. The language files are the
-// program's own, copied beside this test.
-class UserConfigInTemporaryFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        folder_ = std::make_unique<test::TemporaryFolder>();
-        ::setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);
-    }
-    void TearDown() override { folder_.reset(); }
-
-private:
-    std::unique_ptr<test::TemporaryFolder> folder_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
+using test::ExpectTidy;
 
 // Switches the process's language for one test and back.
 class ScopedLanguage {
@@ -49,30 +35,6 @@ public:
     explicit ScopedLanguage(const std::string& key) { LanguageManager::Instance().SetLanguage(key); }
     ~ScopedLanguage() { LanguageManager::Instance().SetLanguage("English"); }
 };
-
-// Every visible text fits its control, and no two visible siblings overlap.
-void ExpectTidy(CControlUI* control, const std::string& where) {
-    if (!control->IsVisible()) return;
-    if (auto* label = toolkit::As<toolkit::CLabelUI>(control)) {
-        EXPECT_TRUE(label->IsTextFitting()) << where << ": \"" << label->GetText() << "\" does not fit "
-                                            << control->GetName();
-    }
-    auto* container = toolkit::As<toolkit::CContainerUI>(control);
-    if (container == nullptr) return;
-    for (int first = 0; first < container->GetCount(); ++first) {
-        CControlUI* child = container->GetItemAt(first);
-        ExpectTidy(child, where);
-        if (!child->IsVisible() || child->IsFloat()) continue;
-        const toolkit::Rect& area = child->GetPos();
-        EXPECT_EQ(area.Intersect(control->GetPos()), area) << where << ": " << child->GetName() << " sticks out";
-        for (int second = first + 1; second < container->GetCount(); ++second) {
-            CControlUI* other = container->GetItemAt(second);
-            if (!other->IsVisible() || other->IsFloat()) continue;
-            EXPECT_FALSE(area.Intersects(other->GetPos())) << where << ": " << child->GetName() << " overlaps "
-                                                          << other->GetName();
-        }
-    }
-}
 
 // The icon's middle is level with the middle of the message's first line.
 void ExpectIconLevelWithTheFirstLine(WindowImplBase& box, const std::string& where) {

@@ -1,0 +1,30 @@
+// Linked into the test programs that switch languages: the user's
+// configuration goes to a temporary folder, so that a switch never touches
+// the real one. The language files are the program's own, copied beside
+// the test.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "support/fixtures.h"
+
+namespace {
+
+class UserConfigInTemporaryFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<korvane::test::TemporaryFolder>();
+        ::setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::unique_ptr<korvane::test::TemporaryFolder> folder_;
+};
+
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
+
+}  // namespace
