@@ -113,4 +113,9 @@ std::string RowNameText(const PartitionRecord& record) {
     return std::to_string(record.letter) + ":\\ " + record.label;
 }
 
+std::uint64_t ImageFileBytes(const std::string& path) {
+    std::uint64_t bytes = 0;
+    return disk::GetImageFileSize(path, bytes) == platform::kSuccess ? bytes : 0;
+}
+
 }  // namespace korvane::app

@@ -90,4 +90,7 @@ private:
 // record carries its running number.
 std::string RowNameText(const PartitionRecord& record);
 
+// The size of an image file; 0 when it cannot be opened.
+std::uint64_t ImageFileBytes(const std::string& path);
+
 }  // namespace korvane::app

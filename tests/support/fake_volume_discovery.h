@@ -20,8 +20,11 @@ public:
     std::vector<platform::VolumeEntry> volumes;
     std::map<std::uint32_t, disk::DiskShape> disks;
     std::map<std::uint32_t, disk::Status> failingDisks;
+    // How often the volumes were listed: once per refresh.
+    int listVolumesCalls = 0;
 
     disk::Status ListVolumes(std::vector<platform::VolumeEntry>& out) override {
+        ++listVolumesCalls;
         out = volumes;
         return listStatus;
     }

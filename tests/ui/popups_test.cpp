@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "language_test_support.h"
 #include "support/fixtures.h"
 #include "ui/languages/language_manager.h"
 #include "ui/popups/message_box.h"
@@ -18,28 +19,7 @@ using toolkit::IDCANCEL;
 using toolkit::IDOK;
 using toolkit::WindowImplBase;
 
-// The user's configuration goes to a temporary folder, so that switching
-// languages here never touches the real one. The language files are the
-// program's own, copied beside this test.
-class UserConfigInTemporaryFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        folder_ = std::make_unique<test::TemporaryFolder>();
-        ::setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);
-    }
-    void TearDown() override { folder_.reset(); }
-
-private:
-    std::unique_ptr<test::TemporaryFolder> folder_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
-
-// Switches the process's language for one test and back.
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(const std::string& key) { LanguageManager::Instance().SetLanguage(key); }
-    ~ScopedLanguage() { LanguageManager::Instance().SetLanguage("English"); }
-};
+using test::ScopedLanguage;
 
 // Every visible text fits its control, and no two visible siblings overlap.
 void ExpectTidy(CControlUI* control, const std::string& where) {
