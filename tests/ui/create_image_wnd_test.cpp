@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "language_test_support.h"
 #include "support/fake_disk_tree.h"
@@ -74,18 +76,31 @@ TEST(CreateImageWindow, ACopyThatCannotStartFails) {
     }
 }
 
-// Presses Stop as soon as the first progress shows, while most of the copy
-// is still to come.
+// Presses Stop when the first progress shows. The copy's first report
+// waits until the window has shown it, so Stop comes while nearly all of
+// the copy is still to do: the copy then waits for the image lock, which
+// the stop question holds.
 class StopOnFirstReport : public CCreateImageProcessWnd {
 public:
     using CCreateImageProcessWnd::CCreateImageProcessWnd;
 
 protected:
+    void ShowProgress(const disk::ImageProgressReport& report) override {
+        CCreateImageProcessWnd::ShowProgress(report);
+        std::unique_lock lock(shownLock_);
+        shownChanged_.wait(lock, [this] { return firstShown_; });
+    }
+
     toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam, toolkit::LParam lParam,
                                    bool& handled) override {
         const toolkit::LResult result = CCreateImageProcessWnd::HandleMessage(message, wParam, lParam, handled);
         if (message == kProgressMessage && !pressed_) {
             pressed_ = true;
+            {
+                const std::lock_guard lock(shownLock_);
+                firstShown_ = true;
+            }
+            shownChanged_.notify_all();
             ClickControl("cancelbtn");
         }
         return result;
@@ -93,6 +108,9 @@ protected:
 
 private:
     bool pressed_ = false;
+    std::mutex shownLock_;
+    std::condition_variable shownChanged_;
+    bool firstShown_ = false;
 };
 
 TEST(CreateImageWindow, StopAsksFirstAndOnlyOkStops) {
@@ -107,9 +125,8 @@ TEST(CreateImageWindow, StopAsksFirstAndOnlyOkStops) {
     };
     for (const auto& c : cases) {
         test::ScopedLanguage language(c.language);
-        // 64 MiB: a thousand reports, so the copy is far from its end when
-        // the first one shows.
-        constexpr std::uint64_t kSectors = 64 * 2048;
+        // 16 MiB: 256 reports.
+        constexpr std::uint64_t kSectors = 16 * 2048;
         FakeDisk disk(kSectors);
         const std::string output = disk.folder.Join("out.img");
         StopOnFirstReport window(DiskRange(0, kSectors), output);

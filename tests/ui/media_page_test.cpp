@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "language_test_support.h"
 #include "media_test_window.h"
 #include "support/fake_disk_tree.h"
 #include "support/fake_media_queries.h"
@@ -426,6 +429,26 @@ TEST(MediaPage, AnImageIsCopiedAndThenOfferedForAScan) {
             EXPECT_EQ(fixture.List().GetCurSel(), fixture.List().GetCount() - 1) << c.name;
             EXPECT_EQ(fixture.Text("Label1"), "Image file: " + output) << c.name;
         }
+    }
+}
+
+// Two disks, one of them removable, and an image, with a partition chosen
+// and the line that says why disks may be missing, into
+// build/renders/media to look at.
+TEST(MediaPage, DrawsItselfInBothLanguages) {
+    for (const char* language : {"English", "Deutsch"}) {
+        test::ScopedLanguage scoped(language);
+        MediaPageFixture fixture;
+        fixture.queries->mayReadEveryDisk = false;
+        fixture.page->RefreshMediaList(CMediaPage::Refresh::kFull, false);
+        fixture.page->AddImage(fixture.MakeImage("camera-card.img", 3 * 1024 * 1024));
+        fixture.Select(4);
+        fixture.window.Layout();
+        const std::string folder = std::string(KORVANE_RENDER_DIR) + "/media";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(fixture.window.RenderToPng(folder + "/media-page-" + language + ".png"));
+        EXPECT_EQ(fixture.Text("Label1"), Message("MSG0203") + " 3") << language;
+        EXPECT_EQ(CellText(fixture.Row(3), 0), Message("MSG0202") + " 2") << language;
     }
 }
 

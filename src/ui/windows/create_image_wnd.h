@@ -34,10 +34,11 @@ protected:
                                    toolkit::LParam lParam, bool& handled) override;
     toolkit::LResult OnSysCommand(toolkit::WParam command, bool& handled) override;
     void OnFinalMessage() override {}
+    // On the worker, under the image lock: keeps the report and posts it to
+    // the window.
+    void ShowProgress(const disk::ImageProgressReport& report) override;
 
 private:
-    // On the worker, under the image lock: keeps the report for the window.
-    void ShowProgress(const disk::ImageProgressReport& report) override;
     void ShowReport();
     void AskToStop();
     void Copy();
