@@ -6,6 +6,7 @@
 
 #include "language_test_support.h"
 #include "media_test_window.h"
+#include "ui/windows/device_messages.h"
 #include "support/fake_disk_tree.h"
 #include "support/fake_media_queries.h"
 #include "support/fixtures.h"
@@ -145,6 +146,9 @@ TEST(MediaPage, ListsEachDiskWithItsPartitionsAndTheirSources) {
     }
     EXPECT_EQ(fixture.catalogue.Count(), 3u);
     EXPECT_FALSE(fixture.window.FindControl("LblDiskAccess")->IsVisible());
+    // Only arrivals take the selection; the first listing leaves it to the
+    // mode buttons.
+    EXPECT_EQ(fixture.List().GetCurSel(), -1);
 }
 
 TEST(MediaPage, SaysWhyDisksAreMissingWhenTheyMayBe) {
@@ -290,6 +294,11 @@ TEST(MediaPage, ABurstOfArrivalsGivesOneRefreshThatSelectsTheNewStick) {
     // Each new row of a removable disk was selected in turn: the last stays.
     EXPECT_EQ(fixture.List().GetCurSel(), 7);
     EXPECT_EQ(fixture.Text("Label2"), "Label: BACKUP");
+}
+
+TEST(DeviceMessages, ArrivalsAndRemovalsBecomeTheirDeviceChangeParameters) {
+    EXPECT_EQ(DeviceChangeParameter(platform::DeviceChange::kArrival), 0x8000u);
+    EXPECT_EQ(DeviceChangeParameter(platform::DeviceChange::kRemoval), 0x8004u);
 }
 
 TEST(MediaPage, AnArrivalDuringAScanLeavesTheSelectionAlone) {
