@@ -287,7 +287,8 @@ void CMediaPage::CreateImage() {
     int result = toolkit::IDCANCEL;
     {
         CCreateImageProcessWnd imageWindow(plan.area, *path);
-        if (imageWindow.Create(&window_, 450, 270)) result = imageWindow.ShowModal();
+        if (!imageWindow.Create(&window_, 450, 270)) return;
+        result = imageWindow.ShowModal();
     }
     if (result == 3) Inform(window_, "MSG0217", 300);
     OfferImageToScan(*path);
