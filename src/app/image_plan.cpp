@@ -14,7 +14,8 @@ std::uint32_t SectorSizeOf(const std::optional<disk::DiskShape>& shape) {
 ImagePlan PlanPartitionImage(const PartitionRecord& record, const std::string& sizeText,
                              MediaQueries& queries) {
     ImagePlan plan;
-    plan.sectorSize = SectorSizeOf(queries.QueryDisk(static_cast<std::uint32_t>(record.diskNumber)));
+    plan.sectorSize =
+        SectorSizeOf(queries.QueryDisk(static_cast<std::uint32_t>(record.diskNumber)));
     plan.area = {.kind = SourceArea::Kind::kDisk,
                  .text = RowNameText(record),
                  .imagePath = {},
@@ -22,8 +23,7 @@ ImagePlan PlanPartitionImage(const PartitionRecord& record, const std::string& s
                  .diskNumber = static_cast<std::uint32_t>(record.diskNumber),
                  .firstSector = record.firstSector,
                  .sectorCount = record.sectorCount};
-    plan.defaultName =
-        std::to_string(record.letter) + " (" + record.fsName + ", " + sizeText + ")";
+    plan.defaultName = std::to_string(record.letter) + " (" + record.fsName + ", " + sizeText + ")";
     plan.imageBytes = std::max(record.totalBytes, record.sectorCount * plan.sectorSize);
     return plan;
 }
@@ -46,7 +46,8 @@ ImagePlan PlanDiskImage(std::int32_t diskNumber, MediaQueries& queries) {
 
 std::string DestinationMessageKey(const ImagePlan& plan, const std::string& outputPath,
                                   MediaQueries& queries) {
-    const disk::DestinationFacts facts = queries.DestinationFacts(plan.area, plan.sectorSize, outputPath);
+    const disk::DestinationFacts facts =
+        queries.DestinationFacts(plan.area, plan.sectorSize, outputPath);
     switch (disk::JudgeImageDestination(facts, plan.imageBytes)) {
         case disk::DestinationProblem::kOutputIsDevice:
             return "MSG0222";

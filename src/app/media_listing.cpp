@@ -20,8 +20,8 @@ bool InGroup(gid_t group) {
     if (count <= 0) return false;
     std::vector<gid_t> groups(static_cast<std::size_t>(count));
     const int filled = ::getgroups(count, groups.data());
-    return filled > 0 && std::find(groups.begin(), groups.begin() + filled, group) !=
-                             groups.begin() + filled;
+    return filled > 0 &&
+           std::find(groups.begin(), groups.begin() + filled, group) != groups.begin() + filled;
 }
 
 class SystemMediaQueries : public MediaQueries {
@@ -89,8 +89,9 @@ MediaChange MediaListing::Refresh(MediaRefresh mode) {
         if (shownBefore.contains(record.diskNumber)) continue;
         if (!shown_.contains(record.diskNumber)) {
             shown_.insert(record.diskNumber);
-            change.arrived.push_back(
-                {.diskNumber = record.diskNumber, .removable = IsRemovable(record.diskNumber), .records = {}});
+            change.arrived.push_back({.diskNumber = record.diskNumber,
+                                      .removable = IsRemovable(record.diskNumber),
+                                      .records = {}});
         }
         change.arrived.back().records.push_back(record);
     }
@@ -100,7 +101,8 @@ MediaChange MediaListing::Refresh(MediaRefresh mode) {
 bool MediaListing::IsRemovable(std::int32_t diskNumber) {
     const auto found = removable_.find(diskNumber);
     if (found != removable_.end()) return found->second;
-    const bool removable = diskNumber >= 0 && queries_->IsRemovableDisk(static_cast<std::uint32_t>(diskNumber));
+    const bool removable =
+        diskNumber >= 0 && queries_->IsRemovableDisk(static_cast<std::uint32_t>(diskNumber));
     removable_[diskNumber] = removable;
     return removable;
 }

@@ -26,7 +26,8 @@ public:
     // The disk's geometry and length; nothing when it cannot be opened.
     virtual std::optional<disk::DiskShape> QueryDisk(std::uint32_t diskNumber) = 0;
     // What the destination checks of an image look at.
-    virtual disk::DestinationFacts DestinationFacts(const SourceArea& area, std::uint32_t sectorSize,
+    virtual disk::DestinationFacts DestinationFacts(const SourceArea& area,
+                                                    std::uint32_t sectorSize,
                                                     const std::string& outputPath) = 0;
     // True when this user may open every disk: root, or a member of the
     // group that owns the disk devices.

@@ -57,8 +57,7 @@ DeviceMonitor::~DeviceMonitor() {
 }
 
 void DeviceMonitor::Watch(std::stop_token stop) {
-    pollfd watched[2] = {{udev_monitor_get_fd(udev_->monitor), POLLIN, 0},
-                         {stopEvent_, POLLIN, 0}};
+    pollfd watched[2] = {{udev_monitor_get_fd(udev_->monitor), POLLIN, 0}, {stopEvent_, POLLIN, 0}};
     while (!stop.stop_requested()) {
         if (::poll(watched, 2, -1) < 0) continue;
         if ((watched[1].revents & POLLIN) != 0) break;

@@ -21,7 +21,8 @@ struct FakeMachine {
         auto ownedQueries = std::make_unique<FakeMediaQueries>(*ownedDiscovery);
         discovery = ownedDiscovery.get();
         queries = ownedQueries.get();
-        listing = std::make_unique<MediaListing>(std::move(ownedDiscovery), std::move(ownedQueries));
+        listing =
+            std::make_unique<MediaListing>(std::move(ownedDiscovery), std::move(ownedQueries));
     }
 
     // A disk of 100,000 sectors filled by volumes of the given sizes, the
@@ -86,26 +87,41 @@ TEST(MediaListing, RefreshesBringInNewDisksAndLetWholeDisksGo) {
         MediaRefresh mode;
         Summary expected;
     } steps[] = {
-        {"the first listing shows every disk with its records in order", [](FakeMachine&) {},
-         MediaRefresh::kFull, {{{0, {"D0P1", "D0P2"}}}, {false}, {}}},
+        {"the first listing shows every disk with its records in order",
+         [](FakeMachine&) {},
+         MediaRefresh::kFull,
+         {{{0, {"D0P1", "D0P2"}}}, {false}, {}}},
         {"nothing new: an arrival brings nothing", [](FakeMachine&) {}, MediaRefresh::kAdd, {}},
         {"a stick with two partitions comes in whole, and the listed disk is not repeated",
-         [](FakeMachine& m) { m.AddDisk(1, {30000, 30000}); }, MediaRefresh::kAdd,
+         [](FakeMachine& m) {
+             m.AddDisk(1, {30000, 30000});
+         },
+         MediaRefresh::kAdd,
          {{{1, {"D1P1", "D1P2"}}}, {true}, {}}},
-        {"a removal that took nothing lets no disk go", [](FakeMachine&) {}, MediaRefresh::kRemove, {}},
+        {"a removal that took nothing lets no disk go",
+         [](FakeMachine&) {},
+         MediaRefresh::kRemove,
+         {}},
         {"the first partition of the stick deleted: the whole stick leaves",
          [](FakeMachine& m) {
              std::erase_if(m.discovery->volumes, [](const platform::VolumeEntry& volume) {
                  return volume.diskNumber == 1 && volume.partitionNumber == 1;
              });
          },
-         MediaRefresh::kRemove, {{}, {}, {1}}},
+         MediaRefresh::kRemove,
+         {{}, {}, {1}}},
         {"the next arrival lists the stick again as it is now: free space, then its second "
          "partition",
-         [](FakeMachine&) {}, MediaRefresh::kAdd, {{{1, {"", "D1P2"}}}, {true}, {}}},
-        {"unplugged: the stick leaves", [](FakeMachine& m) { m.discovery->RemoveDisk(1); },
-         MediaRefresh::kRemove, {{}, {}, {1}}},
-        {"a full refresh lists everything again", [](FakeMachine&) {}, MediaRefresh::kFull,
+         [](FakeMachine&) {},
+         MediaRefresh::kAdd,
+         {{{1, {"", "D1P2"}}}, {true}, {}}},
+        {"unplugged: the stick leaves",
+         [](FakeMachine& m) { m.discovery->RemoveDisk(1); },
+         MediaRefresh::kRemove,
+         {{}, {}, {1}}},
+        {"a full refresh lists everything again",
+         [](FakeMachine&) {},
+         MediaRefresh::kFull,
          {{{0, {"D0P1", "D0P2"}}}, {false}, {}}},
     };
     for (const auto& step : steps) {

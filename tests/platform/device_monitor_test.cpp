@@ -10,9 +10,12 @@ TEST(DeviceMonitor, ActionsOfUdevEventsAreArrivalsOrRemovals) {
         const char* action;
         std::optional<DeviceChange> expected;
     } cases[] = {
-        {"add", DeviceChange::kArrival},   {"change", DeviceChange::kArrival},
-        {"remove", DeviceChange::kRemoval}, {"move", std::nullopt},
-        {"bind", std::nullopt},            {"", std::nullopt},
+        {"add", DeviceChange::kArrival},
+        {"change", DeviceChange::kArrival},
+        {"remove", DeviceChange::kRemoval},
+        {"move", std::nullopt},
+        {"bind", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(DeviceChangeOfAction(c.action), c.expected) << c.action;
 }

@@ -18,7 +18,9 @@ namespace {
 using toolkit::IDCANCEL;
 using toolkit::IDOK;
 
-const std::string& Message(const char* key) { return LanguageManager::Instance().GetSection("Messages")[key]; }
+const std::string& Message(const char* key) {
+    return LanguageManager::Instance().GetSection("Messages")[key];
+}
 
 // A disk of the fake disk table made of an image file of random bytes.
 struct FakeDisk {
@@ -40,8 +42,13 @@ struct FakeDisk {
 };
 
 app::SourceArea DiskRange(std::uint64_t first, std::uint64_t count) {
-    return {.kind = app::SourceArea::Kind::kDisk, .text = "disk 0", .imagePath = {}, .row = 0, .diskNumber = 0,
-            .firstSector = first, .sectorCount = count};
+    return {.kind = app::SourceArea::Kind::kDisk,
+            .text = "disk 0",
+            .imagePath = {},
+            .row = 0,
+            .diskNumber = 0,
+            .firstSector = first,
+            .sectorCount = count};
 }
 
 TEST(CreateImageWindow, CopiesTheAreaAndShowsTheFinalProgress) {
@@ -91,9 +98,10 @@ protected:
         shownChanged_.wait(lock, [this] { return firstShown_; });
     }
 
-    toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam, toolkit::LParam lParam,
-                                   bool& handled) override {
-        const toolkit::LResult result = CCreateImageProcessWnd::HandleMessage(message, wParam, lParam, handled);
+    toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam,
+                                   toolkit::LParam lParam, bool& handled) override {
+        const toolkit::LResult result =
+            CCreateImageProcessWnd::HandleMessage(message, wParam, lParam, handled);
         if (message == kProgressMessage && !pressed_) {
             pressed_ = true;
             {

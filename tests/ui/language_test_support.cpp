@@ -25,7 +25,8 @@ public:
 private:
     std::unique_ptr<korvane::test::TemporaryFolder> folder_;
 };
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
 
 }  // namespace
 }  // namespace korvane::ui::test

@@ -11,7 +11,9 @@ namespace korvane::ui::test {
 // (language_test_support.cpp), so that switching never touches the real one.
 class ScopedLanguage {
 public:
-    explicit ScopedLanguage(const std::string& key) { LanguageManager::Instance().SetLanguage(key); }
+    explicit ScopedLanguage(const std::string& key) {
+        LanguageManager::Instance().SetLanguage(key);
+    }
     ~ScopedLanguage() { LanguageManager::Instance().SetLanguage("English"); }
     ScopedLanguage(const ScopedLanguage&) = delete;
     ScopedLanguage& operator=(const ScopedLanguage&) = delete;

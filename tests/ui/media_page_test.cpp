@@ -6,7 +6,6 @@
 
 #include "language_test_support.h"
 #include "media_test_window.h"
-#include "ui/windows/device_messages.h"
 #include "support/fake_disk_tree.h"
 #include "support/fake_media_queries.h"
 #include "support/fixtures.h"
@@ -14,6 +13,7 @@
 #include "ui/popups/language_texts.h"
 #include "ui/toolkit/option.h"
 #include "ui/toolkit/progress.h"
+#include "ui/windows/device_messages.h"
 
 namespace korvane::ui {
 namespace {
@@ -27,7 +27,9 @@ using toolkit::CControlUI;
 
 constexpr std::uint64_t kGiB = 1ull << 30;
 
-const std::string& Message(const char* key) { return LanguageManager::Instance().GetSection("Messages")[key]; }
+const std::string& Message(const char* key) {
+    return LanguageManager::Instance().GetSection("Messages")[key];
+}
 
 // The control inside a cell of a row of the disk list.
 CControlUI* CellControl(CControlUI* row, int column) {
@@ -44,7 +46,8 @@ std::string CellText(CControlUI* row, int column) {
 // The bar and the size text under it, of a partition row's third column.
 std::pair<int, std::string> Usage(CControlUI* row) {
     auto* cell = toolkit::As<toolkit::CContainerUI>(CellControl(row, 2));
-    return {toolkit::As<toolkit::CProgressUI>(cell->GetItemAt(0))->GetValue(), cell->GetItemAt(1)->GetText()};
+    return {toolkit::As<toolkit::CProgressUI>(cell->GetItemAt(0))->GetValue(),
+            cell->GetItemAt(1)->GetText()};
 }
 
 // The media page in a window, over disks the test describes: disk 0 fixed
@@ -79,7 +82,8 @@ struct MediaPageFixture {
         ApplyLanguageSection(window.GetPaintManager(), "MainWnd");
         window.onNotify = [this](toolkit::TNotifyUI& msg) { Route(msg); };
         page = std::make_unique<CMediaPage>(
-            window, catalogue, std::make_unique<app::MediaListing>(std::move(ownedDiscovery), std::move(ownedQueries)),
+            window, catalogue,
+            std::make_unique<app::MediaListing>(std::move(ownedDiscovery), std::move(ownedQueries)),
             std::move(ownedDialogs));
         page->RefreshMediaList(CMediaPage::Refresh::kFull, false);
         window.Layout();
@@ -90,14 +94,18 @@ struct MediaPageFixture {
         if (page == nullptr || msg.pSender == nullptr) return;
         const std::string& name = msg.pSender->GetName();
         if (msg.sType == "itemselect" && name == "DiskList") page->ShowRowInformation();
-        if (msg.sType == "click" && name == "BtnDeepRecovery") page->FilterAndPreselect(PageMode::kRecovery);
+        if (msg.sType == "click" && name == "BtnDeepRecovery")
+            page->FilterAndPreselect(PageMode::kRecovery);
     }
 
-    void AddVolume(std::uint32_t disk, std::uint32_t partition, std::uint64_t first, std::uint64_t count,
-                   const std::string& fileSystem, const std::string& label, std::uint64_t usedBytes) {
-        platform::VolumeEntry& volume = discovery->AddVolume(disk, partition, first, count, fileSystem);
+    void AddVolume(std::uint32_t disk, std::uint32_t partition, std::uint64_t first,
+                   std::uint64_t count, const std::string& fileSystem, const std::string& label,
+                   std::uint64_t usedBytes) {
+        platform::VolumeEntry& volume =
+            discovery->AddVolume(disk, partition, first, count, fileSystem);
         volume.identity.label = label;
-        volume.mountedSpace = platform::FileSystemSpace{count * 512, count * 512 - usedBytes, count * 512 - usedBytes};
+        volume.mountedSpace = platform::FileSystemSpace{count * 512, count * 512 - usedBytes,
+                                                        count * 512 - usedBytes};
     }
 
     CDiskListUI& List() { return *window.FindControl<CDiskListUI>("DiskList"); }
@@ -108,7 +116,8 @@ struct MediaPageFixture {
     // The row's column-0 texts, in list order.
     std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (int index = 0; index < List().GetCount(); ++index) names.push_back(CellText(Row(index), 0));
+        for (int index = 0; index < List().GetCount(); ++index)
+            names.push_back(CellText(Row(index), 0));
         return names;
     }
     std::string MakeImage(const std::string& name, std::size_t bytes) {
@@ -120,8 +129,8 @@ struct MediaPageFixture {
 
 TEST(MediaPage, ListsEachDiskWithItsPartitionsAndTheirSources) {
     MediaPageFixture fixture;
-    EXPECT_EQ(fixture.Names(), (std::vector<std::string>{"Disk 1", "1:\\ System", "2:\\ ", "Removable disk 2",
-                                                         "3:\\ CAMERA"}));
+    EXPECT_EQ(fixture.Names(), (std::vector<std::string>{"Disk 1", "1:\\ System", "2:\\ ",
+                                                         "Removable disk 2", "3:\\ CAMERA"}));
     const struct {
         int row;
         const char* fileSystem;
@@ -137,7 +146,8 @@ TEST(MediaPage, ListsEachDiskWithItsPartitionsAndTheirSources) {
     for (const auto& row : rows) {
         CControlUI* control = fixture.Row(row.row);
         EXPECT_EQ(CellText(control, 1), row.fileSystem) << row.row;
-        EXPECT_EQ(Usage(control), std::make_pair(row.usedPercent, std::string(row.size))) << row.row;
+        EXPECT_EQ(Usage(control), std::make_pair(row.usedPercent, std::string(row.size)))
+            << row.row;
         // The row leads to its source, which names the partition's sectors.
         const app::SourceArea& area = fixture.catalogue.Area(control->GetTag());
         EXPECT_EQ(area.kind, app::SourceArea::Kind::kDisk) << row.row;
@@ -173,17 +183,20 @@ TEST(MediaPage, APartitionRowShowsItsDetailsAndADiskNodeShowsNone) {
         int row;
         std::vector<std::string> labels;
     } cases[] = {
-        {1, {"Partition: 1", "Label: System", "File system: NTFS", "Total size: 20.00 GB", "Used: 12.00 GB",
-             "Free: 8.00 GB"}},
-        {2, {"Partition: 2", "Label:", "File system: FAT32", "Total size: 40.00 GB", "Used: 10.00 GB",
-             "Free: 30.00 GB"}},
+        {1,
+         {"Partition: 1", "Label: System", "File system: NTFS", "Total size: 20.00 GB",
+          "Used: 12.00 GB", "Free: 8.00 GB"}},
+        {2,
+         {"Partition: 2", "Label:", "File system: FAT32", "Total size: 40.00 GB", "Used: 10.00 GB",
+          "Free: 30.00 GB"}},
     };
     for (const auto& c : cases) {
         fixture.Select(c.row);
         const char* names[] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"};
         for (std::size_t index = 0; index < 6; ++index) {
             EXPECT_EQ(fixture.Text(names[index]), c.labels[index]) << c.row;
-            EXPECT_EQ(fixture.window.FindControl(names[index])->GetToolTip(), c.labels[index]) << c.row;
+            EXPECT_EQ(fixture.window.FindControl(names[index])->GetToolTip(), c.labels[index])
+                << c.row;
         }
         EXPECT_EQ(fixture.page->SelectedSource(), fixture.Row(c.row)->GetTag());
     }
@@ -216,7 +229,8 @@ TEST(MediaPage, AnImageRowShowsItsFileNameSizeAndPath) {
     fixture.Select(6);
     EXPECT_EQ(fixture.Text("Label1"), "Image file: " + path);
     EXPECT_EQ(fixture.Text("Label2"), "Image size: 1.50 MB");
-    for (const char* name : {"Label3", "Label4", "Label5", "Label6"}) EXPECT_EQ(fixture.Text(name), "") << name;
+    for (const char* name : {"Label3", "Label4", "Label5", "Label6"})
+        EXPECT_EQ(fixture.Text(name), "") << name;
     const std::size_t source = *fixture.page->SelectedSource();
     EXPECT_EQ(fixture.catalogue.Area(source).kind, app::SourceArea::Kind::kImage);
     EXPECT_EQ(fixture.catalogue.Area(source).imagePath, path);
@@ -257,7 +271,8 @@ TEST(MediaPage, ModeButtonsPreselectTheFirstRemovablePartitionElseRowOneAndHideI
         EXPECT_EQ(fixture.Row(5)->IsVisible(), c.imagesShown) << c.name;
         EXPECT_EQ(fixture.Row(6)->IsVisible(), c.imagesShown) << c.name;
         // The selection raised "itemselect": the details follow.
-        EXPECT_EQ(fixture.Text("Label1"), c.selected == 4 ? "Partition: 3" : "Partition: 1") << c.name;
+        EXPECT_EQ(fixture.Text("Label1"), c.selected == 4 ? "Partition: 3" : "Partition: 1")
+            << c.name;
     }
     // Back in recovery mode the images show again.
     MediaPageFixture fixture;
@@ -280,7 +295,8 @@ TEST(MediaPage, ABurstOfArrivalsGivesOneRefreshThatSelectsTheNewStick) {
     fixture.page->OnDeviceChange(true);
     fixture.page->OnDeviceChange(true);
     EXPECT_TRUE(manager.IsTimerRunning(bar, CMediaPage::kArrivalTimer));
-    EXPECT_EQ(fixture.discovery->listVolumesCalls, listingsBefore) << "nothing is listed before the timer";
+    EXPECT_EQ(fixture.discovery->listVolumesCalls, listingsBefore)
+        << "nothing is listed before the timer";
     EXPECT_EQ(fixture.List().GetCount(), 5);
 
     toolkit::TNotifyUI timer{.sType = "timer", .pSender = bar, .wParam = CMediaPage::kArrivalTimer};
@@ -288,9 +304,10 @@ TEST(MediaPage, ABurstOfArrivalsGivesOneRefreshThatSelectsTheNewStick) {
     EXPECT_EQ(fixture.discovery->listVolumesCalls, listingsBefore + 1);
     EXPECT_FALSE(manager.IsTimerRunning(bar, CMediaPage::kArrivalTimer));
     EXPECT_FALSE(manager.IsTimerRunning(bar, CMediaPage::kRemovalTimer));
-    EXPECT_EQ(fixture.Names(), (std::vector<std::string>{"Disk 1", "1:\\ System", "2:\\ ", "Removable disk 2",
-                                                         "3:\\ CAMERA", "Removable disk 3", "4:\\ STICK",
-                                                         "5:\\ BACKUP"}));
+    EXPECT_EQ(
+        fixture.Names(),
+        (std::vector<std::string>{"Disk 1", "1:\\ System", "2:\\ ", "Removable disk 2",
+                                  "3:\\ CAMERA", "Removable disk 3", "4:\\ STICK", "5:\\ BACKUP"}));
     // Each new row of a removable disk was selected in turn: the last stays.
     EXPECT_EQ(fixture.List().GetCurSel(), 7);
     EXPECT_EQ(fixture.Text("Label2"), "Label: BACKUP");
@@ -309,7 +326,8 @@ TEST(MediaPage, AnArrivalDuringAScanLeavesTheSelectionAlone) {
     fixture.queries->removableDisks.insert(2);
     fixture.page->SetScanning(true);
     fixture.page->OnDeviceChange(true);
-    fixture.page->OnTimer({.sType = "timer", .pSender = nullptr, .wParam = CMediaPage::kArrivalTimer});
+    fixture.page->OnTimer(
+        {.sType = "timer", .pSender = nullptr, .wParam = CMediaPage::kArrivalTimer});
     EXPECT_EQ(fixture.List().GetCount(), 7);
     EXPECT_EQ(fixture.List().GetCurSel(), 1);
 }
@@ -332,7 +350,8 @@ TEST(MediaPage, ARemovedDiskLeavesWithAllItsRowsAndSources) {
     fixture.page->OnTimer({.sType = "timer", .pSender = bar, .wParam = CMediaPage::kRemovalTimer});
     EXPECT_FALSE(manager.IsTimerRunning(bar, CMediaPage::kRemovalTimer));
 
-    EXPECT_EQ(fixture.Names(), (std::vector<std::string>{"Removable disk 2", "3:\\ CAMERA", "Image File", "a.img"}));
+    EXPECT_EQ(fixture.Names(),
+              (std::vector<std::string>{"Removable disk 2", "3:\\ CAMERA", "Image File", "a.img"}));
     EXPECT_TRUE(fixture.catalogue.IsReleased(system));
     EXPECT_FALSE(fixture.catalogue.IsReleased(stick));
     EXPECT_EQ(fixture.Row(1)->GetTag(), stick);
@@ -368,7 +387,8 @@ TEST(MediaPage, EachDestinationCheckGivesItsMessageAndReopensTheSaveDialog) {
         MessageBoxAnswers boxes(toolkit::IDOK);
         fixture.page->CreateImage();
         EXPECT_EQ(boxes.messages, std::vector<std::string>{Message(c.key)}) << c.name;
-        EXPECT_EQ(fixture.dialogs->offeredNames, (std::vector<std::string>{"1 (NTFS, 20.00 GB)", "1 (NTFS, 20.00 GB)"}))
+        EXPECT_EQ(fixture.dialogs->offeredNames,
+                  (std::vector<std::string>{"1 (NTFS, 20.00 GB)", "1 (NTFS, 20.00 GB)"}))
             << c.name;
     }
 }
@@ -424,7 +444,8 @@ TEST(MediaPage, AnImageIsCopiedAndThenOfferedForAScan) {
         EXPECT_EQ(boxes.messages, expected) << c.name;
         if (c.diskReadable) {
             EXPECT_EQ(korvane::test::ReadWholeFile(output),
-                      std::vector<std::uint8_t>(diskBytes.begin() + 2048 * 512, diskBytes.begin() + 3072 * 512))
+                      std::vector<std::uint8_t>(diskBytes.begin() + 2048 * 512,
+                                                diskBytes.begin() + 3072 * 512))
                 << c.name;
         }
         const bool deepRecoveryClicked =
@@ -432,7 +453,8 @@ TEST(MediaPage, AnImageIsCopiedAndThenOfferedForAScan) {
                        "click BtnDeepRecovery") == 1;
         EXPECT_EQ(deepRecoveryClicked, c.imageAdded) << c.name;
         EXPECT_EQ(fixture.Names().back() == "copy.img", c.imageAdded) << c.name;
-        EXPECT_EQ(fixture.window.FindControl<toolkit::COptionUI>("TabFileType")->IsSelected(), c.imageAdded)
+        EXPECT_EQ(fixture.window.FindControl<toolkit::COptionUI>("TabFileType")->IsSelected(),
+                  c.imageAdded)
             << c.name;
         if (c.imageAdded) {
             EXPECT_EQ(fixture.List().GetCurSel(), fixture.List().GetCount() - 1) << c.name;

@@ -26,8 +26,11 @@ public:
     // The names the save dialog offered, one per time it was shown.
     std::vector<std::string> offeredNames;
 
-    std::optional<std::string> OpenImage(toolkit::WindowImplBase&) override { return Next(openAnswers); }
-    std::optional<std::string> SaveImage(toolkit::WindowImplBase&, const std::string& defaultName) override {
+    std::optional<std::string> OpenImage(toolkit::WindowImplBase&) override {
+        return Next(openAnswers);
+    }
+    std::optional<std::string> SaveImage(toolkit::WindowImplBase&,
+                                         const std::string& defaultName) override {
         offeredNames.push_back(defaultName);
         return Next(saveAnswers);
     }

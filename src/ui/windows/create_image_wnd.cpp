@@ -67,18 +67,20 @@ void CCreateImageProcessWnd::ShowReport() {
     }
     FindControl("percent")->SetText(FormatText("%s %d%%", Message("MSG0301"), report.percent));
     FindControl<toolkit::CProgressUI>("progress")->SetValue(report.percent);
-    FindControl("time")->SetText(report.secondsLeft < 0
-                                     ? Message("MSG0304")
-                                     : FormatText("%s %s", Message("MSG0305"), DurationText(report.secondsLeft)));
-    FindControl("sectors")->SetText(
-        FormatText("%s %I64u / %I64u", Message("MSG0303"), report.sectorsDone, report.sectorsTotal));
+    FindControl("time")->SetText(
+        report.secondsLeft < 0
+            ? Message("MSG0304")
+            : FormatText("%s %s", Message("MSG0305"), DurationText(report.secondsLeft)));
+    FindControl("sectors")->SetText(FormatText("%s %I64u / %I64u", Message("MSG0303"),
+                                               report.sectorsDone, report.sectorsTotal));
 }
 
 void CCreateImageProcessWnd::AskToStop() {
     if (IsDone()) return;
     // The copy pauses at its next report while the question is open.
     ConfirmStop([this] {
-        return CMessageBox::Show(MessageBoxKind::Question, this, Message("MSG0306"), 350, 160) == toolkit::IDOK;
+        return CMessageBox::Show(MessageBoxKind::Question, this, Message("MSG0306"), 350, 160) ==
+               toolkit::IDOK;
     });
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 // Images are plain sector copies, so the names other tools give them count
 // too; the program's own come first.
-const char* const kOpenFilters = "Image Files (*.img);;Raw Images (*.dd *.raw *.bin *.iso);;All Files (*)";
+const char* const kOpenFilters =
+    "Image Files (*.img);;Raw Images (*.dd *.raw *.bin *.iso);;All Files (*)";
 const char* const kSaveFilter = "Image Files (*.img)";
 
 QWidget* OwnerWidget(toolkit::WindowImplBase& owner) {
@@ -34,7 +35,8 @@ public:
         dialog.setNameFilter(QString::fromUtf8(kSaveFilter));
         dialog.setDefaultSuffix("img");
         dialog.selectFile(QString::fromStdString(defaultName));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
         return dialog.selectedFiles().front().toStdString();
     }
 };

@@ -63,9 +63,9 @@ CControlUI* UsageCell(const app::PartitionRecord& record) {
     auto* cell = new toolkit::CVerticalLayoutUI();
     auto* bar = new toolkit::CProgressUI();
     bar->ApplyAttributeList(kUsageBar);
-    const double share = record.totalBytes == 0
-                             ? 0.0
-                             : static_cast<double>(record.usedBytes) / static_cast<double>(record.totalBytes);
+    const double share = record.totalBytes == 0 ? 0.0
+                                                : static_cast<double>(record.usedBytes) /
+                                                      static_cast<double>(record.totalBytes);
     bar->SetValue(static_cast<int>(share * 100));
     cell->Add(bar);
     cell->Add(Cell(kUsageSize, Size(record.totalBytes)));
@@ -79,10 +79,12 @@ void Inform(toolkit::WindowImplBase& window, const char* key, int width) {
 }  // namespace
 
 CMediaPage::CMediaPage(toolkit::WindowImplBase& window, app::SourceCatalogue& sources)
-    : CMediaPage(window, sources, std::make_unique<app::MediaListing>(), MakeSystemImageFileDialogs()) {}
+    : CMediaPage(window, sources, std::make_unique<app::MediaListing>(),
+                 MakeSystemImageFileDialogs()) {}
 
 CMediaPage::CMediaPage(toolkit::WindowImplBase& window, app::SourceCatalogue& sources,
-                       std::unique_ptr<app::MediaListing> listing, std::unique_ptr<ImageFileDialogs> dialogs)
+                       std::unique_ptr<app::MediaListing> listing,
+                       std::unique_ptr<ImageFileDialogs> dialogs)
     : window_(window),
       sources_(sources),
       listing_(std::move(listing)),
@@ -92,7 +94,9 @@ CMediaPage::CMediaPage(toolkit::WindowImplBase& window, app::SourceCatalogue& so
 
 CMediaPage::~CMediaPage() = default;
 
-int CMediaPage::RowIndex(const CListExUI::Node* node) const { return diskList_->GetItemIndex(node->row); }
+int CMediaPage::RowIndex(const CListExUI::Node* node) const {
+    return diskList_->GetItemIndex(node->row);
+}
 
 void CMediaPage::RefreshMediaList(Refresh mode, bool scanning) {
     if (mode == Refresh::kFull) {
@@ -118,8 +122,8 @@ void CMediaPage::AddDisk(const app::ArrivedDisk& disk, bool selectNew) {
     if (node == nullptr) return;
     diskList_->SetCellControl(
         RowIndex(node), 0,
-        Cell(kDiskNodeCaption,
-             FormatText("%s %d", Message(disk.removable ? "MSG0202" : "MSG0201"), disk.diskNumber + 1)));
+        Cell(kDiskNodeCaption, FormatText("%s %d", Message(disk.removable ? "MSG0202" : "MSG0201"),
+                                          disk.diskNumber + 1)));
     node->row->SetTag(static_cast<std::uintptr_t>(disk.diskNumber));
     diskNodes_[disk.diskNumber] = node;
 
@@ -127,21 +131,24 @@ void CMediaPage::AddDisk(const app::ArrivedDisk& disk, bool selectNew) {
         CListExUI::Node* child = diskList_->AddContainerNode(node);
         if (child == nullptr) continue;
         const int index = RowIndex(child);
-        diskList_->SetCellControl(index, 0,
-                                  Cell(disk.removable ? kRemovablePartitionName : kFixedPartitionName,
-                                       app::RowNameText(record)));
+        diskList_->SetCellControl(
+            index, 0,
+            Cell(disk.removable ? kRemovablePartitionName : kFixedPartitionName,
+                 app::RowNameText(record)));
         diskList_->SetCellControl(index, 1, Cell(kCentredCell, record.fsName));
         diskList_->SetCellControl(index, 2, UsageCell(record));
-        const std::size_t source = sources_.Add({.kind = app::SourceArea::Kind::kDisk,
-                                                 .text = app::RowNameText(record),
-                                                 .imagePath = {},
-                                                 .row = record.letter,
-                                                 .diskNumber = static_cast<std::uint32_t>(record.diskNumber),
-                                                 .firstSector = record.firstSector,
-                                                 .sectorCount = record.sectorCount});
+        const std::size_t source =
+            sources_.Add({.kind = app::SourceArea::Kind::kDisk,
+                          .text = app::RowNameText(record),
+                          .imagePath = {},
+                          .row = record.letter,
+                          .diskNumber = static_cast<std::uint32_t>(record.diskNumber),
+                          .firstSector = record.firstSector,
+                          .sectorCount = record.sectorCount});
         // The tag leads from the row to its source in the catalogue.
         child->row->SetTag(source);
-        rows_.push_back({.row = child->row, .source = source, .record = record, .removable = disk.removable});
+        rows_.push_back(
+            {.row = child->row, .source = source, .record = record, .removable = disk.removable});
         if (selectNew) diskList_->SelectItem(index);
     }
 }
@@ -150,8 +157,9 @@ void CMediaPage::RemoveDisk(std::int32_t diskNumber) {
     const auto found = diskNodes_.find(diskNumber);
     if (found == diskNodes_.end()) return;
     for (const auto& child : found->second->children) {
-        const auto row = std::find_if(rows_.begin(), rows_.end(),
-                                      [&](const SourceRow& entry) { return entry.row == child->row; });
+        const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const SourceRow& entry) {
+            return entry.row == child->row;
+        });
         if (row == rows_.end()) continue;
         sources_.Release(row->source);
         rows_.erase(row);
@@ -171,8 +179,8 @@ void CMediaPage::ShowDiskAccess() {
 CControlUI* CMediaPage::CurrentRow() const { return diskList_->GetItemAt(diskList_->GetCurSel()); }
 
 const CMediaPage::SourceRow* CMediaPage::FindRow(const CControlUI* row) const {
-    const auto found =
-        std::find_if(rows_.begin(), rows_.end(), [row](const SourceRow& entry) { return entry.row == row; });
+    const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                    [row](const SourceRow& entry) { return entry.row == row; });
     return found != rows_.end() ? &*found : nullptr;
 }
 
@@ -211,8 +219,9 @@ void CMediaPage::ShowRowInformation() {
 
 void CMediaPage::ShowPartition(const app::PartitionRecord& record) {
     SetLabel("Label1", FormatText("%s %d", Message("MSG0203"), record.letter));
-    SetLabel("Label2", record.label.empty() ? Message("MSG0204")
-                                            : FormatText("%s %s", Message("MSG0204"), record.label));
+    SetLabel("Label2", record.label.empty()
+                           ? Message("MSG0204")
+                           : FormatText("%s %s", Message("MSG0204"), record.label));
     SetLabel("Label3", FormatText("%s %s", Message("MSG0205"), record.fsName));
     SetLabel("Label4", FormatText("%s %s", Message("MSG0206"), Size(record.totalBytes)));
     SetLabel("Label5", FormatText("%s %s", Message("MSG0207"), Size(record.usedBytes)));
@@ -229,7 +238,8 @@ void CMediaPage::FilterAndPreselect(PageMode mode) {
     const bool showImages = mode == PageMode::kRecovery;
     if (imageNode_ != nullptr) {
         imageNode_->row->SetVisible(showImages);
-        for (const auto& child : imageNode_->children) child->row->SetVisible(showImages && imageNode_->expanded);
+        for (const auto& child : imageNode_->children)
+            child->row->SetVisible(showImages && imageNode_->expanded);
     }
     for (int index = 0; index < diskList_->GetCount(); ++index) {
         const SourceRow* row = FindRow(diskList_->GetItemAt(index));
@@ -255,12 +265,14 @@ void CMediaPage::AddImage(const std::string& path) {
     CListExUI::Node* child = diskList_->AddContainerNode(imageNode_);
     if (child == nullptr) return;
     const int index = RowIndex(child);
-    diskList_->SetCellControl(index, 0, Cell(kImageName, std::filesystem::path(path).filename().string()));
+    diskList_->SetCellControl(index, 0,
+                              Cell(kImageName, std::filesystem::path(path).filename().string()));
     diskList_->SetCellControl(index, 2, Cell(kCentredCell, Size(app::ImageFileBytes(path))));
     const std::size_t source =
         sources_.Add({.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path});
     child->row->SetTag(source);
-    rows_.push_back({.row = child->row, .source = source, .record = std::nullopt, .removable = false});
+    rows_.push_back(
+        {.row = child->row, .source = source, .record = std::nullopt, .removable = false});
 }
 
 void CMediaPage::CreateImage() {
@@ -273,7 +285,8 @@ void CMediaPage::CreateImage() {
     }
     const app::ImagePlan plan =
         disk ? app::PlanDiskImage(*disk, listing_->Queries())
-             : app::PlanPartitionImage(*source->record, Size(source->record->totalBytes), listing_->Queries());
+             : app::PlanPartitionImage(*source->record, Size(source->record->totalBytes),
+                                       listing_->Queries());
 
     std::optional<std::string> path;
     for (;;) {
@@ -295,7 +308,8 @@ void CMediaPage::CreateImage() {
 }
 
 void CMediaPage::OfferImageToScan(const std::string& path) {
-    if (CMessageBox::Show(MessageBoxKind::Question, &window_, Message("MSG0214"), 400, 160) != toolkit::IDOK) {
+    if (CMessageBox::Show(MessageBoxKind::Question, &window_, Message("MSG0214"), 400, 160) !=
+        toolkit::IDOK) {
         return;
     }
     if (CControlUI* deepRecovery = window_.FindControl("BtnDeepRecovery")) {
@@ -303,7 +317,8 @@ void CMediaPage::OfferImageToScan(const std::string& path) {
     }
     AddImage(path);
     diskList_->SelectItem(diskList_->GetCount() - 1);
-    if (auto* fileTypes = window_.FindControl<toolkit::COptionUI>("TabFileType")) fileTypes->Selected(true);
+    if (auto* fileTypes = window_.FindControl<toolkit::COptionUI>("TabFileType"))
+        fileTypes->Selected(true);
 }
 
 bool CMediaPage::ActivateRow(CControlUI* row) {
@@ -318,7 +333,8 @@ bool CMediaPage::ActivateRow(CControlUI* row) {
 void CMediaPage::OnDeviceChange(bool arrival) {
     // A timer that runs already stays as it is, so a burst of messages
     // ends in one refresh once the system has settled.
-    window_.GetPaintManager().SetTimer(partitionBar_, arrival ? kArrivalTimer : kRemovalTimer, kDeviceSettleMs);
+    window_.GetPaintManager().SetTimer(partitionBar_, arrival ? kArrivalTimer : kRemovalTimer,
+                                       kDeviceSettleMs);
 }
 
 void CMediaPage::OnTimer(const toolkit::TNotifyUI& msg) {

@@ -36,22 +36,23 @@ public:
     CMediaPage(toolkit::WindowImplBase& window, app::SourceCatalogue& sources);
     // The same over a listing and file dialogs of the caller's (tests).
     CMediaPage(toolkit::WindowImplBase& window, app::SourceCatalogue& sources,
-               std::unique_ptr<app::MediaListing> listing, std::unique_ptr<ImageFileDialogs> dialogs);
+               std::unique_ptr<app::MediaListing> listing,
+               std::unique_ptr<ImageFileDialogs> dialogs);
     ~CMediaPage();
     CMediaPage(const CMediaPage&) = delete;
     CMediaPage& operator=(const CMediaPage&) = delete;
 
     void RefreshMediaList(Refresh mode, bool scanning);
-    void ShowRowInformation();                 // "itemselect" from DiskList
-    void FilterAndPreselect(PageMode mode);    // after every mode button
-    void LoadImage();                          // BtnLoadImage
+    void ShowRowInformation();               // "itemselect" from DiskList
+    void FilterAndPreselect(PageMode mode);  // after every mode button
+    void LoadImage();                        // BtnLoadImage
     void AddImage(const std::string& path);
-    void CreateImage();                        // BtnCreateImage (opens the image window)
+    void CreateImage();  // BtnCreateImage (opens the image window)
     // "itemactivate" on a DiskList row: toggles a disk node; true when the row is a
     // source row (the window then acts as a click on BtnScan in Recovery mode).
     bool ActivateRow(toolkit::CControlUI* row);
-    void OnDeviceChange(bool arrival);         // starts ArrivalTimer / RemovalTimer (5000 ms)
-    void OnTimer(const toolkit::TNotifyUI& msg); // PartitionListBar "timer" delegate
+    void OnDeviceChange(bool arrival);            // starts ArrivalTimer / RemovalTimer (5000 ms)
+    void OnTimer(const toolkit::TNotifyUI& msg);  // PartitionListBar "timer" delegate
     bool SourceSelected() const;
     // Catalogue index of the selected source row, if any (the scan of the next issue uses it).
     std::optional<std::size_t> SelectedSource() const;
