@@ -1,10 +1,15 @@
 #include "ui/windows/create_image_wnd.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <condition_variable>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
-#include <mutex>
+#include <semaphore>
+#include <thread>
 
 #include "language_test_support.h"
 #include "support/fake_disk_tree.h"
@@ -83,32 +88,18 @@ TEST(CreateImageWindow, ACopyThatCannotStartFails) {
     }
 }
 
-// Presses Stop when the first progress shows. The copy's first report
-// waits until the window has shown it, so Stop comes while nearly all of
-// the copy is still to do: the copy then waits for the image lock, which
-// the stop question holds.
+// Presses Stop when the first progress shows.
 class StopOnFirstReport : public CCreateImageProcessWnd {
 public:
     using CCreateImageProcessWnd::CCreateImageProcessWnd;
 
 protected:
-    void ShowProgress(const disk::ImageProgressReport& report) override {
-        CCreateImageProcessWnd::ShowProgress(report);
-        std::unique_lock lock(shownLock_);
-        shownChanged_.wait(lock, [this] { return firstShown_; });
-    }
-
     toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam,
                                    toolkit::LParam lParam, bool& handled) override {
         const toolkit::LResult result =
             CCreateImageProcessWnd::HandleMessage(message, wParam, lParam, handled);
         if (message == kProgressMessage && !pressed_) {
             pressed_ = true;
-            {
-                const std::lock_guard lock(shownLock_);
-                firstShown_ = true;
-            }
-            shownChanged_.notify_all();
             ClickControl("cancelbtn");
         }
         return result;
@@ -116,9 +107,52 @@ protected:
 
 private:
     bool pressed_ = false;
-    std::mutex shownLock_;
-    std::condition_variable shownChanged_;
-    bool firstShown_ = false;
+};
+
+// The image goes into a named pipe that the test drains: it takes the
+// first 64 KiB, then nothing until Resume, so the copy is held in a write
+// (outside the image lock) and cannot run ahead of the test.
+class DrainedPipe {
+public:
+    explicit DrainedPipe(std::string path) : path_(std::move(path)) {
+        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+        reader_ = std::thread([this] { Drain(); });
+    }
+    ~DrainedPipe() {
+        Resume();
+        if (reader_.joinable()) reader_.join();
+    }
+    void Resume() { resume_.release(); }
+    // Everything the copy wrote, once it has closed the pipe.
+    std::vector<std::uint8_t> Contents() {
+        Resume();
+        reader_.join();
+        return contents_;
+    }
+
+private:
+    void Drain() {
+        const int pipe = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (pipe < 0) return;
+        Read(pipe, 65536);
+        resume_.acquire();
+        Read(pipe, SIZE_MAX);
+        ::close(pipe);
+    }
+    void Read(int pipe, std::size_t limit) {
+        std::uint8_t buffer[65536];
+        while (limit > 0) {
+            const ssize_t count = ::read(pipe, buffer, std::min(limit, sizeof buffer));
+            if (count <= 0) return;
+            contents_.insert(contents_.end(), buffer, buffer + count);
+            limit -= static_cast<std::size_t>(count);
+        }
+    }
+
+    std::string path_;
+    std::counting_semaphore<> resume_{0};
+    std::vector<std::uint8_t> contents_;
+    std::thread reader_;
 };
 
 TEST(CreateImageWindow, StopAsksFirstAndOnlyOkStops) {
@@ -133,10 +167,10 @@ TEST(CreateImageWindow, StopAsksFirstAndOnlyOkStops) {
     };
     for (const auto& c : cases) {
         test::ScopedLanguage language(c.language);
-        // 16 MiB: 256 reports.
-        constexpr std::uint64_t kSectors = 16 * 2048;
+        constexpr std::uint64_t kSectors = 2048;
         FakeDisk disk(kSectors);
         const std::string output = disk.folder.Join("out.img");
+        DrainedPipe image(output);
         StopOnFirstReport window(DiskRange(0, kSectors), output);
         ASSERT_TRUE(window.Create(nullptr, 450, 270));
 
@@ -151,12 +185,13 @@ TEST(CreateImageWindow, StopAsksFirstAndOnlyOkStops) {
             std::filesystem::create_directories(folder);
             EXPECT_TRUE(window.RenderToPng(folder + "/image-window-" + c.language + ".png"));
             EXPECT_TRUE(box.RenderToPng(folder + "/image-stop-question-" + c.language + ".png"));
+            image.Resume();
             box.Close(c.answer);
         });
         EXPECT_EQ(window.ShowModal(), c.expectedResult) << c.language;
         EXPECT_EQ(questions, std::vector<std::string>{Message("MSG0306")}) << c.language;
 
-        const std::vector<std::uint8_t> copied = korvane::test::ReadWholeFile(output);
+        const std::vector<std::uint8_t> copied = image.Contents();
         if (c.complete) {
             EXPECT_EQ(copied, disk.bytes) << c.language;
         } else {

@@ -34,11 +34,11 @@ protected:
                                    toolkit::LParam lParam, bool& handled) override;
     toolkit::LResult OnSysCommand(toolkit::WParam command, bool& handled) override;
     void OnFinalMessage() override {}
+
+private:
     // On the worker, under the image lock: keeps the report and posts it to
     // the window.
     void ShowProgress(const disk::ImageProgressReport& report) override;
-
-private:
     void ShowReport();
     void AskToStop();
     void Copy();
