@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/fixtures.h"
 
 namespace korvane::ui::test {
 namespace {
