@@ -19,6 +19,8 @@ packages=(
     # fixture builders and reference tools used by tests and benchmarks
     gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs util-linux
     sleuthkit testdisk bc
+    # checks the menu entry of the desktop files
+    desktop-file-utils
     # makers of the real media files of the carving and NTFS fixtures
     imagemagick libimage-exiftool-perl sox ffmpeg abcmidi
     # makers of its documents, archives, database, font and program

@@ -9,7 +9,7 @@ SourceCatalogue::~SourceCatalogue() = default;
 std::size_t SourceCatalogue::Add(SourceArea area) {
     // Tags start at 1: a record whose tag is 0 is one no engine set.
     const auto tag = static_cast<std::uint16_t>(sources_.size() + 1);
-    sources_.push_back({.area = std::move(area), .volumeTag = tag, .engine = nullptr});
+    sources_.push_back({.area = std::move(area), .volumeTag = tag, .engine = nullptr, .released = false});
     return sources_.size() - 1;
 }
 
@@ -28,9 +28,15 @@ void SourceCatalogue::SetEngine(std::size_t index,
 
 std::optional<std::size_t> SourceCatalogue::SourceOfTag(std::uint16_t volumeTag) const {
     for (std::size_t index = 0; index < sources_.size(); ++index) {
-        if (sources_[index].volumeTag == volumeTag) return index;
+        if (sources_[index].volumeTag == volumeTag && !sources_[index].released) return index;
     }
     return std::nullopt;
+}
+
+void SourceCatalogue::Release(std::size_t index) {
+    Source& source = sources_.at(index);
+    source.engine.reset();
+    source.released = true;
 }
 
 }  // namespace korvane::app

@@ -44,12 +44,18 @@ public:
     void SetEngine(std::size_t index, std::unique_ptr<engine::IFileRecoveryParse> engine);
     // The source whose engine made items of this volume tag.
     std::optional<std::size_t> SourceOfTag(std::uint16_t volumeTag) const;
+    // Lets go of a source whose medium has gone: its engine is destroyed
+    // and its tag leads nowhere any more. Its index stays taken, so that
+    // the indices of the other sources do not move.
+    void Release(std::size_t index);
+    bool IsReleased(std::size_t index) const { return sources_.at(index).released; }
 
 private:
     struct Source {
         SourceArea area;
         std::uint16_t volumeTag = 0;
         std::unique_ptr<engine::IFileRecoveryParse> engine;
+        bool released = false;
     };
 
     results::CScanLog& scanLog_;

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "support/fake_volume_discovery.h"
+
 namespace korvane::disk {
 namespace {
 
@@ -12,54 +14,7 @@ using platform::kSuccess;
 constexpr std::uint64_t kCylinder = 255 * 63;
 constexpr std::uint64_t kGiB = 1ull << 30;
 
-// Disks and volumes as a test describes them.
-class FakeDiscovery : public VolumeDiscovery {
-public:
-    Status listStatus = kSuccess;
-    std::vector<platform::VolumeEntry> volumes;
-    std::map<std::uint32_t, DiskShape> disks;
-    std::map<std::uint32_t, Status> failingDisks;
-
-    Status ListVolumes(std::vector<platform::VolumeEntry>& out) override {
-        out = volumes;
-        return listStatus;
-    }
-    std::uint32_t DiskCount() override {
-        std::uint32_t count = 0;
-        for (const auto& [number, shape] : disks) count = std::max(count, number + 1);
-        for (const auto& [number, status] : failingDisks) count = std::max(count, number + 1);
-        return count;
-    }
-    Status QueryDisk(std::uint32_t number, DiskShape& shape) override {
-        if (failingDisks.contains(number)) return failingDisks[number];
-        if (!disks.contains(number)) return platform::kErrorFileNotFound;
-        shape = disks[number];
-        return kSuccess;
-    }
-
-    // A disk of sectors 512-byte sectors with 255 heads of 63 sectors.
-    void AddDisk(std::uint32_t number, std::uint64_t sectors, std::uint32_t bytesPerSector = 512) {
-        disks[number] = {{static_cast<std::int64_t>(sectors / kCylinder), platform::kMediaTypeFixed,
-                          255, 63, bytesPerSector},
-                         sectors * bytesPerSector};
-    }
-    // A volume positioned in sectors of the given size.
-    platform::VolumeEntry& AddVolume(std::uint32_t disk, std::uint32_t partition,
-                                     std::uint64_t firstSector, std::uint64_t sectorCount,
-                                     const std::string& fileSystem = "NTFS",
-                                     std::uint8_t type = 0x07, std::uint32_t sectorSize = 512) {
-        platform::VolumeEntry volume;
-        volume.devicePath = "/dev/disk" + std::to_string(disk) + "p" + std::to_string(partition);
-        volume.diskNumber = disk;
-        volume.partitionNumber = partition;
-        volume.startBytes = firstSector * sectorSize;
-        volume.lengthBytes = sectorCount * sectorSize;
-        volume.partitionType = type;
-        volume.identity.fileSystem = fileSystem;
-        volumes.push_back(volume);
-        return volumes.back();
-    }
-};
+using test::FakeDiscovery;
 
 struct Row {
     RecordKind kind;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "language_test_support.h"
 #include "layout_checks.h"
 #include "support/fixtures.h"
 #include "ui/formatting/display_text.h"
@@ -28,13 +29,7 @@ using toolkit::IDCANCEL;
 using toolkit::IDOK;
 using toolkit::WindowImplBase;
 using test::ExpectTidy;
-
-// Switches the process's language for one test and back.
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(const std::string& key) { LanguageManager::Instance().SetLanguage(key); }
-    ~ScopedLanguage() { LanguageManager::Instance().SetLanguage("English"); }
-};
+using test::ScopedLanguage;
 
 // The icon's middle is level with the middle of the message's first line.
 void ExpectIconLevelWithTheFirstLine(WindowImplBase& box, const std::string& where) {

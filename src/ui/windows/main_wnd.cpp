@@ -1,5 +1,7 @@
 #include "ui/windows/main_wnd.h"
 
+#include "ui/windows/device_messages.h"
+
 #include <cstdio>
 
 #include "ui/controls/control_factory.h"
@@ -9,6 +11,7 @@
 #include "ui/skin/program_skin.h"
 #include "ui/toolkit/desktop_services.h"
 #include "ui/toolkit/option.h"
+#include "ui/windows/device_messages.h"
 #include "ui/windows/web_pages.h"
 
 namespace korvane::ui {
@@ -21,10 +24,6 @@ using toolkit::TNotifyUI;
 using toolkit::WParam;
 
 namespace {
-
-// Device events of WM_DEVICECHANGE (wParam).
-constexpr WParam kDeviceArrival = 0x8000;
-constexpr WParam kDeviceRemoveComplete = 0x8004;
 
 // The soft frame of the window.
 constexpr ShadowLook kMainShadow{
@@ -235,6 +234,7 @@ void CMainWnd::ChooseMode(PageMode pageMode) {
 void CMainWnd::OnWindowInit(TNotifyUI&) {
     ApplyLanguage();
     FindControl("LblProductName")->SetText(toolkit::kProgramName);
+    deviceMonitor_ = PostDeviceChanges(GetHWND());
     mediaPage_.RefreshMediaList(CMediaPage::Refresh::kFull, false);
     fileTypePage_.ReadChoice();
     pages_.Show(CMainWndPages::kModePage, pageMode_);

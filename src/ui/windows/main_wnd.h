@@ -7,6 +7,7 @@
 #include "app/source_catalogue.h"
 #include "ui/controls/assist_menu_wnd.h"
 #include "ui/controls/wnd_shadow.h"
+#include "platform/device_monitor.h"
 #include "ui/toolkit/window.h"
 #include "ui/windows/file_type_page.h"
 #include "ui/windows/main_wnd_pages.h"
@@ -110,6 +111,9 @@ private:
     CMainWndPages pages_;
     CFileTypePage fileTypePage_;
     CWndShadow shadow_;
+    // Posts WM_DEVICECHANGE for disks that come and go; none in tests that
+    // never init the window.
+    std::unique_ptr<platform::DeviceMonitor> deviceMonitor_;
 };
 
 }  // namespace korvane::ui

@@ -1,7 +1,6 @@
-// Linked into the test programs that switch languages: the user's
-// configuration goes to a temporary folder, so that a switch never touches
-// the real one. The language files are the program's own, copied beside
-// the test.
+// Linked into every test program that switches languages.
+
+#include "language_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +9,11 @@
 
 #include "support/fixtures.h"
 
+namespace korvane::ui::test {
 namespace {
 
+// The user's configuration goes to a temporary folder. The language files
+// are the program's own, copied beside the test.
 class UserConfigInTemporaryFolder : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -23,8 +25,8 @@ public:
 private:
     std::unique_ptr<korvane::test::TemporaryFolder> folder_;
 };
-
 const auto* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new UserConfigInTemporaryFolder);
 
 }  // namespace
+}  // namespace korvane::ui::test

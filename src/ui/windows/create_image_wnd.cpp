@@ -1,0 +1,125 @@
+#include "ui/windows/create_image_wnd.h"
+
+#include "ui/formatting/display_text.h"
+#include "ui/languages/language_manager.h"
+#include "ui/languages/message_format.h"
+#include "ui/popups/message_box.h"
+#include "ui/toolkit/progress.h"
+
+namespace korvane::ui {
+
+using toolkit::LResult;
+using toolkit::MessageId;
+using toolkit::WParam;
+
+namespace {
+
+const std::string& Message(const char* key) {
+    return LanguageManager::Instance().GetSection("Messages")[key];
+}
+
+int ResultOf(platform::Status status) {
+    if (status == platform::kSuccess) return toolkit::IDOK;
+    return status == platform::RECOVERY_CANCELLED ? toolkit::IDCANCEL : 3;
+}
+
+}  // namespace
+
+CCreateImageProcessWnd::CCreateImageProcessWnd(app::SourceArea area, std::string outputPath)
+    : session_(std::move(area)), outputPath_(std::move(outputPath)) {
+    SetSkin("CreateImageProcessWnd.xml");
+}
+
+CCreateImageProcessWnd::~CCreateImageProcessWnd() = default;
+
+void CCreateImageProcessWnd::OnWindowInit() {
+    ApplySection("CreateImageWnd");
+    if (toolkit::CControlUI* title = FindControl("Title")) SetWindowTitle(title->GetText());
+    FindControl("stage")->SetText(FormatText("%s %s", Message("MSG0302"), outputPath_));
+    FindControl("stage")->SetToolTip(outputPath_);
+    worker_ = std::jthread([this] { Copy(); });
+}
+
+void CCreateImageProcessWnd::Copy() {
+    std::string error;
+    platform::Status status = session_.Resolve(error);
+    if (status == platform::kSuccess) {
+        status = session_.Run(outputPath_, *this);
+    } else {
+        MarkDone();
+    }
+    PostMessage(kFinishedMessage, static_cast<WParam>(ResultOf(status)));
+}
+
+void CCreateImageProcessWnd::ShowProgress(const disk::ImageProgressReport& report) {
+    {
+        const std::lock_guard lock(reportLock_);
+        report_ = report;
+    }
+    PostMessage(kProgressMessage);
+}
+
+void CCreateImageProcessWnd::ShowReport() {
+    disk::ImageProgressReport report;
+    {
+        const std::lock_guard lock(reportLock_);
+        report = report_;
+    }
+    FindControl("percent")->SetText(FormatText("%s %d%%", Message("MSG0301"), report.percent));
+    FindControl<toolkit::CProgressUI>("progress")->SetValue(report.percent);
+    FindControl("time")->SetText(
+        report.secondsLeft < 0
+            ? Message("MSG0304")
+            : FormatText("%s %s", Message("MSG0305"), DurationText(report.secondsLeft)));
+    FindControl("sectors")->SetText(FormatText("%s %I64u / %I64u", Message("MSG0303"),
+                                               report.sectorsDone, report.sectorsTotal));
+}
+
+void CCreateImageProcessWnd::AskToStop() {
+    if (IsDone()) return;
+    // The copy pauses at its next report while the question is open.
+    ConfirmStop([this] {
+        return CMessageBox::Show(MessageBoxKind::Question, this, Message("MSG0306"), 350, 160) ==
+               toolkit::IDOK;
+    });
+}
+
+void CCreateImageProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
+    const std::string& name = msg.pSender->GetName();
+    if (name == "closebtn" || name == "cancelbtn") AskToStop();
+}
+
+LResult CCreateImageProcessWnd::MessageHandler(MessageId message, WParam wParam, toolkit::LParam,
+                                               bool& handled) {
+    // Escape is a stop request like the button, never a close behind the
+    // copy's back.
+    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
+        AskToStop();
+        handled = true;
+    }
+    return 0;
+}
+
+LResult CCreateImageProcessWnd::OnSysCommand(WParam command, bool& handled) {
+    if (command == toolkit::SC_CLOSE) {
+        AskToStop();
+        handled = true;
+        return 0;
+    }
+    return CPopUpWnd::OnSysCommand(command, handled);
+}
+
+LResult CCreateImageProcessWnd::HandleMessage(MessageId message, WParam wParam, toolkit::LParam,
+                                              bool& handled) {
+    if (message == kProgressMessage) {
+        ShowReport();
+        handled = true;
+    } else if (message == kFinishedMessage) {
+        ShowReport();
+        Close(static_cast<int>(wParam));
+        handled = true;
+    }
+    return 0;
+}
+
+}  // namespace korvane::ui
