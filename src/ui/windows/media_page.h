@@ -75,6 +75,8 @@ private:
     void ShowPartition(const app::PartitionRecord& record);
     void ShowImage(const std::string& path);
     void SetLabel(const char* name, const std::string& text);
+    CDiskListUI* DiskList() const;
+    toolkit::CControlUI* PartitionBar() const;
     int RowIndex(const CListExUI::Node* node) const;
     const SourceRow* FindRow(const toolkit::CControlUI* row) const;
     toolkit::CControlUI* CurrentRow() const;
@@ -85,8 +87,6 @@ private:
     app::SourceCatalogue& sources_;
     std::unique_ptr<app::MediaListing> listing_;
     std::unique_ptr<ImageFileDialogs> dialogs_;
-    CDiskListUI* diskList_;
-    toolkit::CControlUI* partitionBar_;
     std::vector<SourceRow> rows_;
     std::map<std::int32_t, CListExUI::Node*> diskNodes_;
     CListExUI::Node* imageNode_ = nullptr;
