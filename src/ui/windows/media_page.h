@@ -43,6 +43,9 @@ public:
     CMediaPage& operator=(const CMediaPage&) = delete;
 
     void RefreshMediaList(Refresh mode, bool scanning);
+    // The line that says why disks may be missing; again after a language
+    // change.
+    void ShowDiskAccess();
     void ShowRowInformation();               // "itemselect" from DiskList
     void FilterAndPreselect(PageMode mode);  // after every mode button
     void LoadImage();                        // BtnLoadImage
@@ -71,7 +74,6 @@ private:
 
     void AddDisk(const app::ArrivedDisk& disk, bool selectNew);
     void RemoveDisk(std::int32_t diskNumber);
-    void ShowDiskAccess();
     void ShowPartition(const app::PartitionRecord& record);
     void ShowImage(const std::string& path);
     void SetLabel(const char* name, const std::string& text);
