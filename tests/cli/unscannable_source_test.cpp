@@ -13,16 +13,6 @@
 namespace korvane::test {
 namespace {
 
-// A copy of a fixture changed by edit, in the folder.
-std::string EditedFixture(const TemporaryFolder& folder, const std::string& fixture,
-                          const std::function<void(std::vector<std::uint8_t>&)>& edit) {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(FixturePath(fixture));
-    edit(bytes);
-    const std::string path = folder.Join("edited-" + fixture);
-    WriteWholeFile(path, bytes);
-    return path;
-}
-
 struct SourceCase {
     const char* what;
     std::function<std::string(const TemporaryFolder&)> make;
@@ -39,10 +29,9 @@ TEST(UnscannableSource, EachSaysWhatIsWrongWithTheExitStatusOfItsKind) {
              return path;
          },
          3, "is a FIFO"},
-        {"a folder", [](const TemporaryFolder& folder) { return folder.Path(); }, 3,
-         "is a folder"},
-        {"a character device", [](const TemporaryFolder&) { return std::string("/dev/zero"); },
-         3, "is a character device"},
+        {"a folder", [](const TemporaryFolder& folder) { return folder.Path(); }, 3, "is a folder"},
+        {"a character device", [](const TemporaryFolder&) { return std::string("/dev/zero"); }, 3,
+         "is a character device"},
         {"a FAT32 image cut inside its FAT",
          [](const TemporaryFolder& folder) {
              return EditedFixture(folder, "fat32-deleted.img", [](std::vector<std::uint8_t>& b) {
