@@ -60,12 +60,16 @@ std::optional<std::uint64_t> ListedFileStarts::FirstDataSector(
 }
 
 void ListedFileStarts::Add(const results::ScanItem& item) {
+    quickEntries_.emplace(item.entrySector, results::NameText(item.name));
     if (const std::optional<std::uint64_t> sector = FirstDataSector(item)) {
         starts_.insert_or_assign(*sector, Listed{LowerExtension(item), item.fileSize, true});
     }
 }
 
 bool ListedFileStarts::AddFound(const results::ScanItem& found) {
+    if (quickEntries_.contains({found.entrySector, std::string(results::NameText(found.name))})) {
+        return false;
+    }
     const std::optional<std::uint64_t> sector = FirstDataSector(found);
     if (!sector) return true;
     const std::string extension = LowerExtension(found);

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <tuple>
 
 #include "platform/little_endian.h"
 #include "support/fixtures.h"
@@ -74,9 +77,19 @@ TEST(BootSectorMisfit, TheQuickScanSaysSoAndTheDeepScanSweepsTheWholeImage) {
         EXPECT_NE(quick.standardError.find("' --deep"), std::string::npos) << quick.standardError;
 
         const ProgramResult deep =
-            RunProgram({CliPath(), "scan", image, "--deep", "--quiet"}, environment);
+            RunProgram({CliPath(), "scan", image, "--deep", "--quiet", "--json"}, environment);
         EXPECT_EQ(deep.exitStatus, 0) << deep.standardError;
         EXPECT_NE(deep.standardError.find(c.says), std::string::npos) << deep.standardError;
+        // The sweep meets the records and directory sectors the quick engine
+        // read: a file they hold is still listed once.
+        std::set<std::tuple<std::string, std::string, std::uint64_t>> listed;
+        std::istringstream lines(deep.standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            const nlohmann::json item = nlohmann::json::parse(line);
+            EXPECT_TRUE(listed.emplace(item["path"], item["name"], item["size"]).second)
+                << "listed twice: " << line;
+        }
+        EXPECT_FALSE(listed.empty());
         const ProgramResult sessions = RunProgram({CliPath(), "sessions", "--json"}, environment);
         ASSERT_EQ(sessions.exitStatus, 0) << sessions.standardError;
         const nlohmann::json session = nlohmann::json::parse(sessions.standardOutput);
