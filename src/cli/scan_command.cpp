@@ -214,13 +214,15 @@ int RunScan(const ScanOptions& options) {
     app::RecoveryCounts counts;
     if (options.tree) PrintTree(view, source, options.json);
     if (!options.tree || !options.recoverTo.empty()) {
-        const std::vector<FoundItem> files = view.ListByType(TypeList(options.types), {source});
         // A stopped scan lists what it found and copies nothing.
         if (options.recoverTo.empty() || outcome.stopped) {
             if (!options.tree) {
-                for (const FoundItem& file : files) PrintItem(file, options.json);
+                view.VisitByType(
+                    TypeList(options.types), {source},
+                    [&options](const FoundItem& file) { PrintItem(file, options.json); });
             }
         } else {
+            const std::vector<FoundItem> files = view.ListByType(TypeList(options.types), {source});
             app::RecoverySession recovery(view, options.recoverTo);
             RunStoppable(
                 line,

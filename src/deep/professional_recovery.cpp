@@ -489,16 +489,23 @@ Status CProfessionalRecovery::ListByType(const std::string& filter, std::vector<
     ListedFileStarts starts(ntfs_, sectorSize_);
     // Finding where a file starts may read its record: only when needed.
     const bool compared = !formatted.empty() || !carved.empty();
+    // Each engine's list is let go once the collector holds what it keeps:
+    // the listing of a large scan is never held twice over.
+    const auto release = [](std::vector<ScanItem>& list) { std::vector<ScanItem>().swap(list); };
+    collector.Reserve(quick.size() + formatted.size() + carved.size());
     for (const ScanItem& item : quick) {
         collector.Add(item);
         if (compared) starts.Add(item);
     }
+    release(quick);
     for (const ScanItem& item : formatted) {
         if (starts.AddFound(item)) collector.Add(item);
     }
+    release(formatted);
     for (const ScanItem& item : carved) {
         if (!starts.IsCarvedCopy(item)) collector.Add(item);
     }
+    release(carved);
     collector.MergeInto(items);
     return read != 0 ? 1 : 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "results/scan_item.h"
@@ -12,20 +11,21 @@ namespace korvane::results {
 // each group by name without regard to ASCII case, equal names in the order
 // they came (the records already in the output first).
 //
-// Records are gathered in fixed blocks and copied once into the output, in
-// their final order: a listing of hundreds of thousands of records then
-// costs no regrowing of the output and no second pass to reorder it.
+// The records are kept in one vector that becomes the output, and sorted
+// there by moving each record once: a listing of millions of records never
+// holds a second copy of them.
 class ListingCollector {
 public:
-    void Add(const ScanItem& item);
+    // Room for this many records, made at once so that a large listing is
+    // not regrown; room left unused is never touched and costs no memory.
+    void Reserve(std::size_t count) { added_.reserve(count); }
+    void Add(const ScanItem& item) { added_.push_back(item); }
     // Replaces items by items followed by everything added, sorted; the
     // collector is empty afterwards.
     void MergeInto(std::vector<ScanItem>& items);
 
 private:
-    static constexpr std::size_t kBlockItems = 1024;
-    std::vector<std::unique_ptr<ScanItem[]>> blocks_;
-    std::size_t count_ = 0;
+    std::vector<ScanItem> added_;
 };
 
 }  // namespace korvane::results

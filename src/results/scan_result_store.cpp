@@ -246,8 +246,7 @@ Status CScanResultStore::KeepFirst(std::uint32_t count) {
         std::erase_if(list->second, later);
         list = list->second.empty() ? relations_.erase(list) : std::next(list);
     }
-    std::erase_if(folderNames_,
-                  [&](const DirNameEntry& entry) { return later(entry.itemIndex); });
+    std::erase_if(folderNames_, [&](const DirNameEntry& entry) { return later(entry.itemIndex); });
     relationsChanged_ = true;
     folderNamesChanged_ = true;
     pathLookup_.Clear();
@@ -295,6 +294,7 @@ Status CScanResultStore::ListChildren(RelationKey key, std::vector<ScanItem>& ch
     Status result = platform::kSuccess;
     ListingCollector listing;
     if (const std::vector<std::uint32_t>* indexes = ListOf(key)) {
+        listing.Reserve(indexes->size());
         result = ReadRecords(*indexes, [&](const ScanItem& item) {
             if (!IsHiddenPhoto(item)) listing.Add(item);
         });
@@ -398,6 +398,7 @@ int CScanResultStore::ListByType(const std::string& filter, std::vector<ScanItem
     }
     TypeFilter typeFilter(wanted, size < kOtherListingLimitBytes);
     const std::uint64_t wholeBytes = size / kRecordBytes * kRecordBytes;
+    listing.Reserve(wholeBytes / kRecordBytes);
     std::vector<ScanItem> chunk(kWriteBufferRecords);
     for (std::uint64_t offset = 0; offset < wholeBytes;) {
         const std::uint64_t want = std::min<std::uint64_t>(kWriteBufferBytes, wholeBytes - offset);
