@@ -44,8 +44,8 @@ Status StoreBackedEngine::OpenScanStore(const std::string& resumeStoreName,
     store_ = std::make_unique<results::CScanResultStore>();
     if (listCallback_ != nullptr) store_->SetListCallback(listCallback_, listContext_);
     if (!resumeStoreName.empty()) return store_->OpenStoreIn(scanFolder_, resumeStoreName);
-    return store_->OpenStoreIn(scanFolder_,
-                               results::MakeStoreName(prefix, firstSector, platform::LocalTimeNow()));
+    return store_->OpenStoreIn(
+        scanFolder_, results::MakeStoreName(prefix, firstSector, platform::LocalTimeNow()));
 }
 
 results::RelationKey StoreBackedEngine::ListingKey(const ScanItem* folder,
@@ -106,6 +106,11 @@ Status StoreBackedEngine::ListByType(const std::string& filter, std::vector<Scan
     return store_ ? store_->ListByType(filter, items) : 0;
 }
 
+Status StoreBackedEngine::VisitByType(const std::string& filter,
+                                      const std::function<void(const ScanItem& item)>& visit) {
+    return store_ ? store_->VisitByType(filter, visit) : 0;
+}
+
 std::string StoreBackedEngine::BelowRoot(const std::string& path) const {
     return path.substr(std::min(path.size(), outputRootPrefix_.size()));
 }
@@ -130,8 +135,7 @@ Status StoreBackedEngine::RecoverItem(const ScanItem* item, const RecoveryTarget
 
 Status StoreBackedEngine::RecoverFolder(const ScanItem& folder, const std::string& destination,
                                         int levelBase) {
-    if (const Status status = outputRoot_.MakeFolders(BelowRoot(destination));
-        status != kSuccess) {
+    if (const Status status = outputRoot_.MakeFolders(BelowRoot(destination)); status != kSuccess) {
         return status;
     }
     pendingFolders_.clear();

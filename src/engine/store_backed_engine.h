@@ -40,10 +40,11 @@ public:
     // a folder is re-created at the target with everything under it,
     // breadth first, one level of the tree after another. Nothing below
     // the target's chosen folder is followed when it is a link.
-    Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
-                       int levelBase) override;
+    Status RecoverItem(const ScanItem* item, const RecoveryTarget& target, int levelBase) override;
     Status SetListCallback(ListProgressCallback callback, void* context) override;
     Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;
+    Status VisitByType(const std::string& filter,
+                       const std::function<void(const ScanItem& item)>& visit) override;
     Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
                           std::uint32_t& byteCount, PreviewProgressCallback callback,
                           void* context) override;

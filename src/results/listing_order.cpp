@@ -34,14 +34,26 @@ int CompareWithoutCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-struct SortKey {
-    std::uint64_t prefix;
-    std::uint32_t position;
-    std::uint16_t nameLength;
-    bool isDirectory;
-};
-
 }  // namespace
+
+ListingKey MakeListingKey(const ScanItem& item, std::uint32_t position) {
+    const std::string_view name = NameText(item.name);
+    return {PrefixKey(name), position, static_cast<std::uint16_t>(name.size()),
+            item.isDirectory != 0};
+}
+
+void SortListingKeys(std::vector<ListingKey>& keys,
+                     const std::function<std::string_view(std::uint32_t position)>& nameOf) {
+    std::sort(keys.begin(), keys.end(), [&](const ListingKey& a, const ListingKey& b) {
+        if (a.isDirectory != b.isDirectory) return b.isDirectory;
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.nameLength > kPrefixBytes || b.nameLength > kPrefixBytes) {
+            const int compared = CompareWithoutCase(nameOf(a.position), nameOf(b.position));
+            if (compared != 0) return compared < 0;
+        }
+        return a.position < b.position;
+    });
+}
 
 void ListingCollector::MergeInto(std::vector<ScanItem>& items) {
     if (items.empty()) {
@@ -52,22 +64,12 @@ void ListingCollector::MergeInto(std::vector<ScanItem>& items) {
     added_ = std::vector<ScanItem>();
     const std::size_t total = items.size();
 
-    std::vector<SortKey> order(total);
+    std::vector<ListingKey> order(total);
     for (std::size_t i = 0; i < total; ++i) {
-        const std::string_view name = NameText(items[i].name);
-        order[i] = {PrefixKey(name), static_cast<std::uint32_t>(i),
-                    static_cast<std::uint16_t>(name.size()), items[i].isDirectory != 0};
+        order[i] = MakeListingKey(items[i], static_cast<std::uint32_t>(i));
     }
-    std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
-        if (a.isDirectory != b.isDirectory) return b.isDirectory;
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        if (a.nameLength > kPrefixBytes || b.nameLength > kPrefixBytes) {
-            const int compared = CompareWithoutCase({items[a.position].name, a.nameLength},
-                                                    {items[b.position].name, b.nameLength});
-            if (compared != 0) return compared < 0;
-        }
-        return a.position < b.position;
-    });
+    SortListingKeys(order,
+                    [&items](std::uint32_t position) { return NameText(items[position].name); });
 
     // Position i takes the record at order[i].position: each cycle of that
     // permutation is walked once, holding one record aside; a walked

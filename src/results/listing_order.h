@@ -1,11 +1,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "results/scan_item.h"
 
 namespace korvane::results {
+
+// Where a record goes in a listing: files before folders, each group by
+// name without regard to ASCII case, equal names by position (the order
+// they came). The first eight bytes of the name decide most comparisons
+// without the record.
+struct ListingKey {
+    std::uint64_t prefix = 0;
+    std::uint32_t position = 0;
+    std::uint16_t nameLength = 0;
+    bool isDirectory = false;
+};
+ListingKey MakeListingKey(const ScanItem& item, std::uint32_t position);
+// Sorts keys into listing order; nameOf gives the name of the record at a
+// position, for names longer than the prefix.
+void SortListingKeys(std::vector<ListingKey>& keys,
+                     const std::function<std::string_view(std::uint32_t position)>& nameOf);
 
 // Builds a listing in the order every listing has: files before folders,
 // each group by name without regard to ASCII case, equal names in the order
