@@ -3,7 +3,6 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "layout/boot_sector.h"
@@ -15,6 +14,7 @@
 namespace korvane::layout {
 namespace {
 
+using ntfs::kNtfsOemName;
 using platform::LoadByte;
 using platform::LoadLe16;
 using platform::LoadLe32;
@@ -22,25 +22,14 @@ using platform::LoadLe64;
 
 constexpr std::size_t kFat1216TypeText = 54;
 constexpr std::string_view kFatTypeTextStart = "FAT";
-constexpr std::string_view kNtfsOemName = "NTFS    ";
 // mkfs.fat writes one or two; no formatter writes more.
 constexpr std::uint32_t kMostFats = 2;
-
-bool HasText(std::span<const std::uint8_t> bytes, std::size_t offset, std::string_view text) {
-    return bytes.size() >= offset + text.size() &&
-           std::memcmp(bytes.data() + offset, text.data(), text.size()) == 0;
-}
-
-bool HasBootSignature(std::span<const std::uint8_t> bytes) {
-    return LoadByte(bytes, kBootSignature) == kBootSignatureFirst &&
-           LoadByte(bytes, kBootSignature + 1) == kBootSignatureSecond;
-}
 
 // A boot sector recognised as NTFS, or one that says it is (its OEM name
 // and signature) whatever its sizes.
 bool LooksLikeNtfs(std::span<const std::uint8_t> probe) {
     return IsNtfsBootSector(probe) ||
-           (HasText(probe, kBootOemName, kNtfsOemName) && HasBootSignature(probe));
+           (BytesEqual(probe, kBootOemName, kNtfsOemName) && HasBootSignature(probe));
 }
 
 // The same for FAT: its signature, a jump to its boot code and a type text
@@ -49,8 +38,8 @@ bool LooksLikeFat(std::span<const std::uint8_t> probe) {
     if (IsFatBootSector(probe)) return true;
     const bool jump = LoadByte(probe, 0) == 0xE9 || LoadByte(probe, 0) == 0xEB;
     return jump && HasBootSignature(probe) &&
-           (HasText(probe, kFat1216TypeText, kFatTypeTextStart) ||
-            HasText(probe, fat::kBootFat32TypeText, kFatTypeTextStart));
+           (BytesEqual(probe, kFat1216TypeText, kFatTypeTextStart) ||
+            BytesEqual(probe, fat::kBootFat32TypeText, kFatTypeTextStart));
 }
 
 std::string Number(std::uint64_t value) { return std::to_string(value); }
