@@ -104,6 +104,12 @@ std::optional<std::string> FatMisfit(std::span<const std::uint8_t> probe, std::u
         return "its FATs and root folder end at sector " + Number(geometry->firstDataSector) +
                ", past the volume's " + Number(geometry->totalSectors) + " sectors";
     }
+    // Clusters are numbered from 2.
+    const std::uint64_t lastCluster = std::uint64_t{geometry->clusterCount} + 1;
+    if (geometry->isFat32 && (geometry->rootCluster < 2 || geometry->rootCluster > lastCluster)) {
+        return "its root folder would begin at cluster " + Number(geometry->rootCluster) +
+               ", outside the volume's clusters 2 to " + Number(lastCluster);
+    }
     return std::nullopt;
 }
 
