@@ -33,7 +33,7 @@ report() {
     read -r scan_time scan_memory < <(measure "$cli" scan "$@" --quiet --types none)
     read -r list_time list_memory < <(measure "$cli" scan "$@" --quiet --json)
     local listed
-    listed=$("$cli" scan "$@" --quiet --json | wc -l)
+    listed=$("$cli" scan "$@" --quiet --json 2>/dev/null | wc -l)
     awk -v what="$what" -v scan="$scan_time" -v scan_memory="$scan_memory" -v list="$list_time" \
         -v list_memory="$list_memory" -v listed="$listed" 'BEGIN {
         printf "%s\n", what

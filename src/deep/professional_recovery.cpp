@@ -74,6 +74,17 @@ Status CutStoresToSavedCounts(const std::string& scanFolder, const results::Swee
     return kSuccess;
 }
 
+// Keeps the items keep() takes, in order; keep() sees every item once, first
+// to last.
+template <typename Keep>
+void KeepOnly(std::vector<ScanItem>& items, Keep keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (keep(items[i])) items[kept++] = items[i];
+    }
+    items.resize(kept);
+}
+
 // The catalogue compares image paths exactly: the same image named from
 // another folder must still find its scan.
 std::string CatalogueImagePath(const std::string& imagePath) {
@@ -485,27 +496,19 @@ Status CProfessionalRecovery::ListByType(const std::string& filter, std::vector<
     read |= ntfs_.ListByType(filter, formatted);
     read |= carving_.ListByType(filter, carved);
 
-    results::ListingCollector collector;
     ListedFileStarts starts(ntfs_, sectorSize_);
     // Finding where a file starts may read its record: only when needed.
-    const bool compared = !formatted.empty() || !carved.empty();
-    // Each engine's list is let go once the collector holds what it keeps:
-    // the listing of a large scan is never held twice over.
-    const auto release = [](std::vector<ScanItem>& list) { std::vector<ScanItem>().swap(list); };
-    collector.Reserve(quick.size() + formatted.size() + carved.size());
-    for (const ScanItem& item : quick) {
-        collector.Add(item);
-        if (compared) starts.Add(item);
+    if (!formatted.empty() || !carved.empty()) {
+        for (const ScanItem& item : quick) starts.Add(item);
     }
-    release(quick);
-    for (const ScanItem& item : formatted) {
-        if (starts.AddFound(item)) collector.Add(item);
-    }
-    release(formatted);
-    for (const ScanItem& item : carved) {
-        if (!starts.IsCarvedCopy(item)) collector.Add(item);
-    }
-    release(carved);
+    // Second copies of listed files are dropped where they lie and the
+    // lists handed over whole: a large scan's listing is never held twice.
+    KeepOnly(formatted, [&starts](const ScanItem& item) { return starts.AddFound(item); });
+    KeepOnly(carved, [&starts](const ScanItem& item) { return !starts.IsCarvedCopy(item); });
+    results::ListingCollector collector;
+    collector.Take(quick);
+    collector.Take(formatted);
+    collector.Take(carved);
     collector.MergeInto(items);
     return read != 0 ? 1 : 0;
 }

@@ -55,6 +55,15 @@ void SortListingKeys(std::vector<ListingKey>& keys,
     });
 }
 
+void ListingCollector::Take(std::vector<ScanItem>& records) {
+    if (added_.empty()) {
+        added_.swap(records);
+    } else {
+        added_.insert(added_.end(), records.begin(), records.end());
+    }
+    std::vector<ScanItem>().swap(records);
+}
+
 void ListingCollector::MergeInto(std::vector<ScanItem>& items) {
     if (items.empty()) {
         items.swap(added_);

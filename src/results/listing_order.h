@@ -39,6 +39,9 @@ public:
     // not regrown; room left unused is never touched and costs no memory.
     void Reserve(std::size_t count) { added_.reserve(count); }
     void Add(const ScanItem& item) { added_.push_back(item); }
+    // Adds all of records, in order, leaving it empty; the first records
+    // added are adopted without a copy.
+    void Take(std::vector<ScanItem>& records);
     // Replaces items by items followed by everything added, sorted; the
     // collector is empty afterwards.
     void MergeInto(std::vector<ScanItem>& items);
