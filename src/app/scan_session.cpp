@@ -40,10 +40,10 @@ ScanSession::Preparation ScanSession::Prepare(std::optional<ScanMode> mode) {
     Preparation preparation;
     ProbeOutcome outcome = ProbeSourceArea(catalogue_.Area(source_));
     if (!outcome.probed) {
-        preparation.problem =
-            outcome.status == platform::kErrorInvalidParameter && !outcome.error.empty()
-                ? Problem::kBadSource
-                : Problem::kUnreadable;
+        preparation.problem = outcome.status == platform::kErrorInvalidParameter &&
+                                      !outcome.error.empty()
+                                  ? Problem::kBadSource
+                                  : Problem::kUnreadable;
         preparation.status = outcome.status;
         preparation.error = std::move(outcome.error);
         return preparation;

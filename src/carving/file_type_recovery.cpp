@@ -197,8 +197,7 @@ Status CFileTypeRecovery::RecoverItem(const ScanItem* item, const RecoveryTarget
                                      destination.c_str());
             };
         }
-        status =
-            engine::WriteRecoveredFile(root, target.relative, size, RunReader(*item), progress);
+        status = engine::WriteRecoveredFile(root, target.relative, size, RunReader(*item), progress);
     }
     if (status > 0 && fileCallback_ != nullptr) {
         fileCallback_(callbackContext_, 100, 100, status, destination.c_str());

@@ -16,8 +16,8 @@
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
 #include "results/listing_order.h"
-#include "results/scan_log.h"
 #include "results/scan_result_store.h"
+#include "results/scan_log.h"
 #include "results/store_name.h"
 #include "results/sweep_state.h"
 

@@ -38,8 +38,8 @@ public:
                               std::uint64_t sectorCount, std::uint16_t volumeTag);
     // Always 0. The weight is the percentage of the whole progress bar that
     // this engine's steps 0-100 cover.
-    virtual Status SetCallbacks(ScanProgressCallback scanCallback,
-                                FileProgressCallback fileCallback, void* context, int weight);
+    virtual Status SetCallbacks(ScanProgressCallback scanCallback, FileProgressCallback fileCallback,
+                                void* context, int weight);
     // With an empty name a fresh store is made and the area scanned; with a
     // name, a quick engine reopens that earlier scan's store instead.
     virtual Status Scan(const std::string& resumeStoreName);

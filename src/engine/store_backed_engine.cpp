@@ -44,8 +44,8 @@ Status StoreBackedEngine::OpenScanStore(const std::string& resumeStoreName,
     store_ = std::make_unique<results::CScanResultStore>();
     if (listCallback_ != nullptr) store_->SetListCallback(listCallback_, listContext_);
     if (!resumeStoreName.empty()) return store_->OpenStoreIn(scanFolder_, resumeStoreName);
-    return store_->OpenStoreIn(
-        scanFolder_, results::MakeStoreName(prefix, firstSector, platform::LocalTimeNow()));
+    return store_->OpenStoreIn(scanFolder_,
+                               results::MakeStoreName(prefix, firstSector, platform::LocalTimeNow()));
 }
 
 results::RelationKey StoreBackedEngine::ListingKey(const ScanItem* folder,
@@ -135,7 +135,8 @@ Status StoreBackedEngine::RecoverItem(const ScanItem* item, const RecoveryTarget
 
 Status StoreBackedEngine::RecoverFolder(const ScanItem& folder, const std::string& destination,
                                         int levelBase) {
-    if (const Status status = outputRoot_.MakeFolders(BelowRoot(destination)); status != kSuccess) {
+    if (const Status status = outputRoot_.MakeFolders(BelowRoot(destination));
+        status != kSuccess) {
         return status;
     }
     pendingFolders_.clear();

@@ -40,7 +40,8 @@ public:
     // a folder is re-created at the target with everything under it,
     // breadth first, one level of the tree after another. Nothing below
     // the target's chosen folder is followed when it is a link.
-    Status RecoverItem(const ScanItem* item, const RecoveryTarget& target, int levelBase) override;
+    Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
+                       int levelBase) override;
     Status SetListCallback(ListProgressCallback callback, void* context) override;
     Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;
     Status VisitByType(const std::string& filter,

@@ -42,7 +42,9 @@ constexpr std::size_t kExtMagic = 56;
 constexpr std::size_t kExtFirstInode = 84;
 constexpr std::uint16_t kExtMagicValue = 0xEF53;
 
-bool IsPowerOfTwoUpTo128(std::uint8_t value) { return value != 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwoUpTo128(std::uint8_t value) {
+    return value != 0 && (value & (value - 1)) == 0;
+}
 
 // Clusters as the FAT test computes them, in unsigned 32-bit arithmetic.
 std::uint32_t FatClusterCount(std::span<const std::uint8_t> bootSector) {
@@ -134,8 +136,7 @@ bool IsExtSuperblock(std::span<const std::uint8_t> probe) {
         blocksPerGroup == 0 || inodesPerGroup == 0 || firstInode <= 2) {
         return false;
     }
-    if ((blocks - firstDataBlock - 1) / blocksPerGroup != (inodes - 1) / inodesPerGroup)
-        return false;
+    if ((blocks - firstDataBlock - 1) / blocksPerGroup != (inodes - 1) / inodesPerGroup) return false;
     // A shift of 32 or more would be undefined in C++; such a block size is
     // not 1,024 either.
     const bool oneKilobyteBlocks = blockSizeShift == 0;

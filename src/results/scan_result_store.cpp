@@ -246,7 +246,8 @@ Status CScanResultStore::KeepFirst(std::uint32_t count) {
         std::erase_if(list->second, later);
         list = list->second.empty() ? relations_.erase(list) : std::next(list);
     }
-    std::erase_if(folderNames_, [&](const DirNameEntry& entry) { return later(entry.itemIndex); });
+    std::erase_if(folderNames_,
+                  [&](const DirNameEntry& entry) { return later(entry.itemIndex); });
     relationsChanged_ = true;
     folderNamesChanged_ = true;
     pathLookup_.Clear();

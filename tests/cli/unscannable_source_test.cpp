@@ -29,9 +29,10 @@ TEST(UnscannableSource, EachSaysWhatIsWrongWithTheExitStatusOfItsKind) {
              return path;
          },
          3, "is a FIFO"},
-        {"a folder", [](const TemporaryFolder& folder) { return folder.Path(); }, 3, "is a folder"},
-        {"a character device", [](const TemporaryFolder&) { return std::string("/dev/zero"); }, 3,
-         "is a character device"},
+        {"a folder", [](const TemporaryFolder& folder) { return folder.Path(); }, 3,
+         "is a folder"},
+        {"a character device", [](const TemporaryFolder&) { return std::string("/dev/zero"); },
+         3, "is a character device"},
         {"a FAT32 image cut inside its FAT",
          [](const TemporaryFolder& folder) {
              return EditedFixture(folder, "fat32-deleted.img", [](std::vector<std::uint8_t>& b) {
