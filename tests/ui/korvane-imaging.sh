@@ -65,12 +65,15 @@ devices+=("$large")
 
 shot() { import -window root "$out/$1.png"; }
 
-# windows_of PID: "id width name" of each shown window of the process.
+# windows_of PID: "id width name" of each shown window of the process (a
+# window that closes meanwhile is left out).
 windows_of() {
-    local id
+    local id geometry name
     for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null || true); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        echo "$id $WIDTH $(xdotool getwindowname "$id")"
+        geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
+        name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+        eval "$geometry"
+        echo "$id $WIDTH $name"
     done
 }
 # window_named PID NAME [WIDTH]: the shown window of that title (and
