@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,14 @@
 #include "layout_checks.h"
 #include "results/categories.h"
 #include "results/scan_log.h"
+#include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
 #include "ui/languages/language_manager.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/container.h"
 #include "ui/toolkit/label.h"
 #include "ui/toolkit/option.h"
+#include "ui/controls/disk_list.h"
 #include "ui/windows/main_wnd.h"
 
 namespace korvane::ui {
@@ -188,6 +191,40 @@ TEST_F(MainWindow, TheModeButtonsSetTheModesOfTheScanAndOfThePage) {
     EXPECT_EQ(Window().GetPageMode(), PageMode::kRecovery);
     EXPECT_EQ(Window().GetScanMode(), app::ScanMode::kDeep);
     EXPECT_NE(Find("TabScan")->GetForeImage().find("Controls.png"), std::string::npos);
+}
+
+// The machine has one disk with one FAT32 volume.
+class MainWindowWithADisk : public MainWindow {
+public:
+    MainWindowWithADisk() { tree_.AddDisk("sdb", korvane::test::FixturePath("fat32.img")); }
+    void SetUp() override {
+        scope_.emplace(tree_);
+        MainWindow::SetUp();
+    }
+    void TearDown() override {
+        MainWindow::TearDown();
+        scope_.reset();
+    }
+
+private:
+    korvane::test::FakeDiskTree tree_;
+    std::optional<korvane::test::ScopedDiskTree> scope_;
+};
+
+// The volume a mode button preselects is the chosen source: its details
+// show and it can be imaged or scanned without being clicked first.
+TEST_F(MainWindowWithADisk, AModeButtonChoosesTheFirstVolumeAsTheSource) {
+    auto* disks = Window().FindControl<CDiskListUI>("DiskList");
+    ASSERT_EQ(disks->GetCount(), 2);
+    for (const char* button : {"BtnCreateImageMode", "BtnDeepRecovery"}) {
+        disks->SelectItem(-1);
+        Find("Label3")->SetText({});
+        Click(button);
+        EXPECT_EQ(disks->GetCurSel(), 1) << button;
+        EXPECT_TRUE(Window().MediaPage().SourceSelected()) << button;
+        EXPECT_EQ(Find("Label3")->GetText(), Message("MSG0205") + " FAT32") << button;
+        Click("BtnPrev");
+    }
 }
 
 TEST_F(MainWindow, HoveringAModeButtonExplainsIt) {

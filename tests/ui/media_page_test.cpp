@@ -463,6 +463,33 @@ TEST(MediaPage, AnImageIsCopiedAndThenOfferedForAScan) {
     }
 }
 
+// The image offered for a scan is selected where it can be seen, though
+// the list is longer than its view and the row was only just added.
+TEST(MediaPage, TheImageOfferedForAScanIsSelectedInView) {
+    MediaPageFixture fixture;
+    const std::string diskImage = fixture.folder.Join("disk0.img");
+    korvane::test::WriteWholeFile(diskImage, korvane::test::RandomBytes(4096 * 512, 7));
+    korvane::test::FakeDiskTree tree;
+    tree.AddDisk("sda", diskImage);
+    korvane::test::ScopedDiskTree scopedTree(tree);
+    for (int index = 0; index < 8; ++index)
+        fixture.page->AddImage(fixture.MakeImage("loaded" + std::to_string(index) + ".img", 512));
+    fixture.window.Layout();
+    fixture.Select(1);
+
+    fixture.dialogs->saveAnswers = {fixture.folder.Join("copy.img")};
+    MessageBoxAnswers boxes(toolkit::IDOK);
+    fixture.page->CreateImage();
+    fixture.window.Layout();
+
+    ASSERT_GT(fixture.List().GetScrollRange(), 0);
+    ASSERT_EQ(fixture.List().GetCurSel(), fixture.List().GetCount() - 1);
+    const toolkit::Rect& view = fixture.List().GetList()->GetPos();
+    const toolkit::Rect& row = fixture.Row(fixture.List().GetCurSel())->GetPos();
+    EXPECT_GE(row.top, view.top);
+    EXPECT_LE(row.bottom, view.bottom);
+}
+
 // Two disks, one of them removable, and an image, with a partition chosen
 // and the line that says why disks may be missing, into
 // build/renders/media to look at.

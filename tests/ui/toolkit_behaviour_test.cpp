@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "toolkit_test_window.h"
@@ -268,6 +269,43 @@ TEST_F(ToolkitBehaviour, ContainerRowsLineUpWithTheHeader) {
     // A click on a cell selects its row.
     window_.SimulateClick(Centre(row->GetItemAt(1)));
     EXPECT_EQ(list->GetCurSel(), 0);
+}
+
+// A row chosen by the program rather than by a click (a preselection)
+// takes the keys once the user clicks it, whether the click lands on the
+// row itself or on one of its cells.
+TEST_F(ToolkitBehaviour, AClickOnTheSelectedRowHandsItTheKeys) {
+    struct Case {
+        const char* what;
+        std::function<CControlUI*()> makeRow;
+    };
+    const Case cases[] = {
+        {"label rows", [] { return new CListLabelElementUI(); }},
+        {"rows of cells",
+         [] {
+             auto* row = new CListContainerElementUI();
+             auto* cell = new CLabelUI();
+             cell->SetText("cell");
+             row->Add(cell);
+             return row;
+         }},
+    };
+    auto* list = window_.FindControl<CListUI>("list");
+    for (const Case& entry : cases) {
+        list->RemoveAll();
+        for (int index = 0; index < 3; ++index) {
+            CControlUI* row = entry.makeRow();
+            row->SetFixedHeight(20);
+            list->Add(row);
+        }
+        window_.Layout();
+        ASSERT_TRUE(list->SelectItem(1, false)) << entry.what;
+        // Near the row's left end: on the row's first cell where it has cells.
+        const Rect& row = list->GetItemAt(1)->GetPos();
+        window_.SimulateClick({row.left + 10, (row.top + row.bottom) / 2});
+        window_.SimulateKey(VK_DOWN);
+        EXPECT_EQ(list->GetCurSel(), 2) << entry.what;
+    }
 }
 
 TEST(ToolkitTree, NodesExpandCollapseAndCheckTheirChildren) {

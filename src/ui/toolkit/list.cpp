@@ -372,8 +372,13 @@ void CListUI::OnRowRemoved(int index) {
 void CListUI::OnRowsCleared() { curSel_ = -1; }
 
 bool CListUI::SelectItem(int index, bool takeFocus) {
-    if (index == curSel_) return true;
     CControlUI* row = GetItemAt(index);
+    if (index == curSel_) {
+        // A click on the row already selected (by the program, say) still
+        // sends the keys to it.
+        if (takeFocus && row != nullptr) row->SetFocus();
+        return true;
+    }
     if (index >= 0 && (row == nullptr || !row->IsVisible() || !row->IsEnabled())) return false;
     if (auto* old = dynamic_cast<CListElementUI*>(GetItemAt(curSel_))) old->SetSelectedState(false);
     const int previous = curSel_;

@@ -223,10 +223,12 @@ void CMainWnd::OnAdvanceScan(TNotifyUI&) {
 
 void CMainWnd::OnCreateImage(TNotifyUI&) { mediaPage_.CreateImage(); }
 
+// The page shows before the preselection: rows of a hidden page cannot be
+// selected, and the source the user then sees chosen would not be.
 void CMainWnd::ChooseMode(PageMode pageMode) {
     pageMode_ = pageMode;
-    mediaPage_.FilterAndPreselect(pageMode);
     pages_.Show(CMainWndPages::kMediaPage, pageMode);
+    mediaPage_.FilterAndPreselect(pageMode);
 }
 
 // ---- notifications ----

@@ -325,6 +325,9 @@ void CMediaPage::OfferImageToScan(const std::string& path) {
         window_.GetPaintManager().SendNotify(deepRecovery, "click");
     }
     AddImage(path);
+    // The new row gets its place first, so that selecting it scrolls it
+    // into view.
+    window_.Layout();
     DiskList()->SelectItem(DiskList()->GetCount() - 1);
     if (auto* fileTypes = window_.FindControl<toolkit::COptionUI>("TabFileType"))
         fileTypes->Selected(true);
