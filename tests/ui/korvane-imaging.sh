@@ -187,10 +187,12 @@ image() {
         shot "$run-5-stop-question"
         answer "$question" ok
         gone "$copying" || fail "$run: the image window stayed after the stop"
-        # The image is offered for a scan all the same; a partial one is not.
-        question=$(window_named "$korvane" Question 400) || fail "$run: no question after the stop"
+        # A stopped copy is not offered as a ready image.
+        sleep 1
         shot "$run-6-after-stop"
-        answer "$question" cancel
+        if windows_of "$korvane" | grep -q " Question$"; then
+            fail "$run: the stopped copy was offered as a ready image"
+        fi
     else
         # The copy may end before the window can be seen; when it shows, it
         # is caught with its progress.

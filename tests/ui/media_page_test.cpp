@@ -419,7 +419,8 @@ TEST(MediaPage, AnImageIsCopiedAndThenOfferedForAScan) {
     } cases[] = {
         {"copied, then scanned", true, toolkit::IDOK, {"MSG0214"}, true},
         {"copied, not scanned", true, toolkit::IDCANCEL, {"MSG0214"}, false},
-        {"failed, scanned all the same", false, toolkit::IDOK, {"MSG0217", "MSG0214"}, true},
+        // A failed copy is not offered as a ready image.
+        {"failed", false, toolkit::IDOK, {"MSG0217"}, false},
     };
     for (const auto& c : cases) {
         MediaPageFixture fixture;
@@ -472,6 +473,10 @@ TEST(MediaPage, TheImageOfferedForAScanIsSelectedInView) {
     korvane::test::FakeDiskTree tree;
     tree.AddDisk("sda", diskImage);
     korvane::test::ScopedDiskTree scopedTree(tree);
+    // A partition that lies within the disk, so that the copy completes.
+    fixture.discovery->volumes.clear();
+    fixture.AddVolume(0, 1, 2048, 1024, "FAT32", "SMALL", 0);
+    fixture.page->RefreshMediaList(CMediaPage::Refresh::kFull, false);
     for (int index = 0; index < 8; ++index)
         fixture.page->AddImage(fixture.MakeImage("loaded" + std::to_string(index) + ".img", 512));
     fixture.window.Layout();

@@ -312,8 +312,10 @@ void CMediaPage::CreateImage() {
         if (!imageWindow.Create(&window_, 450, 270)) return;
         result = imageWindow.ShowModal();
     }
+    // Only a whole copy is "ready"; what a stopped or failed copy left can
+    // still be loaded by hand.
     if (result == 3) Inform(window_, "MSG0217", 300);
-    OfferImageToScan(*path);
+    if (result == toolkit::IDOK) OfferImageToScan(*path);
 }
 
 void CMediaPage::OfferImageToScan(const std::string& path) {
