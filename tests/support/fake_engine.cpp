@@ -46,6 +46,7 @@ platform::Status FakeEngine::ListByType(const std::string& filter,
         results::ScanItem item{};
         item.volumeTag = volumeTag_;
         item.fsId = static_cast<std::uint32_t>(index + 1);
+        item.itemIndex = static_cast<std::uint32_t>(index);
         item.state = 1;
         item.fileSize = options_.files[index].contents.size();
         results::StoreNameText(item.name, options_.files[index].name);

@@ -64,6 +64,7 @@ const CMainWnd::ClickRow CMainWnd::kClicks[] = {
     {"BtnLoadImage", &CMainWnd::OnLoadImage},
     {"BtnAdvanceScan", &CMainWnd::OnAdvanceScan},
     {"BtnCreateImage", &CMainWnd::OnCreateImage},
+    {"BtnRecover", &CMainWnd::OnRecover},
 };
 
 // The first row whose type matches and whose sender matches (any sender
@@ -78,8 +79,14 @@ const CMainWnd::NotifyRow CMainWnd::kNotifications[] = {
     {"selectchanged", "TabScan", &CMainWnd::OnTabScan},
     {"selectchanged", "TabFileType", &CMainWnd::OnTabFileType},
     {"selectchanged", "TabRecover", &CMainWnd::OnTabRecover},
+    {"selectchanged", "ChkSelAll", &CMainWnd::Ignore},
     {"selectchanged", nullptr, &CMainWnd::OnOptionChanged},
     {"itemselect", "DiskList", &CMainWnd::OnDiskListSelect},
+    {"itemselect", "TypeTree", &CMainWnd::OnTypeTree},
+    {"checkboxselectchanged", nullptr, &CMainWnd::OnTypeTree},
+    {"itemselect", "FileList", &CMainWnd::OnFileListSelect},
+    {"list_check_click", "FileList", &CMainWnd::OnFileListCheck},
+    {"headerclick", nullptr, &CMainWnd::OnHeaderClick},
     {"itemexpand", nullptr, &CMainWnd::Ignore},
     {"itemactivate", nullptr, &CMainWnd::OnItemActivate},
     {"list_item_dbclick", nullptr, &CMainWnd::Ignore},
@@ -95,6 +102,7 @@ struct CMainWnd::DelegateRow {
 const CMainWnd::DelegateRow CMainWnd::kDelegates[] = {
     {"PartitionListBar", "timer", &CMainWnd::OnPartitionListTimer},
     {"BtnAssist", "click", &CMainWnd::OnAssist},
+    {"ChkSelAll", "selectchanged", &CMainWnd::OnSelectAll},
 };
 
 struct CMainWnd::MessageRow {
@@ -125,7 +133,7 @@ const CMainWnd::AssistItemRow CMainWnd::kAssistItems[] = {
 // ---- the window ----
 
 CMainWnd::CMainWnd(app::SourceCatalogue& sources)
-    : mediaPage_(*this, sources), pages_(*this), fileTypePage_(*this) {}
+    : mediaPage_(*this, sources), pages_(*this), fileTypePage_(*this), resultPage_(*this, sources) {}
 
 std::shared_ptr<const toolkit::SkinArchive> CMainWnd::GetSkinArchive() { return ProgramSkin(); }
 
@@ -223,6 +231,8 @@ void CMainWnd::OnAdvanceScan(TNotifyUI&) {
 
 void CMainWnd::OnCreateImage(TNotifyUI&) { mediaPage_.CreateImage(); }
 
+void CMainWnd::OnRecover(TNotifyUI&) { resultPage_.Recover(); }
+
 void CMainWnd::ChooseMode(PageMode pageMode) {
     pageMode_ = pageMode;
     mediaPage_.FilterAndPreselect(pageMode);
@@ -270,6 +280,14 @@ void CMainWnd::OnHot(TNotifyUI& msg) {
     }
 }
 
+void CMainWnd::OnTypeTree(TNotifyUI& msg) { resultPage_.OnTreeNotify(msg); }
+
+void CMainWnd::OnFileListCheck(TNotifyUI& msg) { resultPage_.OnListCheck(msg); }
+
+void CMainWnd::OnFileListSelect(TNotifyUI& msg) { resultPage_.OnListSelect(msg); }
+
+void CMainWnd::OnHeaderClick(TNotifyUI& msg) { resultPage_.OnHeaderClick(msg); }
+
 void CMainWnd::Ignore(TNotifyUI&) {}
 
 // ---- delegates ----
@@ -277,6 +295,8 @@ void CMainWnd::Ignore(TNotifyUI&) {}
 void CMainWnd::OnPartitionListTimer(TNotifyUI& msg) { mediaPage_.OnTimer(msg); }
 
 void CMainWnd::OnAssist(TNotifyUI&) { OpenAssistMenu(); }
+
+void CMainWnd::OnSelectAll(TNotifyUI& msg) { resultPage_.OnSelectAll(msg); }
 
 // ---- window messages ----
 
@@ -288,6 +308,7 @@ void CMainWnd::OnDeviceChange(WParam event) {
 void CMainWnd::OnLanguageChanged(WParam) {
     ApplyLanguage();
     pages_.RewriteTexts(pageMode_);
+    resultPage_.RewriteTexts();
     auto* disks = FindControl<CDiskListUI>("DiskList");
     if (disks != nullptr && disks->GetCount() > 0 && disks->GetCurSel() >= 0)
         mediaPage_.ShowRowInformation();

@@ -85,8 +85,8 @@ private:
     app::SourceCatalogue& sources_;
     std::unique_ptr<app::MediaListing> listing_;
     std::unique_ptr<ImageFileDialogs> dialogs_;
-    CDiskListUI* diskList_;
-    toolkit::CControlUI* partitionBar_;
+    CDiskListUI* DiskList() const;
+    toolkit::CControlUI* PartitionBar() const;
     std::vector<SourceRow> rows_;
     std::map<std::int32_t, CListExUI::Node*> diskNodes_;
     CListExUI::Node* imageNode_ = nullptr;
