@@ -68,6 +68,7 @@ platform::Status FakeEngine::RecoverItem(const results::ScanItem* item,
         return platform::kErrorInvalidParameter;
     }
     const FakeFile& file = options_.files[item->fsId - 1];
+    if (options_.beforeCopy) options_.beforeCopy();
     if (file.failure != platform::kSuccess) return file.failure;
     if (fileCallback_ != nullptr) {
         if (const int answer = fileCallback_(context_, 0, 100, 0, destination.c_str());

@@ -6,7 +6,9 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <semaphore>
 #include <set>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,8 +76,9 @@ struct RecoveryOutcome {
 // picture path is given, and finishes.
 class RecoveryWatcher {
 public:
-    RecoveryWatcher(bool pressStop, std::string picture)
-        : observer_([this, pressStop, picture](toolkit::WindowImplBase& window) {
+    // afterStop: called once Stop was pressed and answered.
+    RecoveryWatcher(bool pressStop, std::string picture, std::function<void()> afterStop = {})
+        : observer_([this, pressStop, picture, afterStop](toolkit::WindowImplBase& window) {
               auto* recovery = dynamic_cast<CRecoverProcessWnd*>(&window);
               if (recovery == nullptr) return;
               // Looks in now and then until the work has ended.
@@ -93,7 +96,11 @@ public:
                   recovery->ClickControl("FinishBtn");
                   return false;
               };
-              if (pressStop) recovery->ClickControl("CancelBtn");
+              if (pressStop) {
+                  recovery->Layout();
+                  EXPECT_TRUE(recovery->ClickControl("CancelBtn"));
+              }
+              if (afterStop) afterStop();
           }) {}
     RecoveryOutcome outcome;
 
@@ -134,8 +141,8 @@ public:
         app::ResultView view(workspace_.catalogue);
         return view.ListByType({}, {source});
     }
-    std::vector<app::FoundItem> ScanFake(std::vector<app::test::FakeFile> files) {
-        const std::size_t source = workspace_.Scanned(std::move(files));
+    std::vector<app::FoundItem> ScanFake(app::test::FakeEngine::Options options) {
+        const std::size_t source = workspace_.Scanned(std::move(options));
         app::ResultView view(workspace_.catalogue);
         return view.ListByType({}, {source});
     }
@@ -336,7 +343,7 @@ TEST_F(ResultPage, RecoversTheCheckedFilesByteForByte) {
 }
 
 TEST_F(ResultPage, ACancelledFolderQuestionRecoversNothing) {
-    Show(ScanFake({{"a.jpg", "1"}}));
+    Show(ScanFake({.files = {{"a.jpg", "1"}}}));
     ClickCheck(Node("NodePhoto"));
     window_->ResultPage().UseFolderDialog(
         std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{std::nullopt}));
@@ -346,17 +353,24 @@ TEST_F(ResultPage, ACancelledFolderQuestionRecoversNothing) {
 }
 
 TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
-    Show(ScanFake({{"a.jpg", "first"},
-                   {"a.jpg", "second"},
-                   {"b.jpg", "bad", platform::kErrorReadFault},
-                   {"c.jpg", "third"}}));
+    // The copy waits for the test before its first file, so that it
+    // cannot end before Stop is pressed.
+    std::binary_semaphore go(0);
+    Show(ScanFake({.files = {{"a.jpg", "first"},
+                             {"a.jpg", "second"},
+                             {"b.jpg", "bad", platform::kErrorReadFault},
+                             {"c.jpg", "third"}},
+                   .beforeCopy = [&go, first = true]() mutable {
+                       if (first) go.acquire();
+                       first = false;
+                   }}));
     ClickCheck(Node("NodePhoto"));
     korvane::test::TemporaryFolder destination;
     window_->ResultPage().UseFolderDialog(
         std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{destination.Path()}));
     // Stop is pressed at once and the question answered with Cancel.
     test::MessageBoxAnswers answers(toolkit::IDCANCEL);
-    RecoveryWatcher watcher(true, "");
+    RecoveryWatcher watcher(true, "", [&go] { go.release(); });
     ASSERT_TRUE(window_->ClickControl("BtnRecover"));
 
     EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG1103")}));
