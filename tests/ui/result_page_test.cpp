@@ -142,7 +142,7 @@ public:
         return view.ListByType({}, {source});
     }
     std::vector<app::FoundItem> ScanFake(app::test::FakeEngine::Options options) {
-        const std::size_t source = workspace_.Scanned(std::move(options));
+        const std::size_t source = workspace_.ScannedBy(std::move(options));
         app::ResultView view(workspace_.catalogue);
         return view.ListByType({}, {source});
     }
