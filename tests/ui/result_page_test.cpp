@@ -398,7 +398,7 @@ TEST_F(ResultPage, DrawsItselfAndTheRecoveryWindowInBothLanguages) {
     fs::create_directories(folder);
     for (const char* language : {"English", "Deutsch"}) {
         test::ScopedLanguage scoped(language);
-        window_->PostMessage(WM_LANGUAGE_CHANGED);
+        window_->SendMessage(WM_LANGUAGE_CHANGED);
         Show(ScanFixture("fat32-deleted.img"));
         ClickCheck(Node("NodePhoto"));
         ClickRowCheck(1);
