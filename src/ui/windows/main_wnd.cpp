@@ -309,6 +309,7 @@ void CMainWnd::OnLanguageChanged(WParam) {
     ApplyLanguage();
     pages_.RewriteTexts(pageMode_);
     resultPage_.RewriteTexts();
+    mediaPage_.ShowDiskAccess();
     auto* disks = FindControl<CDiskListUI>("DiskList");
     if (disks != nullptr && disks->GetCount() > 0 && disks->GetCurSel() >= 0)
         mediaPage_.ShowRowInformation();

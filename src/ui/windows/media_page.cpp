@@ -93,12 +93,15 @@ CMediaPage::CMediaPage(toolkit::WindowImplBase& window, app::SourceCatalogue& so
       listing_(std::move(listing)),
       dialogs_(std::move(dialogs)) {}
 
-// Looked up when used: the page is made before its window's layout exists.
+CMediaPage::~CMediaPage() = default;
+
+// Looked up when used: the page is made with its window, before the window
+// has built its layout.
 CDiskListUI* CMediaPage::DiskList() const { return window_.FindControl<CDiskListUI>("DiskList"); }
 
-toolkit::CControlUI* CMediaPage::PartitionBar() const { return window_.FindControl("PartitionListBar"); }
-
-CMediaPage::~CMediaPage() = default;
+toolkit::CControlUI* CMediaPage::PartitionBar() const {
+    return window_.FindControl("PartitionListBar");
+}
 
 int CMediaPage::RowIndex(const CListExUI::Node* node) const {
     return DiskList()->GetItemIndex(node->row);
