@@ -13,6 +13,8 @@
 #include "ui/windows/main_wnd_pages.h"
 #include "ui/windows/media_page.h"
 #include "ui/windows/page_mode.h"
+#include "ui/windows/result_page.h"
+#include "ui/windows/scan_flow.h"
 
 namespace korvane::ui {
 
@@ -75,6 +77,7 @@ private:
     void OnNext(toolkit::TNotifyUI& msg);
     void OnLoadImage(toolkit::TNotifyUI& msg);
     void OnAdvanceScan(toolkit::TNotifyUI& msg);
+    void OnScan(toolkit::TNotifyUI& msg);
     void OnCreateImage(toolkit::TNotifyUI& msg);
     // Notifications.
     void OnWindowInit(toolkit::TNotifyUI& msg);
@@ -94,6 +97,8 @@ private:
     void OnLanguageChanged(toolkit::WParam);
     void OnShowInstance(toolkit::WParam);
     void OnSize(toolkit::WParam state);
+    void OnScanFinished(toolkit::WParam);
+    void OnSearchFinished(toolkit::WParam);
     // Assist menu items.
     void OpenProductPage();
     void OpenContactPage();
@@ -110,6 +115,8 @@ private:
     CMediaPage mediaPage_;
     CMainWndPages pages_;
     CFileTypePage fileTypePage_;
+    CResultPage resultPage_;
+    CScanFlow scanFlow_;
     CWndShadow shadow_;
     // Posts WM_DEVICECHANGE for disks that come and go; none in tests that
     // never init the window.
