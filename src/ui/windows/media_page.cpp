@@ -368,7 +368,7 @@ std::vector<std::size_t> CMediaPage::SourcesOfCurrentRow() const {
     std::vector<std::size_t> sources;
     CControlUI* row = CurrentRow();
     if (row == nullptr) return sources;
-    const CListExUI::Node* node = diskList_->NodeOfRow(row);
+    const CListExUI::Node* node = DiskList()->NodeOfRow(row);
     if (node != nullptr && !node->children.empty()) {
         for (const std::unique_ptr<CListExUI::Node>& child : node->children) {
             if (const SourceRow* source = FindRow(child->row)) sources.push_back(source->source);
