@@ -55,6 +55,7 @@ void CScanProcessWnd::ScanNextSource() {
     }
     const std::size_t source = sources_[next_++];
     FindControl("stage")->SetText(StageText(source));
+    FindControl("stage")->SetToolTip(StageText(source));
     session_ = std::make_unique<app::ScanSession>(catalogue_, source, makeEngine_);
     if (session_->Prepare(mode_).problem != app::ScanSession::Problem::kNone) {
         session_.reset();
