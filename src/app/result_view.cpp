@@ -47,6 +47,10 @@ std::vector<FoundItem> ResultView::ListByType(const std::vector<std::string>& ty
             engine->ListByType(filter, records);
         }
     }
+    return WithPaths(records);
+}
+
+std::vector<FoundItem> ResultView::WithPaths(const std::vector<results::ScanItem>& records) const {
     std::vector<FoundItem> items;
     items.reserve(records.size());
     for (const results::ScanItem& record : records) {

@@ -31,6 +31,10 @@ public:
     // together (sources without a scan add nothing).
     std::vector<FoundItem> ListByType(const std::vector<std::string>& types,
                                       const std::vector<std::size_t>& sources);
+    // Records listed by the sources' engines, with their folder paths and
+    // sources, in the same order (records of a source without a scan are
+    // left out).
+    std::vector<FoundItem> WithPaths(const std::vector<results::ScanItem>& records) const;
     // A folder's children; the root is no folder at level 0.
     std::vector<FoundItem> ListChildren(std::size_t source, const FoundItem* folder,
                                         std::uint32_t level);

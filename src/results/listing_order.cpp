@@ -7,21 +7,22 @@
 namespace korvane::results {
 namespace {
 
-constexpr std::size_t kPrefixBytes = 8;
+// Sixteen bytes settle nearly every comparison of the names scans give
+// ("IMG_20240101_1234.jpg" apart from its neighbours needs more than eight).
+constexpr std::size_t kPrefixBytes = 16;
 
 unsigned char Lower(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
 }
 
-// The first bytes of the lower-cased name as one number: most comparisons
-// end on it without touching the 346-byte records.
-std::uint64_t PrefixKey(std::string_view name) {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < kPrefixBytes; ++i) {
-        key = (key << 8) | (i < name.size() ? Lower(name[i]) : 0);
+// Eight bytes of the lower-cased name from first on as one number.
+std::uint64_t PrefixWord(std::string_view name, std::size_t first) {
+    std::uint64_t word = 0;
+    for (std::size_t i = first; i < first + 8; ++i) {
+        word = (word << 8) | (i < name.size() ? Lower(name[i]) : 0);
     }
-    return key;
+    return word;
 }
 
 int CompareWithoutCase(std::string_view a, std::string_view b) {
@@ -34,8 +35,11 @@ int CompareWithoutCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The first bytes of the lower-cased name as two numbers: most comparisons
+// end on them without touching the 346-byte records.
 struct SortKey {
     std::uint64_t prefix;
+    std::uint64_t prefixRest;
     std::uint32_t position;
     std::uint16_t nameLength;
     bool isDirectory;
@@ -64,12 +68,13 @@ void ListingCollector::MergeInto(std::vector<ScanItem>& items) {
     for (std::size_t i = 0; i < total; ++i) {
         const ScanItem& item = at(i);
         const std::string_view name = NameText(item.name);
-        order[i] = {PrefixKey(name), static_cast<std::uint32_t>(i),
+        order[i] = {PrefixWord(name, 0), PrefixWord(name, 8), static_cast<std::uint32_t>(i),
                     static_cast<std::uint16_t>(name.size()), item.isDirectory != 0};
     }
     std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.isDirectory != b.isDirectory) return b.isDirectory;
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.prefixRest != b.prefixRest) return a.prefixRest < b.prefixRest;
         if (a.nameLength > kPrefixBytes || b.nameLength > kPrefixBytes) {
             const int compared = CompareWithoutCase({at(a.position).name, a.nameLength},
                                                     {at(b.position).name, b.nameLength});

@@ -12,6 +12,8 @@
 #include "ui/toolkit/desktop_services.h"
 #include "ui/toolkit/option.h"
 #include "ui/windows/device_messages.h"
+#include "ui/windows/scan_process_wnd.h"
+#include "ui/windows/search_process_wnd.h"
 #include "ui/windows/web_pages.h"
 
 namespace korvane::ui {
@@ -63,6 +65,7 @@ const CMainWnd::ClickRow CMainWnd::kClicks[] = {
     {"BtnNext", &CMainWnd::OnNext},
     {"BtnLoadImage", &CMainWnd::OnLoadImage},
     {"BtnAdvanceScan", &CMainWnd::OnAdvanceScan},
+    {"BtnScan", &CMainWnd::OnScan},
     {"BtnCreateImage", &CMainWnd::OnCreateImage},
     {"BtnRecover", &CMainWnd::OnRecover},
 };
@@ -116,6 +119,8 @@ const CMainWnd::MessageRow CMainWnd::kMessages[] = {
     {WM_LANGUAGE_CHANGED, &CMainWnd::OnLanguageChanged, true},
     {WM_SHOW_INSTANCE, &CMainWnd::OnShowInstance, true},
     {toolkit::WM_SIZE, &CMainWnd::OnSize, false},
+    {WM_SCAN_FINISHED, &CMainWnd::OnScanFinished, true},
+    {WM_SEARCH_FINISHED, &CMainWnd::OnSearchFinished, true},
 };
 
 struct CMainWnd::AssistItemRow {
@@ -133,7 +138,11 @@ const CMainWnd::AssistItemRow CMainWnd::kAssistItems[] = {
 // ---- the window ----
 
 CMainWnd::CMainWnd(app::SourceCatalogue& sources)
-    : mediaPage_(*this, sources), pages_(*this), fileTypePage_(*this), resultPage_(*this, sources) {}
+    : mediaPage_(*this, sources),
+      pages_(*this),
+      fileTypePage_(*this),
+      resultPage_(*this, sources),
+      scanFlow_(*this, sources, mediaPage_, pages_, resultPage_) {}
 
 std::shared_ptr<const toolkit::SkinArchive> CMainWnd::GetSkinArchive() { return ProgramSkin(); }
 
@@ -229,6 +238,8 @@ void CMainWnd::OnAdvanceScan(TNotifyUI&) {
     FindControl<toolkit::COptionUI>("TabFileType")->Selected(true);
 }
 
+void CMainWnd::OnScan(TNotifyUI&) { scanFlow_.StartScan(scanMode_); }
+
 void CMainWnd::OnCreateImage(TNotifyUI&) { mediaPage_.CreateImage(); }
 
 void CMainWnd::OnRecover(TNotifyUI&) { resultPage_.Recover(); }
@@ -314,6 +325,10 @@ void CMainWnd::OnLanguageChanged(WParam) {
     if (disks != nullptr && disks->GetCount() > 0 && disks->GetCurSel() >= 0)
         mediaPage_.ShowRowInformation();
 }
+
+void CMainWnd::OnScanFinished(WParam) { scanFlow_.OnScanFinished(); }
+
+void CMainWnd::OnSearchFinished(WParam) { scanFlow_.OnSearchFinished(); }
 
 void CMainWnd::OnShowInstance(WParam) { ShowNormal(); }
 

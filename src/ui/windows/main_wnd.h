@@ -14,6 +14,7 @@
 #include "ui/windows/media_page.h"
 #include "ui/windows/page_mode.h"
 #include "ui/windows/result_page.h"
+#include "ui/windows/scan_flow.h"
 
 namespace korvane::ui {
 
@@ -77,6 +78,7 @@ private:
     void OnNext(toolkit::TNotifyUI& msg);
     void OnLoadImage(toolkit::TNotifyUI& msg);
     void OnAdvanceScan(toolkit::TNotifyUI& msg);
+    void OnScan(toolkit::TNotifyUI& msg);
     void OnCreateImage(toolkit::TNotifyUI& msg);
     void OnRecover(toolkit::TNotifyUI& msg);
     // Notifications.
@@ -102,6 +104,8 @@ private:
     void OnLanguageChanged(toolkit::WParam);
     void OnShowInstance(toolkit::WParam);
     void OnSize(toolkit::WParam state);
+    void OnScanFinished(toolkit::WParam);
+    void OnSearchFinished(toolkit::WParam);
     // Assist menu items.
     void OpenProductPage();
     void OpenContactPage();
@@ -119,6 +123,7 @@ private:
     CMainWndPages pages_;
     CFileTypePage fileTypePage_;
     CResultPage resultPage_;
+    CScanFlow scanFlow_;
     CWndShadow shadow_;
     // Posts WM_DEVICECHANGE for disks that come and go; none in tests that
     // never init the window.
