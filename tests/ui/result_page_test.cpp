@@ -391,6 +391,22 @@ TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
     EXPECT_FALSE(fs::exists(destination.Join("photo/b.jpg")));
 }
 
+// The mode the preview window uses: one file, whatever is checked.
+TEST_F(ResultPage, TheSingleItemModeRecoversTheOneFile) {
+    const std::vector<app::FoundItem> found = ScanFake({.files = {{"a.jpg", "first"}, {"b.txt", "second"}}});
+    ASSERT_EQ(found.size(), 2u);
+    korvane::test::TemporaryFolder destination;
+    app::ResultView view(workspace_.catalogue);
+    CRecoverProcessWnd recovery(view, destination.Path(), found[1]);
+    ASSERT_TRUE(recovery.Create(window_.get(), CRecoverProcessWnd::kWidth, CRecoverProcessWnd::kSingleItemHeight));
+    RecoveryWatcher watcher(false, "");
+    EXPECT_EQ(recovery.ShowModal(), toolkit::IDOK);
+    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 1, 1, 1, 0));
+    EXPECT_EQ(watcher.outcome.rows,
+              (std::vector<std::pair<std::string, std::string>>{{destination.Join("document/b.txt"), "Success"}}));
+    EXPECT_FALSE(fs::exists(destination.Join("photo/a.jpg")));
+}
+
 // The result page with a filled tree and list, and the recovery window
 // with its details open, into build/renders/results to look at.
 TEST_F(ResultPage, DrawsItselfAndTheRecoveryWindowInBothLanguages) {
