@@ -1,7 +1,5 @@
 #include "ui/windows/result_page.h"
 
-#include <cstring>
-
 #include "app/file_type_choice.h"
 #include "app/recovery_session.h"
 #include "app/result_view.h"
