@@ -18,6 +18,8 @@ std::vector<std::string> ChosenFileTypes() {
     return types;
 }
 
+std::string ChosenFileTypeFilter() { return results::ChosenFilter(); }
+
 void* OptionOfFileType(std::string_view extension) {
     const auto found = results::ChosenExtensions().find(extension);
     return found == results::ChosenExtensions().end() ? nullptr : found->second;

@@ -17,6 +17,9 @@ void UnchooseFileTypes(std::string_view extensions);
 void ClearChosenFileTypes();
 // The chosen extensions in character-code order.
 std::vector<std::string> ChosenFileTypes();
+// "*.a|*.b|..." over the chosen extensions in that order; empty when none
+// is chosen.
+std::string ChosenFileTypeFilter();
 // The control that offered an extension; null when it is not chosen.
 void* OptionOfFileType(std::string_view extension);
 

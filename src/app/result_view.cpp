@@ -32,6 +32,13 @@ FoundItem ResultView::WithPath(engine::IFileRecoveryParse& engine, const results
     return MakeFoundItem(record, std::move(path), source);
 }
 
+std::optional<FoundItem> ResultView::Found(const results::ScanItem& record) const {
+    const std::optional<std::size_t> source = catalogue_.SourceOfTag(record.volumeTag);
+    engine::IFileRecoveryParse* engine = source ? catalogue_.Engine(*source) : nullptr;
+    if (engine == nullptr) return std::nullopt;
+    return WithPath(*engine, record, *source);
+}
+
 engine::IFileRecoveryParse* ResultView::EngineOf(const FoundItem& item) const {
     return item.source < catalogue_.Count() ? catalogue_.Engine(item.source) : nullptr;
 }
@@ -48,9 +55,7 @@ void ResultView::VisitByType(const std::vector<std::string>& types,
                              const std::function<void(const FoundItem& item)>& visit) {
     const std::string filter = TypeFilterText(types);
     const auto visitRecord = [&](const results::ScanItem& record) {
-        const std::optional<std::size_t> source = catalogue_.SourceOfTag(record.volumeTag);
-        engine::IFileRecoveryParse* engine = source ? catalogue_.Engine(*source) : nullptr;
-        if (engine != nullptr) visit(WithPath(*engine, record, *source));
+        if (std::optional<FoundItem> found = Found(record)) visit(*found);
     };
     // One source's engine hands its files over in order by itself.
     if (sources.size() == 1) {
@@ -68,6 +73,15 @@ void ResultView::VisitByType(const std::vector<std::string>& types,
         }
     }
     for (const results::ScanItem& record : records) visitRecord(record);
+}
+
+std::vector<FoundItem> ResultView::WithPaths(const std::vector<results::ScanItem>& records) const {
+    std::vector<FoundItem> items;
+    items.reserve(records.size());
+    for (const results::ScanItem& record : records) {
+        if (std::optional<FoundItem> found = Found(record)) items.push_back(std::move(*found));
+    }
+    return items;
 }
 
 std::vector<FoundItem> ResultView::ListChildren(std::size_t source, const FoundItem* folder,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     // millions of files): no list of them all is made.
     void VisitByType(const std::vector<std::string>& types, const std::vector<std::size_t>& sources,
                      const std::function<void(const FoundItem& item)>& visit);
+    // Records listed by the sources' engines, with their folder paths and
+    // sources, in the same order (records of a source without a scan are
+    // left out).
+    std::vector<FoundItem> WithPaths(const std::vector<results::ScanItem>& records) const;
     // A folder's children; the root is no folder at level 0.
     std::vector<FoundItem> ListChildren(std::size_t source, const FoundItem* folder,
                                         std::uint32_t level);
@@ -51,6 +56,9 @@ public:
     engine::IFileRecoveryParse* EngineOf(const FoundItem& item) const;
 
 private:
+    // The record with its folder path, or none when no source's engine
+    // made it.
+    std::optional<FoundItem> Found(const results::ScanItem& record) const;
     FoundItem WithPath(engine::IFileRecoveryParse& engine, const results::ScanItem& record,
                        std::size_t source) const;
 

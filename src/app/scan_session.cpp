@@ -112,10 +112,14 @@ int ScanSession::OnFileProgress(void* context, int, int, int, const char*) {
                                                                      : 0;
 }
 
-void ScanSession::Start(std::function<void(const ScanProgressEvent&)> onProgress) {
+void ScanSession::Start(std::function<void(const ScanProgressEvent&)> onProgress,
+                        std::function<void()> onEnded) {
     onProgress_ = std::move(onProgress);
     engine_->SetCallbacks(&OnScanProgress, &OnFileProgress, this, 100);
-    worker_ = std::jthread([this] { status_ = engine_->Scan(""); });
+    worker_ = std::jthread([this, onEnded = std::move(onEnded)] {
+        status_ = engine_->Scan("");
+        if (onEnded) onEnded();
+    });
 }
 
 ScanSession::Outcome ScanSession::Wait() {

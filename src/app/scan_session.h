@@ -97,7 +97,10 @@ public:
     std::optional<SavedScan> SavedScanOffer() const;
     void AnswerResume(ResumeAnswer answer);
 
-    void Start(std::function<void(const ScanProgressEvent&)> onProgress);
+    // onEnded runs on the worker once the scan has returned, so that a
+    // window can learn of the end from a posted message and Wait at once.
+    void Start(std::function<void(const ScanProgressEvent&)> onProgress,
+               std::function<void()> onEnded = {});
     // The scan ends at its next progress report.
     void RequestStop() { stopRequested_.store(true); }
     // Waits for the end, installs the engine and answers how the scan went.

@@ -361,7 +361,20 @@ Status CScanResultStore::FindFolderRecord(std::uint32_t fsId, ScanItem& folder) 
 Status CScanResultStore::ComposePath(const ScanItem* item, std::vector<ScanItem>& folders) {
     if (item == nullptr) return platform::kErrorInvalidParameter;
     if (!pathLookup_.IsBuilt()) pathLookup_.Build(relations_, folderNames_, recordCount_);
+    // Paths are a few folders deep: looking through those met is cheaper
+    // than a set per item; a damaged volume's long loop gets the set.
+    constexpr std::size_t kShortPath = 32;
     std::unordered_set<std::uint32_t> collected;
+    const auto metBefore = [&](std::uint32_t index) {
+        if (folders.size() < kShortPath) {
+            return std::any_of(folders.begin(), folders.end(),
+                               [index](const ScanItem& folder) { return folder.itemIndex == index; });
+        }
+        if (collected.empty()) {
+            for (const ScanItem& folder : folders) collected.insert(folder.itemIndex);
+        }
+        return !collected.insert(index).second;
+    };
     std::uint32_t current = item->itemIndex;
     for (;;) {
         const std::optional<RelationKey> key = pathLookup_.KeyContaining(current);
@@ -379,7 +392,7 @@ Status CScanResultStore::ComposePath(const ScanItem* item, std::vector<ScanItem>
             return status;
         }
         const std::uint32_t parentIndex = parent.itemIndex;
-        if (parentIndex == item->itemIndex || !collected.insert(parentIndex).second) {
+        if (parentIndex == item->itemIndex || metBefore(parentIndex)) {
             return platform::kSuccess;
         }
         folders.push_back(parent);

@@ -28,6 +28,25 @@ bool AsksForOther(std::string_view filter) {
     });
 }
 
+// The search window hands the filter over escaped, "*.jpg" as ".\.jpg"
+// (a wildcard turned into a pattern); both forms name the same extensions.
+std::string Unescaped(std::string_view filter) {
+    std::string plain;
+    for (std::string_view entry : platform::SplitText(filter, '|')) {
+        if (!plain.empty()) plain += '|';
+        if (!entry.starts_with(".\\.")) {
+            plain += entry;
+            continue;
+        }
+        plain += '*';
+        for (std::size_t i = 1; i < entry.size(); ++i) {
+            if (entry[i] == '\\' && i + 1 < entry.size()) ++i;
+            plain += entry[i];
+        }
+    }
+    return plain;
+}
+
 }  // namespace
 
 bool IsHiddenPhoto(const ScanItem& item) {
@@ -35,7 +54,7 @@ bool IsHiddenPhoto(const ScanItem& item) {
 }
 
 TypeFilter::TypeFilter(std::string_view filter, bool otherAllowed)
-    : filter_(filter), other_(otherAllowed && AsksForOther(filter)) {}
+    : filter_(Unescaped(filter)), other_(otherAllowed && AsksForOther(filter_)) {}
 
 TypeFilter::Verdict TypeFilter::Judge(std::string_view extension) const {
     return {.photo = IsPhotoExtension(extension),

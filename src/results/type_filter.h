@@ -19,7 +19,8 @@ bool IsHiddenPhoto(const ScanItem& item);
 // ASCII case ("*.jpg" takes neither "x.jp" nor "x.j"); an entry ".other"
 // (or "*.other") also asks for files of no category: names without an
 // extension, and extensions that are in no category list ("c", "md").
-// Folders and hidden photos are never taken.
+// The escaped form of a wildcard entry (".\.jpg" for "*.jpg") names the
+// same extension. Folders and hidden photos are never taken.
 class TypeFilter {
 public:
     // otherAllowed false leaves ".other" unanswered even when it is asked

@@ -20,8 +20,12 @@ EngineMaker FakeWorkspace::Maker(FakeEngine::Options options) {
 }
 
 std::size_t FakeWorkspace::Scanned(std::vector<FakeFile> files) {
+    return ScannedBy(FakeEngine::Options{.files = std::move(files)});
+}
+
+std::size_t FakeWorkspace::ScannedBy(FakeEngine::Options options) {
     const std::size_t source = AddImage();
-    ScanSession session(catalogue, source, Maker({.files = std::move(files)}));
+    ScanSession session(catalogue, source, Maker(std::move(options)));
     EXPECT_EQ(session.Prepare(std::nullopt).problem, ScanSession::Problem::kNone);
     EXPECT_EQ(session.Run({}).status, platform::kSuccess);
     return source;

@@ -28,6 +28,7 @@ struct FakeWorkspace {
     EngineMaker Maker(FakeEngine::Options options);
     // A source scanned by a fake engine that finds these files.
     std::size_t Scanned(std::vector<FakeFile> files);
+    std::size_t ScannedBy(FakeEngine::Options options);
 };
 
 }  // namespace korvane::app::test

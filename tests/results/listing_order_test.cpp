@@ -24,6 +24,9 @@ TEST(ListingOrder, FilesFirstThenNamesWithoutCaseKeepingEqualNamesInOrder) {
         {"", false, 7},
         {"\xC3\xA9t\xC3\xA9.txt", false, 8},
         {"Report-2024-FINAL.doc", false, 9},
+        // Apart only after their first sixteen bytes.
+        {"photo-2024-01-01-b.jpg", false, 10},
+        {"photo-2024-01-01-a.jpg", false, 11},
     };
     // The first records are already in the output; the rest are added.
     std::vector<ScanItem> items;
@@ -42,7 +45,7 @@ TEST(ListingOrder, FilesFirstThenNamesWithoutCaseKeepingEqualNamesInOrder) {
     collector.MergeInto(items);
     std::vector<int> tags;
     for (const ScanItem& item : items) tags.push_back(static_cast<int>(item.fsId));
-    EXPECT_EQ(tags, (std::vector<int>{7, 3, 4, 5, 2, 1, 9, 8, 6, 0}));
+    EXPECT_EQ(tags, (std::vector<int>{7, 3, 4, 11, 10, 5, 2, 1, 9, 8, 6, 0}));
 }
 
 TEST(ListingOrder, TakenListsKeepTheirOrderAmongEqualNamesAndAreEmptied) {

@@ -52,5 +52,32 @@ TEST(TypeFilter, WholeExtensionsDecideFiltersAndCategories) {
     }
 }
 
+// The search hands the filter over escaped ("*.jpg" as ".\.jpg"): both
+// forms take the same names.
+TEST(TypeFilter, TheEscapedFormTakesWhatTheWildcardsTake) {
+    const struct {
+        const char* wildcards;
+        const char* escaped;
+    } filters[] = {
+        {"*.jpg", ".\\.jpg"},
+        {"*.png|*.other", ".\\.png|.\\.other"},
+        {"*.C|*.MD|*.ra", ".\\.C|.\\.MD|.\\.ra"},
+        {"*.c++|*.jpg", ".\\.c\\+\\+|.\\.jpg"},
+    };
+    const char* const names[] = {"x.jpg",  "X.JPG",  "x.jp",     "main.c", "notes.md",
+                                 "x.ra",   "x.png",  "Makefile", "x.c++",  "x.mdb"};
+    for (const auto& f : filters) {
+        TypeFilter wildcards(f.wildcards, true);
+        TypeFilter escaped(f.escaped, true);
+        int taken = 0;
+        for (const char* name : names) {
+            const bool byWildcards = wildcards.Takes(FileNamed(name));
+            EXPECT_EQ(escaped.Takes(FileNamed(name)), byWildcards) << name << " by " << f.escaped;
+            taken += byWildcards ? 1 : 0;
+        }
+        EXPECT_GT(taken, 0) << f.wildcards;
+    }
+}
+
 }  // namespace
 }  // namespace korvane::results

@@ -46,6 +46,7 @@ platform::Status FakeEngine::ListByType(const std::string& filter,
         results::ScanItem item{};
         item.volumeTag = volumeTag_;
         item.fsId = static_cast<std::uint32_t>(index + 1);
+        item.itemIndex = static_cast<std::uint32_t>(index);
         item.state = 1;
         item.fileSize = options_.files[index].contents.size();
         results::StoreNameText(item.name, options_.files[index].name);
@@ -67,6 +68,7 @@ platform::Status FakeEngine::RecoverItem(const results::ScanItem* item,
         return platform::kErrorInvalidParameter;
     }
     const FakeFile& file = options_.files[item->fsId - 1];
+    if (options_.beforeCopy) options_.beforeCopy();
     if (file.failure != platform::kSuccess) return file.failure;
     if (fileCallback_ != nullptr) {
         if (const int answer = fileCallback_(context_, 0, 100, 0, destination.c_str());

@@ -30,6 +30,8 @@ public:
         bool savedScan = false;
         // Called on the scanning thread before each progress report.
         std::function<void(int step)> beforeStep;
+        // Called on the copying thread before each file is copied.
+        std::function<void()> beforeCopy;
     };
 
     explicit FakeEngine(Options options) : options_(std::move(options)) {}

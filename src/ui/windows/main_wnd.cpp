@@ -12,6 +12,8 @@
 #include "ui/toolkit/desktop_services.h"
 #include "ui/toolkit/option.h"
 #include "ui/windows/device_messages.h"
+#include "ui/windows/scan_process_wnd.h"
+#include "ui/windows/search_process_wnd.h"
 #include "ui/windows/web_pages.h"
 
 namespace korvane::ui {
@@ -63,7 +65,9 @@ const CMainWnd::ClickRow CMainWnd::kClicks[] = {
     {"BtnNext", &CMainWnd::OnNext},
     {"BtnLoadImage", &CMainWnd::OnLoadImage},
     {"BtnAdvanceScan", &CMainWnd::OnAdvanceScan},
+    {"BtnScan", &CMainWnd::OnScan},
     {"BtnCreateImage", &CMainWnd::OnCreateImage},
+    {"BtnRecover", &CMainWnd::OnRecover},
 };
 
 // The first row whose type matches and whose sender matches (any sender
@@ -78,8 +82,14 @@ const CMainWnd::NotifyRow CMainWnd::kNotifications[] = {
     {"selectchanged", "TabScan", &CMainWnd::OnTabScan},
     {"selectchanged", "TabFileType", &CMainWnd::OnTabFileType},
     {"selectchanged", "TabRecover", &CMainWnd::OnTabRecover},
+    {"selectchanged", "ChkSelAll", &CMainWnd::Ignore},
     {"selectchanged", nullptr, &CMainWnd::OnOptionChanged},
     {"itemselect", "DiskList", &CMainWnd::OnDiskListSelect},
+    {"itemselect", "TypeTree", &CMainWnd::OnTypeTree},
+    {"checkboxselectchanged", nullptr, &CMainWnd::OnTypeTree},
+    {"itemselect", "FileList", &CMainWnd::OnFileListSelect},
+    {"list_check_click", "FileList", &CMainWnd::OnFileListCheck},
+    {"headerclick", nullptr, &CMainWnd::OnHeaderClick},
     {"itemexpand", nullptr, &CMainWnd::Ignore},
     {"itemactivate", nullptr, &CMainWnd::OnItemActivate},
     {"list_item_dbclick", nullptr, &CMainWnd::Ignore},
@@ -95,6 +105,7 @@ struct CMainWnd::DelegateRow {
 const CMainWnd::DelegateRow CMainWnd::kDelegates[] = {
     {"PartitionListBar", "timer", &CMainWnd::OnPartitionListTimer},
     {"BtnAssist", "click", &CMainWnd::OnAssist},
+    {"ChkSelAll", "selectchanged", &CMainWnd::OnSelectAll},
 };
 
 struct CMainWnd::MessageRow {
@@ -108,6 +119,8 @@ const CMainWnd::MessageRow CMainWnd::kMessages[] = {
     {WM_LANGUAGE_CHANGED, &CMainWnd::OnLanguageChanged, true},
     {WM_SHOW_INSTANCE, &CMainWnd::OnShowInstance, true},
     {toolkit::WM_SIZE, &CMainWnd::OnSize, false},
+    {WM_SCAN_FINISHED, &CMainWnd::OnScanFinished, true},
+    {WM_SEARCH_FINISHED, &CMainWnd::OnSearchFinished, true},
 };
 
 struct CMainWnd::AssistItemRow {
@@ -125,7 +138,11 @@ const CMainWnd::AssistItemRow CMainWnd::kAssistItems[] = {
 // ---- the window ----
 
 CMainWnd::CMainWnd(app::SourceCatalogue& sources)
-    : mediaPage_(*this, sources), pages_(*this), fileTypePage_(*this) {}
+    : mediaPage_(*this, sources),
+      pages_(*this),
+      fileTypePage_(*this),
+      resultPage_(*this, sources),
+      scanFlow_(*this, sources, mediaPage_, pages_, resultPage_) {}
 
 std::shared_ptr<const toolkit::SkinArchive> CMainWnd::GetSkinArchive() { return ProgramSkin(); }
 
@@ -221,7 +238,11 @@ void CMainWnd::OnAdvanceScan(TNotifyUI&) {
     FindControl<toolkit::COptionUI>("TabFileType")->Selected(true);
 }
 
+void CMainWnd::OnScan(TNotifyUI&) { scanFlow_.StartScan(scanMode_); }
+
 void CMainWnd::OnCreateImage(TNotifyUI&) { mediaPage_.CreateImage(); }
+
+void CMainWnd::OnRecover(TNotifyUI&) { resultPage_.Recover(); }
 
 // The page shows before the preselection: rows of a hidden page cannot be
 // selected, and the source the user then sees chosen would not be.
@@ -272,6 +293,14 @@ void CMainWnd::OnHot(TNotifyUI& msg) {
     }
 }
 
+void CMainWnd::OnTypeTree(TNotifyUI& msg) { resultPage_.OnTreeNotify(msg); }
+
+void CMainWnd::OnFileListCheck(TNotifyUI& msg) { resultPage_.OnListCheck(msg); }
+
+void CMainWnd::OnFileListSelect(TNotifyUI& msg) { resultPage_.OnListSelect(msg); }
+
+void CMainWnd::OnHeaderClick(TNotifyUI& msg) { resultPage_.OnHeaderClick(msg); }
+
 void CMainWnd::Ignore(TNotifyUI&) {}
 
 // ---- delegates ----
@@ -279,6 +308,8 @@ void CMainWnd::Ignore(TNotifyUI&) {}
 void CMainWnd::OnPartitionListTimer(TNotifyUI& msg) { mediaPage_.OnTimer(msg); }
 
 void CMainWnd::OnAssist(TNotifyUI&) { OpenAssistMenu(); }
+
+void CMainWnd::OnSelectAll(TNotifyUI& msg) { resultPage_.OnSelectAll(msg); }
 
 // ---- window messages ----
 
@@ -290,11 +321,16 @@ void CMainWnd::OnDeviceChange(WParam event) {
 void CMainWnd::OnLanguageChanged(WParam) {
     ApplyLanguage();
     pages_.RewriteTexts(pageMode_);
+    resultPage_.RewriteTexts();
     mediaPage_.ShowDiskAccess();
     auto* disks = FindControl<CDiskListUI>("DiskList");
     if (disks != nullptr && disks->GetCount() > 0 && disks->GetCurSel() >= 0)
         mediaPage_.ShowRowInformation();
 }
+
+void CMainWnd::OnScanFinished(WParam) { scanFlow_.OnScanFinished(); }
+
+void CMainWnd::OnSearchFinished(WParam) { scanFlow_.OnSearchFinished(); }
 
 void CMainWnd::OnShowInstance(WParam) { ShowNormal(); }
 

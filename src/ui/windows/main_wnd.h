@@ -13,6 +13,8 @@
 #include "ui/windows/main_wnd_pages.h"
 #include "ui/windows/media_page.h"
 #include "ui/windows/page_mode.h"
+#include "ui/windows/result_page.h"
+#include "ui/windows/scan_flow.h"
 
 namespace korvane::ui {
 
@@ -33,6 +35,7 @@ public:
     app::ScanMode GetScanMode() const { return scanMode_; }
     CMediaPage& MediaPage() { return mediaPage_; }
     CMainWndPages& Pages() { return pages_; }
+    CResultPage& ResultPage() { return resultPage_; }
 
     // Brings the window back in its normal state, in front, with the keys.
     void ShowNormal();
@@ -75,7 +78,9 @@ private:
     void OnNext(toolkit::TNotifyUI& msg);
     void OnLoadImage(toolkit::TNotifyUI& msg);
     void OnAdvanceScan(toolkit::TNotifyUI& msg);
+    void OnScan(toolkit::TNotifyUI& msg);
     void OnCreateImage(toolkit::TNotifyUI& msg);
+    void OnRecover(toolkit::TNotifyUI& msg);
     // Notifications.
     void OnWindowInit(toolkit::TNotifyUI& msg);
     void OnTabScan(toolkit::TNotifyUI& msg);
@@ -85,15 +90,22 @@ private:
     void OnDiskListSelect(toolkit::TNotifyUI& msg);
     void OnItemActivate(toolkit::TNotifyUI& msg);
     void OnHot(toolkit::TNotifyUI& msg);
+    void OnTypeTree(toolkit::TNotifyUI& msg);
+    void OnFileListCheck(toolkit::TNotifyUI& msg);
+    void OnFileListSelect(toolkit::TNotifyUI& msg);
+    void OnHeaderClick(toolkit::TNotifyUI& msg);
     void Ignore(toolkit::TNotifyUI& msg);
     // Delegates.
     void OnPartitionListTimer(toolkit::TNotifyUI& msg);
     void OnAssist(toolkit::TNotifyUI& msg);
+    void OnSelectAll(toolkit::TNotifyUI& msg);
     // Window messages.
     void OnDeviceChange(toolkit::WParam event);
     void OnLanguageChanged(toolkit::WParam);
     void OnShowInstance(toolkit::WParam);
     void OnSize(toolkit::WParam state);
+    void OnScanFinished(toolkit::WParam);
+    void OnSearchFinished(toolkit::WParam);
     // Assist menu items.
     void OpenProductPage();
     void OpenContactPage();
@@ -110,6 +122,8 @@ private:
     CMediaPage mediaPage_;
     CMainWndPages pages_;
     CFileTypePage fileTypePage_;
+    CResultPage resultPage_;
+    CScanFlow scanFlow_;
     CWndShadow shadow_;
     // Posts WM_DEVICECHANGE for disks that come and go; none in tests that
     // never init the window.

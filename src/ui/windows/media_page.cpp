@@ -369,4 +369,19 @@ std::optional<std::size_t> CMediaPage::SelectedSource() const {
     return source->source;
 }
 
+std::vector<std::size_t> CMediaPage::SourcesOfCurrentRow() const {
+    std::vector<std::size_t> sources;
+    CControlUI* row = CurrentRow();
+    if (row == nullptr) return sources;
+    const CListExUI::Node* node = DiskList()->NodeOfRow(row);
+    if (node != nullptr && !node->children.empty()) {
+        for (const std::unique_ptr<CListExUI::Node>& child : node->children) {
+            if (const SourceRow* source = FindRow(child->row)) sources.push_back(source->source);
+        }
+    } else if (const SourceRow* source = FindRow(row)) {
+        sources.push_back(source->source);
+    }
+    return sources;
+}
+
 }  // namespace korvane::ui

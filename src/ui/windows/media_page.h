@@ -59,6 +59,9 @@ public:
     bool SourceSelected() const;
     // Catalogue index of the selected source row, if any (the scan of the next issue uses it).
     std::optional<std::size_t> SelectedSource() const;
+    // What a scan of the current row covers: its source, or, for a disk with
+    // partitions, the source of each partition in order.
+    std::vector<std::size_t> SourcesOfCurrentRow() const;
 
     // While a scan runs, media that arrive do not take the selection.
     void SetScanning(bool scanning) { scanning_ = scanning; }

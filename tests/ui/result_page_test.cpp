@@ -1,0 +1,436 @@
+#include "ui/windows/result_page.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <semaphore>
+#include <set>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../app/app_test_support.h"
+#include "app/result_view.h"
+#include "app/scan_session.h"
+#include "controls_test_window.h"
+#include "language_test_support.h"
+#include "media_test_window.h"
+#include "support/engine_test_support.h"
+#include "support/fixtures.h"
+#include "ui/controls/file_tree.h"
+#include "ui/languages/language_manager.h"
+#include "ui/languages/message_format.h"
+#include "ui/toolkit/label.h"
+#include "ui/toolkit/list.h"
+#include "ui/toolkit/option.h"
+#include "ui/toolkit/rich_edit.h"
+#include "ui/toolkit/tree_view.h"
+#include "ui/toolkit/virtual_list.h"
+#include "ui/windows/main_wnd.h"
+#include "ui/windows/recover_process_wnd.h"
+
+namespace korvane::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Centre;
+using toolkit::CCheckBoxUI;
+using toolkit::CTreeNodeUI;
+using toolkit::CVirtualListUI;
+
+std::string Message(const char* key) {
+    return LanguageManager::Instance().GetSection("Messages")[key];
+}
+
+// Answers the folder question with the folders of a script.
+class ScriptedFolders : public RecoveryFolderDialog {
+public:
+    explicit ScriptedFolders(std::deque<std::optional<std::string>> answers)
+        : answers_(std::move(answers)) {}
+    std::optional<std::string> Choose(toolkit::WindowImplBase&) override {
+        if (answers_.empty()) return std::nullopt;
+        std::optional<std::string> answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+
+private:
+    std::deque<std::optional<std::string>> answers_;
+};
+
+// What a recovery window showed once its work had ended; it is then
+// finished with its Finish button, as a user does.
+struct RecoveryOutcome {
+    bool seen = false;
+    std::string recovered;
+    std::vector<std::pair<std::string, std::string>> rows;  // path, status
+    std::vector<bool> red;
+};
+
+// Watches the recovery window: presses its Stop button first when told to,
+// and once the work has ended reads it, opens its details, draws it when a
+// picture path is given, and finishes.
+class RecoveryWatcher {
+public:
+    // afterStop: called once Stop was pressed and answered.
+    RecoveryWatcher(bool pressStop, std::string picture, std::function<void()> afterStop = {})
+        : observer_([this, pressStop, picture, afterStop](toolkit::WindowImplBase& window) {
+              auto* recovery = dynamic_cast<CRecoverProcessWnd*>(&window);
+              if (recovery == nullptr) return;
+              // Looks in now and then until the work has ended.
+              toolkit::CControlUI* finish = recovery->FindControl("FinishBtn");
+              recovery->GetPaintManager().SetTimer(finish, 1, 10);
+              finish->OnNotify += [this, recovery, finish, picture](toolkit::TNotifyUI& msg) {
+                  if (msg.sType != "timer" || outcome.seen || !recovery->IsWorkDone()) return false;
+                  recovery->GetPaintManager().KillTimer(finish);
+                  Read(*recovery);
+                  recovery->ClickControl("DetailBtn");
+                  recovery->Layout();
+                  if (!picture.empty()) {
+                      EXPECT_TRUE(recovery->RenderToPng(picture));
+                  }
+                  recovery->ClickControl("FinishBtn");
+                  return false;
+              };
+              if (pressStop) {
+                  recovery->Layout();
+                  EXPECT_TRUE(recovery->ClickControl("CancelBtn"));
+              }
+              if (afterStop) afterStop();
+          }) {}
+    RecoveryOutcome outcome;
+
+private:
+    void Read(CRecoverProcessWnd& recovery) {
+        outcome.seen = true;
+        outcome.recovered = recovery.FindControl("recovered")->GetText();
+        auto* list = recovery.FindControl<toolkit::CListUI>("DetailList");
+        for (int index = 0; index < list->GetCount(); ++index) {
+            auto* row = toolkit::As<toolkit::CContainerUI>(list->GetItemAt(index));
+            outcome.rows.emplace_back(row->GetItemAt(0)->GetText(), row->GetItemAt(1)->GetText());
+            auto* path = toolkit::As<toolkit::CLabelUI>(row->GetItemAt(0));
+            outcome.red.push_back(path != nullptr && path->GetTextColor() == 0xFFFF0000);
+        }
+    }
+    toolkit::WindowImplBase::ScopedModalObserver observer_;
+};
+
+class ResultPage : public ::testing::Test {
+public:
+    void SetUp() override {
+        LanguageManager::Instance().SetLanguage("English");
+        window_ = std::make_unique<CMainWnd>(workspace_.catalogue);
+        ASSERT_TRUE(window_->Create(nullptr, std::string())) << window_->GetLastError();
+        window_->ShowWindow();
+        window_->Layout();
+        // As a user comes: the recovery steps, whose button bar holds Recover.
+        ASSERT_TRUE(window_->ClickControl("BtnDeepRecovery"));
+    }
+
+    // A bundled image scanned quickly by its real engine; its files as the
+    // search hands them over.
+    std::vector<app::FoundItem> ScanFixture(const std::string& image) {
+        const std::size_t source = workspace_.AddImage(image);
+        app::ScanSession session(workspace_.catalogue, source, app::FactoryEngineMaker());
+        EXPECT_EQ(session.Prepare(app::ScanMode::kQuick).problem, app::ScanSession::Problem::kNone);
+        EXPECT_EQ(session.Run({}).status, platform::kSuccess);
+        app::ResultView view(workspace_.catalogue);
+        return view.ListByType({}, {source});
+    }
+    std::vector<app::FoundItem> ScanFake(app::test::FakeEngine::Options options) {
+        const std::size_t source = workspace_.ScannedBy(std::move(options));
+        app::ResultView view(workspace_.catalogue);
+        return view.ListByType({}, {source});
+    }
+    void Show(std::vector<app::FoundItem> found) {
+        window_->ResultPage().Fill(std::move(found));
+        window_->Pages().ShowFoundFiles(window_->ResultPage().Files().Items().size());
+        window_->Layout();
+    }
+
+    CTreeNodeUI* Node(const char* name) { return window_->FindControl<CTreeNodeUI>(name); }
+    CVirtualListUI& List() { return *window_->FindControl<CVirtualListUI>("FileList"); }
+    CCheckBoxUI& SelectAll() { return *window_->FindControl<CCheckBoxUI>("ChkSelAll"); }
+    std::string Text(const char* name) { return window_->FindControl(name)->GetText(); }
+    // Clicks a point as the mouse does.
+    void ClickAt(toolkit::Point point) {
+        window_->SimulateClick(point);
+        window_->Layout();
+    }
+    void ClickCheck(CTreeNodeUI* node) { ClickAt(Centre(node->GetCheckBox())); }
+    void ClickRowCheck(int row) {
+        const toolkit::Rect cell = List().CellRect(row, 0);
+        ClickAt({(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    }
+    void ClickTreeNode(CTreeNodeUI* node) { ClickAt(Centre(node->GetItemButton())); }
+    std::vector<std::string> Column(int column) {
+        std::vector<std::string> texts;
+        for (int row = 0; row < List().GetRowCount(); ++row)
+            texts.push_back(List().GetModel()->CellText(row, column));
+        return texts;
+    }
+    // The tree as its texts: category, then its extensions indented.
+    std::vector<std::string> TreeTexts() {
+        std::vector<std::string> texts;
+        for (const char* name : {"NodePhoto", "NodeAudio", "NodeVideo", "NodeOffice", "NodeZip", "NodeOther"}) {
+            CTreeNodeUI* node = Node(name);
+            if (!node->IsVisible()) continue;
+            texts.push_back(node->GetItemText());
+            for (int index = 0; index < node->GetCountChild(); ++index)
+                texts.push_back("  " + node->GetChildNode(index)->GetItemText());
+        }
+        return texts;
+    }
+    struct BoxState {
+        bool checked;
+        bool partial;
+        bool operator==(const BoxState&) const = default;
+    };
+    static BoxState StateOf(const CCheckBoxUI& box) { return {box.IsSelected(), box.IsPartial()}; }
+
+    app::test::FakeWorkspace workspace_;
+    std::unique_ptr<CMainWnd> window_;
+};
+
+TEST_F(ResultPage, FillsTheTreeByCategoryAndExtensionAndListsTheFirstNode) {
+    Show(ScanFixture("fat32-deleted.img"));
+    EXPECT_EQ(TreeTexts(), (std::vector<std::string>{
+                               "Photos (3)", "  JPEG (2)", "  PNG (1)", "Audio (1)", "  WAV (1)",
+                               "Documents (11)", "  Text (11)", "Other files (2)",
+                               "  BIN Files (1)", "  UNKNOW Files (1)"}));
+    // The first extension of the first category is listed, its first row
+    // handed to the preview. Deleted FAT names have lost their first
+    // letter.
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"!mg_9999.jpg", "!oliday.jpg"}));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"522 Bytes", "9.96 KB"}));
+    EXPECT_EQ(Column(6), (std::vector<std::string>{"jpg", "jpg"}));
+    EXPECT_EQ(Column(5), (std::vector<std::string>{"    ----    ", "    ----    "}));
+    ASSERT_TRUE(window_->ResultPage().SelectedItem().has_value());
+    EXPECT_EQ(window_->ResultPage().SelectedItem()->name, "!mg_9999.jpg");
+    EXPECT_EQ(Text("SelectedFileInfo"), Message("MSG0803"));
+    EXPECT_FALSE(window_->FindControl("BtnRecover")->IsEnabled());
+
+    // Another node lists its own files.
+    ClickTreeNode(Node("NodeOther")->GetChildNode(1));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"!icense"}));
+    EXPECT_EQ(Column(6), (std::vector<std::string>{"file"}));
+}
+
+TEST_F(ResultPage, LeavesOutTypesNoOptionChoseWhenOtherFilesAreNotChosen) {
+    window_->FindControl<toolkit::COptionUI>("OptOtherFileItem")->Selected(false);
+    Show(ScanFixture("fat32-deleted.img"));
+    EXPECT_FALSE(Node("NodeOther")->IsVisible());
+    EXPECT_EQ(TreeTexts().size(), 7u);
+}
+
+TEST_F(ResultPage, ChecksAgreeAcrossTreeListAndSelectAll) {
+    Show(ScanFixture("fat32-deleted.img"));
+    CTreeNodeUI* photos = Node("NodePhoto");
+    CTreeNodeUI* jpeg = photos->GetChildNode(0);
+    const BoxState clear{false, false}, full{true, false}, partly{true, true};
+
+    ClickCheck(photos);
+    EXPECT_EQ(StateOf(SelectAll()), full);
+    EXPECT_TRUE(List().GetModel()->IsChecked(0) && List().GetModel()->IsChecked(1));
+    EXPECT_EQ(Text("SelectedFileInfo"), FormatText(Message("MSG0804"), "10.74 KB", 3));
+    EXPECT_TRUE(window_->FindControl("BtnRecover")->IsEnabled());
+
+    // Checking another category leaves the listed rows as they are.
+    ClickCheck(Node("NodeAudio"));
+    EXPECT_EQ(StateOf(SelectAll()), full);
+    EXPECT_EQ(window_->ResultPage().Files().CheckedCount(), 4u);
+
+    ClickRowCheck(1);
+    EXPECT_EQ(StateOf(SelectAll()), partly);
+    EXPECT_EQ(StateOf(*jpeg->GetCheckBox()), partly);
+    EXPECT_EQ(StateOf(*photos->GetCheckBox()), partly);
+    EXPECT_EQ(window_->ResultPage().Files().CheckedCount(), 3u);
+
+    ClickRowCheck(0);
+    EXPECT_EQ(StateOf(SelectAll()), clear);
+    EXPECT_EQ(StateOf(*jpeg->GetCheckBox()), clear);
+    EXPECT_EQ(StateOf(*photos->GetCheckBox()), partly);  // the PNG stays checked
+
+    ClickAt(Centre(&SelectAll()));
+    EXPECT_EQ(StateOf(SelectAll()), full);
+    EXPECT_EQ(StateOf(*photos->GetCheckBox()), full);
+    EXPECT_EQ(window_->ResultPage().Files().CheckedCount(), 4u);
+
+    ClickCheck(photos);
+    ClickCheck(Node("NodeAudio"));
+    EXPECT_EQ(StateOf(SelectAll()), clear);
+    EXPECT_FALSE(List().GetModel()->IsChecked(0));
+    EXPECT_EQ(Text("SelectedFileInfo"), Message("MSG0803"));
+    EXPECT_FALSE(window_->FindControl("BtnRecover")->IsEnabled());
+}
+
+// A found item as the list shows it; a folder has no size.
+app::FoundItem Found(const char* name, std::uint64_t size, bool folder = false) {
+    return {.name = name, .path = "Fake\\", .size = size, .isDirectory = folder};
+}
+
+TEST_F(ResultPage, SortsByAColumnInItsDirections) {
+    Show({Found("b.txt", 12345), Found("A.txt", 1), Found("folder.txt", 0, true), Found("c.txt", 123)});
+    const struct {
+        const char* column;
+        std::vector<std::string> names;
+    } clicks[] = {
+        // Sizes start with the largest; a folder has no size and comes
+        // first upwards, last downwards.
+        {"Size", {"b.txt", "c.txt", "A.txt", "folder.txt"}},
+        {"Size", {"folder.txt", "A.txt", "c.txt", "b.txt"}},
+        // Names start upwards, without regard to case.
+        {"FileName", {"A.txt", "b.txt", "c.txt", "folder.txt"}},
+        {"FileName", {"folder.txt", "c.txt", "b.txt", "A.txt"}},
+        // A column keeps its direction while another sorts.
+        {"Size", {"b.txt", "c.txt", "A.txt", "folder.txt"}},
+        {"FileName", {"A.txt", "b.txt", "c.txt", "folder.txt"}},
+    };
+    for (const auto& click : clicks) {
+        ASSERT_TRUE(window_->ClickControl(click.column));
+        EXPECT_EQ(Column(1), click.names) << click.column;
+    }
+}
+
+TEST_F(ResultPage, AFolderRowShowsItsWordInThePreview) {
+    Show({Found("a.txt", 1), Found("folder.txt", 0, true)});
+    auto* preview = window_->FindControl<toolkit::CRichEditUI>("PreviewEdit");
+    List().SelectItem(1);
+    EXPECT_EQ(preview->GetText(), Message("MSG0904"));
+    EXPECT_EQ(preview->GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Center);
+    List().SelectItem(0);
+    EXPECT_EQ(preview->GetText(), "");
+    EXPECT_EQ(window_->ResultPage().SelectedItem()->name, "a.txt");
+}
+
+// The MD5 of every intact file of an image's answer key.
+std::multiset<std::string> IntactFiles(const std::string& image) {
+    std::multiset<std::string> files;
+    for (const auto& row : korvane::test::ReadKeyRows(image, 4))
+        if (row[3] == "intact") files.insert(row[2]);
+    return files;
+}
+
+TEST_F(ResultPage, RecoversTheCheckedFilesByteForByte) {
+    Show(ScanFixture("fat32-deleted.img"));
+    for (const char* category : {"NodePhoto", "NodeAudio", "NodeOffice", "NodeOther"})
+        ClickCheck(Node(category));
+    korvane::test::TemporaryFolder destination;
+    window_->ResultPage().UseFolderDialog(
+        std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{destination.Path() + "/"}));
+    RecoveryWatcher watcher(false, "");
+    ASSERT_TRUE(window_->ClickControl("BtnRecover"));
+    ASSERT_TRUE(watcher.outcome.seen);
+    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 17, 17, 17, 0));
+
+    // Deleted FAT names have lost their first letter: the files are told
+    // by their bytes.
+    std::multiset<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(destination.Path()))
+        if (entry.is_regular_file()) written.insert(korvane::test::FileMd5(entry.path().string()));
+    EXPECT_EQ(written.size(), 17u);
+    for (const std::string& md5 : IntactFiles("fat32-deleted")) {
+        const auto found = written.find(md5);
+        ASSERT_NE(found, written.end()) << md5;
+        written.erase(found);
+    }
+    EXPECT_TRUE(fs::exists(destination.Join("photo/!oliday.jpg")));
+    EXPECT_TRUE(fs::exists(destination.Join("others/!icense")));
+}
+
+TEST_F(ResultPage, ACancelledFolderQuestionRecoversNothing) {
+    Show(ScanFake({.files = {{"a.jpg", "1"}}}));
+    ClickCheck(Node("NodePhoto"));
+    window_->ResultPage().UseFolderDialog(
+        std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{std::nullopt}));
+    RecoveryWatcher watcher(false, "");
+    ASSERT_TRUE(window_->ClickControl("BtnRecover"));
+    EXPECT_FALSE(watcher.outcome.seen);
+}
+
+TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
+    // The copy waits for the test before its first file, so that it
+    // cannot end before Stop is pressed.
+    std::binary_semaphore go(0);
+    Show(ScanFake({.files = {{"a.jpg", "first"},
+                             {"a.jpg", "second"},
+                             {"b.jpg", "bad", platform::kErrorReadFault},
+                             {"c.jpg", "third"}},
+                   .beforeCopy = [&go, first = true]() mutable {
+                       if (first) go.acquire();
+                       first = false;
+                   }}));
+    ClickCheck(Node("NodePhoto"));
+    korvane::test::TemporaryFolder destination;
+    window_->ResultPage().UseFolderDialog(
+        std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{destination.Path()}));
+    // Stop is pressed at once and the question answered with Cancel.
+    test::MessageBoxAnswers answers(toolkit::IDCANCEL);
+    RecoveryWatcher watcher(true, "", [&go] { go.release(); });
+    ASSERT_TRUE(window_->ClickControl("BtnRecover"));
+
+    EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG1103")}));
+    ASSERT_TRUE(watcher.outcome.seen);
+    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 4, 4, 3, 1));
+    ASSERT_EQ(watcher.outcome.rows.size(), 4u);
+    EXPECT_EQ(watcher.outcome.rows[0],
+              std::make_pair(destination.Join("photo/b.jpg"), platform::StatusText(platform::kErrorReadFault)));
+    EXPECT_EQ(watcher.outcome.red, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(watcher.outcome.rows[1].second, "Success");
+    const auto contents = [&destination](const char* name) {
+        const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(destination.Join(name));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(contents("photo/a.jpg"), "first");
+    EXPECT_EQ(contents("photo/a(1).jpg"), "second");
+    EXPECT_EQ(contents("photo/c.jpg"), "third");
+    EXPECT_FALSE(fs::exists(destination.Join("photo/b.jpg")));
+}
+
+// The mode the preview window uses: one file, whatever is checked.
+TEST_F(ResultPage, TheSingleItemModeRecoversTheOneFile) {
+    const std::vector<app::FoundItem> found = ScanFake({.files = {{"a.jpg", "first"}, {"b.txt", "second"}}});
+    ASSERT_EQ(found.size(), 2u);
+    korvane::test::TemporaryFolder destination;
+    app::ResultView view(workspace_.catalogue);
+    CRecoverProcessWnd recovery(view, destination.Path(), found[1]);
+    ASSERT_TRUE(recovery.Create(window_.get(), CRecoverProcessWnd::kWidth, CRecoverProcessWnd::kSingleItemHeight));
+    RecoveryWatcher watcher(false, "");
+    EXPECT_EQ(recovery.ShowModal(), toolkit::IDOK);
+    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 1, 1, 1, 0));
+    EXPECT_EQ(watcher.outcome.rows,
+              (std::vector<std::pair<std::string, std::string>>{{destination.Join("document/b.txt"), "Success"}}));
+    EXPECT_FALSE(fs::exists(destination.Join("photo/a.jpg")));
+}
+
+// The result page with a filled tree and list, and the recovery window
+// with its details open, into build/renders/results to look at.
+TEST_F(ResultPage, DrawsItselfAndTheRecoveryWindowInBothLanguages) {
+    const std::string folder = std::string(KORVANE_RENDER_DIR) + "/results";
+    fs::create_directories(folder);
+    for (const char* language : {"English", "Deutsch"}) {
+        test::ScopedLanguage scoped(language);
+        window_->SendMessage(WM_LANGUAGE_CHANGED);
+        Show(ScanFixture("fat32-deleted.img"));
+        ClickCheck(Node("NodePhoto"));
+        ClickRowCheck(1);
+        ClickTreeNode(Node("NodeOffice")->GetChildNode(0));
+        ClickCheck(Node("NodeOffice"));
+        EXPECT_TRUE(window_->RenderToPng(folder + "/result-page-" + language + ".png"));
+        EXPECT_EQ(Node("NodePhoto")->GetItemText(), Message("MSG0807") + " (3)") << language;
+
+        korvane::test::TemporaryFolder destination;
+        window_->ResultPage().UseFolderDialog(
+            std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{destination.Path()}));
+        RecoveryWatcher watcher(false, folder + "/recovery-" + language + ".png");
+        ASSERT_TRUE(window_->ClickControl("BtnRecover"));
+        EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 13, 13, 13, 0)) << language;
+    }
+}
+
+}  // namespace
+}  // namespace korvane::ui
