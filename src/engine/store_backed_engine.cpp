@@ -81,10 +81,12 @@ Status StoreBackedEngine::FlushResults() { return store_ ? store_->Flush() : kSu
 Status StoreBackedEngine::ComposePath(const ScanItem* item, std::string& path,
                                       std::size_t capacity) {
     if (!store_) return WithoutStore();
-    std::vector<ScanItem> folders;
-    if (const Status status = store_->ComposePath(item, folders); status != kSuccess) return status;
+    pathFolders_.clear();
+    if (const Status status = store_->ComposePath(item, pathFolders_); status != kSuccess) {
+        return status;
+    }
     std::string text;
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    for (auto folder = pathFolders_.rbegin(); folder != pathFolders_.rend(); ++folder) {
         text += results::NameText(folder->name);
         text += '\\';
     }

@@ -91,6 +91,10 @@ private:
     // A full output path of the running recovery, relative to its root.
     std::string BelowRoot(const std::string& path) const;
 
+    // The folders ComposePath walks through, kept between calls: a search
+    // composes the paths of hundreds of thousands of files in a row.
+    std::vector<ScanItem> pathFolders_;
+
     ListProgressCallback listCallback_ = nullptr;
     void* listContext_ = nullptr;
     std::deque<PendingFolder> pendingFolders_;
