@@ -85,25 +85,33 @@ bool IsRegularFile(const platform::File& file) {
 // Opens the output, going on from the map beside it when the job asks for
 // that and both are there; otherwise a new image and a new map.
 Status OpenOutput(ImageJob& job, const std::string& outputPath, std::uint64_t total, RescueMap& map) {
+    const std::uint64_t sourceOffset = job.firstSector * job.sectorSize;
     job.resumed = false;
     job.mapError.clear();
+    job.mapNotice.clear();
     const std::string mapPath = MapPathFor(outputPath);
     struct stat image {};
     if (job.rescue.resume && ::stat(outputPath.c_str(), &image) == 0 && S_ISREG(image.st_mode)) {
         const Status loaded = LoadRescueMap(mapPath, map, job.mapError);
-        if (loaded == platform::kSuccess) {
-            if (map.Total() != total) {
-                job.mapError = "it maps " + std::to_string(map.Total()) + " bytes and the copy takes " +
-                               std::to_string(total);
-                return platform::kErrorInvalidParameter;
-            }
+        const bool sameStretch = map.Total() == total && map.sourceOffset.value_or(sourceOffset) == sourceOffset;
+        if (loaded == platform::kSuccess && sameStretch) {
             job.resumed = true;
             job.mapPath = mapPath;
             return platform::File::OpenForUpdate(outputPath, job.output);
         }
-        if (loaded != platform::kErrorFileNotFound) return loaded;
+        // A map of another stretch belongs to another copy, which this one
+        // replaces.
+        if (loaded == platform::kSuccess) {
+            job.mapNotice = "'" + mapPath + "' maps " + std::to_string(map.Total()) + " bytes from byte " +
+                            std::to_string(map.sourceOffset.value_or(0)) + " of its disk, and this copy takes " +
+                            std::to_string(total) + " from byte " + std::to_string(sourceOffset) +
+                            ": a new image replaces the old one";
+        } else if (loaded != platform::kErrorFileNotFound) {
+            return loaded;
+        }
     }
     map = RescueMap(total);
+    map.sourceOffset = sourceOffset;
     if (const Status status = platform::File::CreateForWriting(outputPath, job.output);
         status != platform::kSuccess) {
         return status;

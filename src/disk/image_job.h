@@ -41,10 +41,12 @@ struct ImageJob {
     RescueFigures figures;
     ImageSide failedSide = ImageSide::kNone;
     // The map kept beside the image (empty for a pipe), whether the copy
-    // went on from it, and why it could not be read.
+    // went on from it, why it could not be read, and why an earlier map
+    // was set aside.
     std::string mapPath;
     bool resumed = false;
     std::string mapError;
+    std::string mapNotice;
     // Where the time estimate reads the time.
     std::chrono::steady_clock::time_point (*clock)() = &std::chrono::steady_clock::now;
 };
@@ -57,9 +59,9 @@ struct ImageJob {
 // stopped; without a map to go on from, the output is created or emptied
 // first. 0 once every sector was tried (figures.unreadableBytes tells what
 // did not read), RECOVERY_CANCELLED after a stop, the status of a source
-// that went away (IsSourceGone), 87 for a range past the end of the disk
-// or a map of another size, kErrorDiskCorrupt for a map that does not
-// read, or the system error of the open, the geometry or a write. The
+// that went away (IsSourceGone), 87 for a range past the end of the
+// disk, kErrorDiskCorrupt for a map that does not read (a map of another
+// length starts a new image), or the system error of the open, the geometry or a write. The
 // image and the map keep what was copied, however the copy ends.
 Status CopyToImage(ImageJob& job, std::uint32_t diskNumber, std::uint64_t firstSector,
                    std::uint64_t sectorCount, const std::string& outputPath,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvane::disk {
@@ -57,6 +58,9 @@ public:
     std::uint64_t currentPosition = 0;
     RescuePhase phase = RescuePhase::kCopying;
     int pass = 1;
+    // Where on its disk the copied stretch begins, so that a copy of
+    // another stretch of the same length does not go on from this map.
+    std::optional<std::uint64_t> sourceOffset;
 
     bool operator==(const RescueMap&) const = default;
 

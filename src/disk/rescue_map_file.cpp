@@ -41,6 +41,9 @@ std::optional<std::uint64_t> Number(std::string_view word) {
     return value;
 }
 
+// A comment to ddrescue, read back by this program.
+constexpr std::string_view kSourceOffsetNote = "# source offset: ";
+
 bool IsBlockState(char c) {
     return c == '?' || c == '*' || c == '/' || c == '-' || c == '+';
 }
@@ -52,9 +55,12 @@ bool IsPhase(char c) {
 }  // namespace
 
 std::string FormatRescueMap(const RescueMap& map) {
-    std::string text =
+    std::string text = std::string(
         "# Rescue map of korvane-cli image (GNU ddrescue mapfile format)\n"
-        "# current_pos  current_status  current_pass\n";
+        "# current_pos  current_status  current_pass\n");
+    if (map.sourceOffset) {
+        text.insert(text.find('\n') + 1, std::string(kSourceOffsetNote) + Hex(*map.sourceOffset) + "\n");
+    }
     text += Hex(map.currentPosition) + "     " + static_cast<char>(map.phase) + "               " +
             std::to_string(map.pass) + "\n";
     text += "#      pos        size  status\n";
@@ -67,6 +73,7 @@ std::string FormatRescueMap(const RescueMap& map) {
 
 std::optional<RescueMap> ParseRescueMap(std::string_view text, std::string& error) {
     std::vector<MapBlock> blocks;
+    std::optional<std::uint64_t> sourceOffset;
     bool haveStatus = false;
     std::uint64_t currentPosition = 0;
     RescuePhase phase = RescuePhase::kCopying;
@@ -78,6 +85,10 @@ std::optional<RescueMap> ParseRescueMap(std::string_view text, std::string& erro
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
+        if (line.starts_with(kSourceOffsetNote)) {
+            const std::vector<std::string_view> note = Words(line.substr(kSourceOffsetNote.size()));
+            if (!note.empty()) sourceOffset = Number(note.front());
+        }
         const std::vector<std::string_view> words = Words(line);
         if (words.empty() || words[0][0] == '#') continue;
         const auto fail = [&](const std::string& why) {
@@ -119,6 +130,7 @@ std::optional<RescueMap> ParseRescueMap(std::string_view text, std::string& erro
     map.currentPosition = currentPosition;
     map.phase = phase;
     map.pass = pass;
+    map.sourceOffset = sourceOffset;
     return map;
 }
 

@@ -42,10 +42,10 @@ protected:
         return reader;
     }
     Status Run(const std::shared_ptr<test::FaultyBlockReader>& reader, const RescueOptions& options,
-               const std::string& output) {
+               const std::string& output, std::uint64_t firstSector = 0) {
         job_.disk = std::make_unique<test::FaultyRawDisk>(reader, sectorSize_);
-        job_.firstSector = 0;
-        job_.sectorCount = 0;
+        job_.firstSector = firstSector;
+        job_.sectorCount = firstSector == 0 ? 0 : bytes_.size() / sectorSize_ - firstSector;
         job_.rescue = options;
         return RunImageJob(job_, output);
     }
@@ -191,24 +191,34 @@ TEST_F(RescueCopyTest, AVanishingDiskKeepsWhatWasCopiedAndCanBeResumed) {
     }
 }
 
-TEST_F(RescueCopyTest, AMapOfAnotherCopyIsRefusedAndNoResumeStartsAfresh) {
+TEST_F(RescueCopyTest, AMapOfAnotherCopyStartsAfreshAndAnUnreadableOneIsRefused) {
     const auto reader = MakeReader(1000, {{10, 1}});
     ASSERT_EQ(Run(reader, {}, output_), kSuccess);
-    const std::vector<std::uint8_t> image = test::ReadWholeFile(output_);
 
     const auto larger = MakeReader(2000, {});
-    EXPECT_EQ(Run(larger, {.resume = true}, output_), platform::kErrorInvalidParameter);
-    EXPECT_EQ(job_.failedSide, ImageSide::kOutput);
-    EXPECT_NE(job_.mapError.find("512000"), std::string::npos) << job_.mapError;
-    EXPECT_EQ(test::ReadWholeFile(output_), image);
+    ASSERT_EQ(Run(larger, {.resume = true}, output_), kSuccess);
+    EXPECT_FALSE(job_.resumed);
+    EXPECT_NE(job_.mapNotice.find("maps 512000 bytes from byte 0"), std::string::npos) << job_.mapNotice;
+    EXPECT_EQ(test::ReadWholeFile(output_), bytes_);
+    const std::vector<std::uint8_t> image = test::ReadWholeFile(output_);
+
+    // The same length from elsewhere on the disk is another copy too.
+    const auto shifted = MakeReader(3000, {});
+    ASSERT_EQ(Run(shifted, {.resume = true}, output_, 1000), kSuccess);
+    EXPECT_FALSE(job_.resumed);
+    EXPECT_NE(job_.mapNotice.find("from byte 512000"), std::string::npos) << job_.mapNotice;
+    EXPECT_EQ(test::ReadWholeFile(output_), std::vector<std::uint8_t>(bytes_.begin() + 512000, bytes_.end()));
+    ASSERT_EQ(Run(larger, {.resume = true}, output_), kSuccess);
 
     test::WriteWholeFile(MapPathFor(output_), {'x', '\n'});
     EXPECT_EQ(Run(larger, {.resume = true}, output_), platform::kErrorDiskCorrupt);
+    EXPECT_EQ(job_.failedSide, ImageSide::kOutput);
     EXPECT_FALSE(job_.mapError.empty());
+    EXPECT_EQ(test::ReadWholeFile(output_), image);
 
-    ASSERT_EQ(Run(larger, {.resume = false}, output_), kSuccess);
+    ASSERT_EQ(Run(MakeReader(2000, {{5, 1}}), {.resume = false}, output_), kSuccess);
     EXPECT_FALSE(job_.resumed);
-    EXPECT_EQ(test::ReadWholeFile(output_), bytes_);
+    EXPECT_EQ(test::ReadWholeFile(output_), Expected({{5, 1}}));
 }
 
 TEST_F(RescueCopyTest, KilledRunsResumedGiveTheImageAndMapOfOneRun) {

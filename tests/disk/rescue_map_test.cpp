@@ -67,6 +67,7 @@ TEST(RescueMapFileTest, TextReadsBackAsWritten) {
     map.currentPosition = 0x100000;
     map.phase = RescuePhase::kRetrying;
     map.pass = 2;
+    map.sourceOffset = 0x100000;
     const std::string text = FormatRescueMap(map);
     EXPECT_NE(text.find("0x00100000  0x00000200  -\n"), std::string::npos) << text;
     std::string error;
