@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -29,7 +30,8 @@ struct ByteRange {
 // touch a slow range take their time, and once a request touches the
 // vanishing byte the reader answers every request as an unplugged disk.
 // Requests can be made to deliver at most a given number of bytes. It
-// records the offsets and sizes of the requests it served.
+// records the offsets and sizes of the requests it served, and serves one
+// request at a time, as readers on several threads share it.
 class FaultyBlockReader : public platform::BlockReader {
 public:
     explicit FaultyBlockReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -46,6 +48,7 @@ public:
     std::vector<std::uint64_t> requestOffsets;
 
     platform::IoResult ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+        const std::lock_guard lock(mutex_);
         requestSizes.push_back(buffer.size());
         requestOffsets.push_back(offset);
         if (vanishingByte && ByteRange{*vanishingByte, *vanishingByte + 1}.Touches(offset, buffer.size())) {
@@ -80,6 +83,7 @@ public:
 
 private:
     std::vector<std::uint8_t> bytes_;
+    std::mutex mutex_;
     bool vanished_ = false;
     std::map<std::uint64_t, int> failuresServed_;
 };
