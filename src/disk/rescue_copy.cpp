@@ -72,7 +72,11 @@ private:
         outcome_.status = status;
         outcome_.outputFailed = outputFailed;
     }
-    void SetPhase(RescuePhase phase) { map_.phase = phase; figures_.phase = phase; }
+    void SetPhase(RescuePhase phase) {
+        map_.phase = phase;
+        map_.pass = 1;
+        figures_.phase = phase;
+    }
 
     std::vector<MapBlock> InCopyOrder(BlockState state) const {
         std::vector<MapBlock> blocks = map_.BlocksIn(state);

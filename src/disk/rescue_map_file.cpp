@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -103,7 +104,7 @@ std::optional<RescueMap> ParseRescueMap(std::string_view text, std::string& erro
             }
             std::optional<std::uint64_t> passNumber = std::uint64_t{1};
             if (words.size() == 3) passNumber = Number(words[2]);
-            if (!passNumber || *passNumber < 1 || *passNumber > 5) return fail("bad pass number");
+            if (!passNumber || *passNumber < 1 || *passNumber > INT_MAX) return fail("bad pass number");
             currentPosition = *position;
             phase = IsBlockState(words[1][0]) ? static_cast<RescuePhase>(words[1][0])
                                               : RescuePhase::kCopying;

@@ -97,7 +97,8 @@ TEST(RescueMapFileTest, ReadsWhatDdrescueWritesAndRefusesTheRest) {
         {"a negative size", "0 ?\n0 -512 +\n", false},
         {"words after the state", "0 ?\n0 512 + more\n", false},
         {"past 64-bit positions", "0 ?\n0 0xFFFFFFFFFFFFFFFF +\n0xFFFFFFFFFFFFFFFF 2 +\n", false},
-        {"a bad pass", "0 ? 9\n0 512 +\n", false},
+        {"a retry pass past the first five", "0 - 12\n0 512 -\n", true},
+        {"a pass of 0", "0 ? 0\n0 512 +\n", false},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -136,5 +136,39 @@ TEST_F(FailingDiskImageTest, AnUnpluggedDiskKeepsTheImageAndTheCopyGoesOnWhenItI
     EXPECT_EQ(ReadWholeFile(output_), bytes_);
 }
 
+TEST_F(FailingDiskImageTest, ADeepScanGoesOnPastUnreadableSectorsAndAdvisesImagingFirst) {
+    const struct {
+        const char* name;
+        std::vector<std::uint64_t> badSectors;
+        const char* said;  // on standard error; nullptr: nothing of the kind
+        bool advice;
+    } cases[] = {
+        {"a disk that reads", {}, nullptr, false},
+        {"a few bad sectors", {10, 3000}, "2 sectors of '", false},
+        {"many bad sectors", {1, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 8191}, "10 sectors of '", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> faults;
+        for (const std::uint64_t sector : c.badSectors) {
+            faults.push_back("--eio");
+            faults.push_back(std::to_string(sector * 512) + "-" + std::to_string(sector * 512 + 512));
+        }
+        const auto disk = Serve(faults);
+        if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
+        TemporaryFolder dataHome;
+        const ProgramResult result =
+            RunProgram({CliPath(), "scan", disk->Path(), "--deep", "--no-resume", "--quiet"},
+                       {{"XDG_DATA_HOME", dataHome.Path()}});
+        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+        const bool said = c.said != nullptr && result.standardError.find(std::string(c.said) + disk->Path() +
+                                                                        "' could not be read; the scan went "
+                                                                        "on past them") != std::string::npos;
+        EXPECT_EQ(said, c.said != nullptr) << result.standardError;
+        EXPECT_EQ(result.standardError.find("Image it first") != std::string::npos, c.advice)
+            << result.standardError;
+    }
+}
+
 }  // namespace
 }  // namespace korvane::test
