@@ -144,8 +144,10 @@ TEST_F(FailingDiskImageTest, ADeepScanGoesOnPastUnreadableSectorsAndAdvisesImagi
         bool advice;
     } cases[] = {
         {"a disk that reads", {}, nullptr, false},
-        {"a few bad sectors", {10, 3000}, "2 sectors of '", false},
-        {"many bad sectors", {1, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 8191}, "10 sectors of '", true},
+        // Past the first 16 KiB, which the scan reads to recognise a file
+        // system before it starts.
+        {"a few bad sectors", {40, 3000}, ": 2 sectors of '", false},
+        {"many bad sectors", {33, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 8191}, ": 10 sectors of '", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
