@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "disk/rescue_map_file.h"
+#include "disk/sector_device.h"
 
 namespace korvane::disk {
 namespace {
@@ -153,7 +154,10 @@ Status RunImageJob(ImageJob& job, const std::string& outputPath) {
         return now.BytesIn(BlockState::kRescued) + now.BytesIn(BlockState::kBad);
     };
     const std::uint64_t settledBefore = settled(map);
+    // What was read since the last write-back, and so written.
     std::uint64_t writtenBack = 0;
+    std::uint64_t writeBackFrom = UINT64_MAX;
+    std::uint64_t writeBackTo = 0;
     RescueTarget target{.source = *job.disk,
                         .sourceOffset = job.firstSector * job.sectorSize,
                         .sectorSize = job.sectorSize,
@@ -166,12 +170,15 @@ Status RunImageJob(ImageJob& job, const std::string& outputPath) {
                         .report = {}};
     target.report = [&](const RescueMap& now, const RescueFigures& figures, Clock::time_point time) {
         const std::uint64_t done = settled(now);
-        if (figures.rescuedBytes - std::min(writtenBack, figures.rescuedBytes) >= kWriteBackBytes &&
-            !target.sequentialOutput) {
+        writeBackFrom = std::min(writeBackFrom, now.currentPosition);
+        writeBackTo = std::max(writeBackTo, now.currentPosition + kMaxRequestBytes);
+        if (figures.rescuedBytes - std::min(writtenBack, figures.rescuedBytes) >= kWriteBackBytes) {
             // The medium takes the image while the copy goes on; what it
             // cannot take is found by the final flush.
-            job.output.StartWriteBack(0, total);
+            job.output.StartWriteBack(writeBackFrom, writeBackTo - writeBackFrom);
             writtenBack = figures.rescuedBytes;
+            writeBackFrom = UINT64_MAX;
+            writeBackTo = 0;
         }
         if (time - lastEstimate >= kEstimateInterval) {
             secondsLeft = SecondsLeft(done - std::min(done, settledBefore), total - done, time - start);
