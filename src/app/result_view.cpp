@@ -38,7 +38,27 @@ engine::IFileRecoveryParse* ResultView::EngineOf(const FoundItem& item) const {
 
 std::vector<FoundItem> ResultView::ListByType(const std::vector<std::string>& types,
                                               const std::vector<std::size_t>& sources) {
+    std::vector<FoundItem> items;
+    VisitByType(types, sources, [&items](const FoundItem& item) { items.push_back(item); });
+    return items;
+}
+
+void ResultView::VisitByType(const std::vector<std::string>& types,
+                             const std::vector<std::size_t>& sources,
+                             const std::function<void(const FoundItem& item)>& visit) {
     const std::string filter = TypeFilterText(types);
+    const auto visitRecord = [&](const results::ScanItem& record) {
+        const std::optional<std::size_t> source = catalogue_.SourceOfTag(record.volumeTag);
+        engine::IFileRecoveryParse* engine = source ? catalogue_.Engine(*source) : nullptr;
+        if (engine != nullptr) visit(WithPath(*engine, record, *source));
+    };
+    // One source's engine hands its files over in order by itself.
+    if (sources.size() == 1) {
+        if (engine::IFileRecoveryParse* engine = catalogue_.Engine(sources.front())) {
+            engine->VisitByType(filter, visitRecord);
+        }
+        return;
+    }
     // Each engine adds to the list and sorts all of it, so the sources'
     // files come out in one order.
     std::vector<results::ScanItem> records;
@@ -47,15 +67,7 @@ std::vector<FoundItem> ResultView::ListByType(const std::vector<std::string>& ty
             engine->ListByType(filter, records);
         }
     }
-    std::vector<FoundItem> items;
-    items.reserve(records.size());
-    for (const results::ScanItem& record : records) {
-        const std::optional<std::size_t> source = catalogue_.SourceOfTag(record.volumeTag);
-        engine::IFileRecoveryParse* engine = source ? catalogue_.Engine(*source) : nullptr;
-        if (engine == nullptr) continue;
-        items.push_back(WithPath(*engine, record, *source));
-    }
-    return items;
+    for (const results::ScanItem& record : records) visitRecord(record);
 }
 
 std::vector<FoundItem> ResultView::ListChildren(std::size_t source, const FoundItem* folder,

@@ -31,6 +31,11 @@ public:
     // together (sources without a scan add nothing).
     std::vector<FoundItem> ListByType(const std::vector<std::string>& types,
                                       const std::vector<std::size_t>& sources);
+    // The same files handed to visit one at a time, in the same order, for
+    // callers that need none of them afterwards (printing a listing of
+    // millions of files): no list of them all is made.
+    void VisitByType(const std::vector<std::string>& types, const std::vector<std::size_t>& sources,
+                     const std::function<void(const FoundItem& item)>& visit);
     // A folder's children; the root is no folder at level 0.
     std::vector<FoundItem> ListChildren(std::size_t source, const FoundItem* folder,
                                         std::uint32_t level);

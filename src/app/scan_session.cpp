@@ -2,6 +2,7 @@
 
 #include "deep/professional_recovery.h"
 #include "engine/resumable_scan.h"
+#include "layout/boot_sector_fit.h"
 #include "results/callbacks.h"
 
 namespace korvane::app {
@@ -50,6 +51,8 @@ ScanSession::Preparation ScanSession::Prepare(std::optional<ScanMode> mode) {
     probed_ = std::move(outcome.probed);
     catalogue_.ResolveArea(source_, probed_->source);
     preparation.fileSystemName = layout::FileSystemName(probed_->probe.bytes);
+    preparation.bootSectorMisfit =
+        layout::BootSectorMisfit(probed_->probe.bytes, probed_->areaBytes).value_or("");
     if (!probed_->complete) {
         preparation.problem = Problem::kTooShort;
         preparation.error = TooShortReason(*probed_);

@@ -75,6 +75,9 @@ public:
         std::string error;
         ScanMode mode = ScanMode::kQuick;
         std::string fileSystemName;
+        // How the boot sector at the area's start does not fit the area
+        // (layout::BootSectorMisfit); empty when it fits or there is none.
+        std::string bootSectorMisfit;
     };
     struct Outcome {
         platform::Status status = platform::kSuccess;

@@ -121,7 +121,12 @@ Status CFileTypeRecovery::ExamineSector(std::int32_t sectorSize, const std::uint
     item->state = 1;
     item->fsId = 0;
     item->clusterSize = -1;
-    item->fileSize = found.length;
+    // A header may declare any size: no file outlasts its source.
+    const std::uint64_t bytesLeft =
+        sectorNumber < device.sectorCount
+            ? (device.sectorCount - sectorNumber) * static_cast<std::uint64_t>(sectorSize)
+            : 0;
+    item->fileSize = std::min(found.length, bytesLeft);
     item->dataOffset = 0;
     item->entrySector = sectorNumber;
     item->volumeBase = 0;

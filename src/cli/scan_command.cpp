@@ -91,6 +91,22 @@ void RunStoppable(ProgressLine& line, const std::function<void()>& work,
     });
 }
 
+std::string DeepScanHint(const std::string& name) {
+    return "a deep scan reads every sector instead: korvane-cli scan '" + name + "' --deep";
+}
+
+// A boot sector that does not fit its source: said before the scan, as the
+// quick scan may miss or misread files and the deep scan ignores the
+// geometry.
+void ReportBootSectorMisfit(const app::ScanSession::Preparation& preparation,
+                            const std::string& name) {
+    if (preparation.bootSectorMisfit.empty()) return;
+    PrintError("'" + name + "': " + preparation.bootSectorMisfit +
+               (preparation.mode == app::ScanMode::kDeep
+                    ? "; the deep scan sweeps every sector of the source instead of its geometry"
+                    : "; the quick scan may miss or misread files, and " + DeepScanHint(name)));
+}
+
 // Why the session could not be prepared, on standard error; the exit status.
 int ReportPreparation(const app::ScanSession::Preparation& preparation, const std::string& name) {
     using Problem = app::ScanSession::Problem;
@@ -110,7 +126,10 @@ int ReportPreparation(const app::ScanSession::Preparation& preparation, const st
             return kExitSourceUnreadable;
         case Problem::kNoEngine:
             PrintError("no engine makes a " + std::string(modeName) + " scan of '" + name + "' (" +
-                       preparation.fileSystemName + ")");
+                       preparation.fileSystemName + ")" +
+                       (preparation.bootSectorMisfit.empty()
+                            ? std::string()
+                            : ": " + preparation.bootSectorMisfit + "; " + DeepScanHint(name)));
             return kExitSourceUnreadable;
         case Problem::kCannotOpen:
             PrintError("cannot open '" + name + "' for a " + modeName + " scan");
@@ -149,6 +168,7 @@ int RunScan(const ScanOptions& options) {
     if (preparation.problem != app::ScanSession::Problem::kNone) {
         return ReportPreparation(preparation, name);
     }
+    ReportBootSectorMisfit(preparation, name);
     if (!options.recoverTo.empty() && !options.force &&
         app::DestinationLiesOnSource(catalogue.Area(source), options.recoverTo)) {
         PrintError("'" + options.recoverTo + "' lies on '" + name +
@@ -179,10 +199,12 @@ int RunScan(const ScanOptions& options) {
                          "found so far follows"
                        : "stopped; what was found so far follows");
     } else if (outcome.status == platform::kErrorDiskCorrupt) {
+        // A boot sector that does not fit was reported with the hint already.
         PrintError("'" + name + "': " + platform::StatusText(outcome.status) +
-                   " (its MFT or FAT is damaged, or lies past the end of the source); a deep "
-                   "scan reads every sector instead: korvane-cli scan '" +
-                   name + "' --deep");
+                   (preparation.bootSectorMisfit.empty()
+                        ? " (its MFT or FAT is damaged, or lies past the end of the source); " +
+                              DeepScanHint(name)
+                        : std::string()));
     } else if (outcome.status != platform::kSuccess) {
         PrintError("the scan of '" + name +
                    "' ended early: " + platform::StatusText(outcome.status));
@@ -201,13 +223,15 @@ int RunScan(const ScanOptions& options) {
     app::RecoveryCounts counts;
     if (options.tree) PrintTree(view, source, options.json);
     if (!options.tree || !options.recoverTo.empty()) {
-        const std::vector<FoundItem> files = view.ListByType(TypeList(options.types), {source});
         // A stopped scan lists what it found and copies nothing.
         if (options.recoverTo.empty() || outcome.stopped) {
             if (!options.tree) {
-                for (const FoundItem& file : files) PrintItem(file, options.json);
+                view.VisitByType(
+                    TypeList(options.types), {source},
+                    [&options](const FoundItem& file) { PrintItem(file, options.json); });
             }
         } else {
+            const std::vector<FoundItem> files = view.ListByType(TypeList(options.types), {source});
             app::RecoverySession recovery(view, options.recoverTo);
             RunStoppable(
                 line,

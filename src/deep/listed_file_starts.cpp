@@ -60,12 +60,19 @@ std::optional<std::uint64_t> ListedFileStarts::FirstDataSector(
 }
 
 void ListedFileStarts::Add(const results::ScanItem& item) {
+    // A copy: the packed field may lie at any address.
+    const std::uint64_t entrySector = item.entrySector;
+    quickEntries_.emplace(entrySector, results::NameText(item.name));
     if (const std::optional<std::uint64_t> sector = FirstDataSector(item)) {
         starts_.insert_or_assign(*sector, Listed{LowerExtension(item), item.fileSize, true});
     }
 }
 
 bool ListedFileStarts::AddFound(const results::ScanItem& found) {
+    const std::uint64_t entrySector = found.entrySector;
+    if (quickEntries_.contains({entrySector, std::string(results::NameText(found.name))})) {
+        return false;
+    }
     const std::optional<std::uint64_t> sector = FirstDataSector(found);
     if (!sector) return true;
     const std::string extension = LowerExtension(found);

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "ntfs/professional_ntfs_recovery.h"
 #include "results/scan_item.h"
@@ -27,7 +29,10 @@ public:
     // A file a formatted-volume engine found; false, adding nothing, when it
     // is one the quick engine lists, found again in the free clusters of the
     // live file system (the folder of a deleted folder): a quick-listed file
-    // of its extension and size starts where it does.
+    // of its extension and size starts where it does, or the quick engine
+    // listed a file of its name from the same FILE record or directory
+    // sector (which also tells apart files with no data start to compare:
+    // data kept in the record, empty files).
     bool AddFound(const results::ScanItem& found);
     // A carved file where a listed file of its extension starts.
     bool IsCarvedCopy(const results::ScanItem& carved) const;
@@ -45,6 +50,9 @@ private:
         bool byQuickEngine = false;
     };
     std::unordered_map<std::uint64_t, Listed> starts_;
+    // The FILE record or directory sector and the name of each file the
+    // quick engine lists.
+    std::set<std::pair<std::uint64_t, std::string>> quickEntries_;
 };
 
 // The text after the last dot of a name, in lower case; empty without one.

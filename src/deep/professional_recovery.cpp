@@ -11,6 +11,7 @@
 #include "deep/read_ahead.h"
 #include "deep/sweep_router.h"
 #include "disk/read_fully.h"
+#include "layout/boot_sector_fit.h"
 #include "layout/file_system_recognition.h"
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
@@ -38,11 +39,16 @@ std::uint32_t DeclaredSectorSize(std::span<const std::uint8_t> start) {
     return declared >= 512 && declared <= 4096 && std::has_single_bit(declared) ? declared : 0;
 }
 
-// The boot sector of the area, read as the factory reads it.
-std::uint32_t AreaDeclaredSectorSize(disk::SectorDevice& device, std::uint64_t offset) {
+// The boot sector of the area, read as the factory reads it. A boot sector
+// whose volume does not fit the area (a cut image, a damaged or hostile
+// one) declares nothing: the area is swept whole, in the device's sectors,
+// instead of in the sizes and free space of a geometry that cannot be so.
+std::uint32_t AreaDeclaredSectorSize(disk::SectorDevice& device, std::uint64_t offset,
+                                     std::uint64_t areaBytes) {
     std::vector<std::uint8_t> probe(layout::kProbeBytes);
     std::uint64_t bytesRead = 0;
     disk::ReadChunked(*device.handle, offset, probe.data(), probe.size(), bytesRead);
+    if (layout::BootSectorMisfit(probe, areaBytes)) return 0;
     return DeclaredSectorSize(probe);
 }
 
@@ -66,6 +72,17 @@ Status CutStoresToSavedCounts(const std::string& scanFolder, const results::Swee
         if (status != kSuccess) return status;
     }
     return kSuccess;
+}
+
+// Keeps the items keep() takes, in order; keep() sees every item once, first
+// to last.
+template <typename Keep>
+void KeepOnly(std::vector<ScanItem>& items, Keep keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (keep(items[i])) items[kept++] = items[i];
+    }
+    items.resize(kept);
 }
 
 // The catalogue compares image paths exactly: the same image named from
@@ -95,7 +112,8 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
     }
     // An image of a disk with 4,096-byte sectors keeps its records and
     // directories in those sectors.
-    quickSectorSize_ = AreaDeclaredSectorSize(device_, 0);
+    quickSectorSize_ =
+        AreaDeclaredSectorSize(device_, 0, device_.sectorCount * disk::kImageSectorSize);
     sectorSize_ = quickSectorSize_ != 0 ? quickSectorSize_ : disk::kImageSectorSize;
     disk::CountImageSectorsIn(device_, sectorSize_);
     sectorCount_ = device_.sectorCount;
@@ -124,7 +142,11 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
     if (const Status status = disk::OpenDiskDevice(device_, std::move(disk)); status != kSuccess) {
         return status;
     }
-    quickSectorSize_ = AreaDeclaredSectorSize(device_, firstSector * sectorSize_);
+    const std::uint64_t areaSectors = sectorCount != 0 || firstSector >= device_.sectorCount
+                                          ? sectorCount
+                                          : device_.sectorCount - firstSector;
+    quickSectorSize_ =
+        AreaDeclaredSectorSize(device_, firstSector * sectorSize_, areaSectors * sectorSize_);
     resumeAvailable_ = scanLog_.FindVolumeScan(diskNumber, firstSector, sectorCount, savedScan_);
 
     fat_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
@@ -479,20 +501,19 @@ Status CProfessionalRecovery::ListByType(const std::string& filter, std::vector<
     read |= ntfs_.ListByType(filter, formatted);
     read |= carving_.ListByType(filter, carved);
 
-    results::ListingCollector collector;
     ListedFileStarts starts(ntfs_, sectorSize_);
     // Finding where a file starts may read its record: only when needed.
-    const bool compared = !formatted.empty() || !carved.empty();
-    for (const ScanItem& item : quick) {
-        collector.Add(item);
-        if (compared) starts.Add(item);
+    if (!formatted.empty() || !carved.empty()) {
+        for (const ScanItem& item : quick) starts.Add(item);
     }
-    for (const ScanItem& item : formatted) {
-        if (starts.AddFound(item)) collector.Add(item);
-    }
-    for (const ScanItem& item : carved) {
-        if (!starts.IsCarvedCopy(item)) collector.Add(item);
-    }
+    // Second copies of listed files are dropped where they lie and the
+    // lists handed over whole: a large scan's listing is never held twice.
+    KeepOnly(formatted, [&starts](const ScanItem& item) { return starts.AddFound(item); });
+    KeepOnly(carved, [&starts](const ScanItem& item) { return !starts.IsCarvedCopy(item); });
+    results::ListingCollector collector;
+    collector.Take(quick);
+    collector.Take(formatted);
+    collector.Take(carved);
     collector.MergeInto(items);
     return read != 0 ? 1 : 0;
 }

@@ -20,6 +20,13 @@ Status IFileRecoveryParse::RecoverItem(const ScanItem*, const RecoveryTarget&, i
 Status IFileRecoveryParse::NextFreeExtent(std::uint64_t&, std::uint64_t&) { return 0; }
 Status IFileRecoveryParse::SetListCallback(ListProgressCallback, void*) { return 0; }
 Status IFileRecoveryParse::ListByType(const std::string&, std::vector<ScanItem>&) { return 0; }
+Status IFileRecoveryParse::VisitByType(const std::string& filter,
+                                       const std::function<void(const ScanItem& item)>& visit) {
+    std::vector<ScanItem> items;
+    const Status status = ListByType(filter, items);
+    for (const ScanItem& item : items) visit(item);
+    return status;
+}
 Status IFileRecoveryParse::BuildUsageMap() { return 0; }
 Status IFileRecoveryParse::FlushResults() { return 0; }
 Status IFileRecoveryParse::ExtractPreview(const ScanItem*, std::string&, std::uint8_t*,

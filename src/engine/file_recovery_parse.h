@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ public:
     // 1 when the records were read (also when the callback stopped the
     // reading), 0 when they could not be.
     virtual Status ListByType(const std::string& filter, std::vector<ScanItem>& items);
+    // The files ListByType gives, handed to visit one at a time in the same
+    // order, for callers that keep none of them. An engine whose store can
+    // read them in order holds no list of them all; the others list first.
+    virtual Status VisitByType(const std::string& filter,
+                               const std::function<void(const ScanItem& item)>& visit);
     // 0 when an allocation map of the area is now available.
     virtual Status BuildUsageMap();
     // Into a file whose path the engine chooses and writes into path, or,

@@ -106,6 +106,11 @@ Status StoreBackedEngine::ListByType(const std::string& filter, std::vector<Scan
     return store_ ? store_->ListByType(filter, items) : 0;
 }
 
+Status StoreBackedEngine::VisitByType(const std::string& filter,
+                                      const std::function<void(const ScanItem& item)>& visit) {
+    return store_ ? store_->VisitByType(filter, visit) : 0;
+}
+
 std::string StoreBackedEngine::BelowRoot(const std::string& path) const {
     return path.substr(std::min(path.size(), outputRootPrefix_.size()));
 }

@@ -44,6 +44,8 @@ public:
                        int levelBase) override;
     Status SetListCallback(ListProgressCallback callback, void* context) override;
     Status ListByType(const std::string& filter, std::vector<ScanItem>& items) override;
+    Status VisitByType(const std::string& filter,
+                       const std::function<void(const ScanItem& item)>& visit) override;
     Status ExtractPreview(const ScanItem* item, std::string& path, std::uint8_t* memory,
                           std::uint32_t& byteCount, PreviewProgressCallback callback,
                           void* context) override;

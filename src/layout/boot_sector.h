@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
 
 namespace korvane::layout {
 
@@ -24,5 +27,18 @@ inline constexpr std::size_t kBootTotalSectors32 = 32;
 inline constexpr std::size_t kBootSignature = 510;
 inline constexpr std::uint8_t kBootSignatureFirst = 0x55;
 inline constexpr std::uint8_t kBootSignatureSecond = 0xAA;
+
+// Whether the bytes hold text at offset (no for bytes too short).
+inline bool BytesEqual(std::span<const std::uint8_t> bytes, std::size_t offset,
+                       std::string_view text) {
+    return bytes.size() >= offset + text.size() &&
+           std::memcmp(bytes.data() + offset, text.data(), text.size()) == 0;
+}
+
+inline bool HasBootSignature(std::span<const std::uint8_t> bootSector) {
+    return bootSector.size() >= kBootSectorBytes &&
+           bootSector[kBootSignature] == kBootSignatureFirst &&
+           bootSector[kBootSignature + 1] == kBootSignatureSecond;
+}
 
 }  // namespace korvane::layout

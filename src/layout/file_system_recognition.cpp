@@ -15,6 +15,7 @@ namespace {
 using fat::kBootFat32TypeText;
 using fat::kBootFatSize32;
 using fat::kFat32TypeText;
+using ntfs::kNtfsOemName;
 using platform::LoadByte;
 using platform::LoadLe16;
 using platform::LoadLe32;
@@ -22,8 +23,6 @@ using platform::LoadLe64;
 
 constexpr std::uint32_t kFat32MinimumClusters = 65525;
 constexpr std::uint32_t kClusterCountLimit = 0x0FFFFFF0;
-
-constexpr std::string_view kNtfsOemName = "NTFS    ";
 
 // BitLocker marks its boot sector by its OEM name, or, in its older form,
 // by a fixed run of bytes near the sector's end.
@@ -42,16 +41,6 @@ constexpr std::size_t kExtInodesPerGroup = 40;
 constexpr std::size_t kExtMagic = 56;
 constexpr std::size_t kExtFirstInode = 84;
 constexpr std::uint16_t kExtMagicValue = 0xEF53;
-
-bool BytesEqual(std::span<const std::uint8_t> bytes, std::size_t offset, std::string_view text) {
-    return bytes.size() >= offset + text.size() &&
-           std::memcmp(bytes.data() + offset, text.data(), text.size()) == 0;
-}
-
-bool HasBootSignature(std::span<const std::uint8_t> bootSector) {
-    return LoadByte(bootSector, kBootSignature) == kBootSignatureFirst &&
-           LoadByte(bootSector, kBootSignature + 1) == kBootSignatureSecond;
-}
 
 bool IsPowerOfTwoUpTo128(std::uint8_t value) {
     return value != 0 && (value & (value - 1)) == 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace korvane::ntfs {
 
@@ -15,8 +16,9 @@ inline constexpr std::uint32_t kVolumeBitmapRecord = 6;
 // Records 0 to 11 are the file system's own files.
 inline constexpr std::uint32_t kLastSystemRecord = 11;
 
-// The boot-sector fields NTFS adds to the shared parameter block
-// (layout/boot_sector.h).
+// The OEM name of an NTFS boot sector, and the fields NTFS adds to the
+// shared parameter block (layout/boot_sector.h).
+inline constexpr std::string_view kNtfsOemName = "NTFS    ";
 inline constexpr std::size_t kBootTotalSectors = 0x28;
 inline constexpr std::size_t kBootMftCluster = 0x30;
 

@@ -34,55 +34,70 @@ int CompareWithoutCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-struct SortKey {
-    std::uint64_t prefix;
-    std::uint32_t position;
-    std::uint16_t nameLength;
-    bool isDirectory;
-};
-
 }  // namespace
 
-void ListingCollector::Add(const ScanItem& item) {
-    if (count_ % kBlockItems == 0) {
-        blocks_.push_back(std::make_unique_for_overwrite<ScanItem[]>(kBlockItems));
-    }
-    blocks_.back()[count_ % kBlockItems] = item;
-    ++count_;
+ListingKey MakeListingKey(const ScanItem& item, std::uint32_t position) {
+    const std::string_view name = NameText(item.name);
+    return {PrefixKey(name), position, static_cast<std::uint16_t>(name.size()),
+            item.isDirectory != 0};
 }
 
-void ListingCollector::MergeInto(std::vector<ScanItem>& items) {
-    const std::vector<ScanItem> earlier = std::move(items);
-    const std::size_t total = earlier.size() + count_;
-    const auto at = [&](std::size_t position) -> const ScanItem& {
-        if (position < earlier.size()) return earlier[position];
-        const std::size_t added = position - earlier.size();
-        return blocks_[added / kBlockItems][added % kBlockItems];
-    };
-
-    std::vector<SortKey> order(total);
-    for (std::size_t i = 0; i < total; ++i) {
-        const ScanItem& item = at(i);
-        const std::string_view name = NameText(item.name);
-        order[i] = {PrefixKey(name), static_cast<std::uint32_t>(i),
-                    static_cast<std::uint16_t>(name.size()), item.isDirectory != 0};
-    }
-    std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
+void SortListingKeys(std::vector<ListingKey>& keys,
+                     const std::function<std::string_view(std::uint32_t position)>& nameOf) {
+    std::sort(keys.begin(), keys.end(), [&](const ListingKey& a, const ListingKey& b) {
         if (a.isDirectory != b.isDirectory) return b.isDirectory;
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         if (a.nameLength > kPrefixBytes || b.nameLength > kPrefixBytes) {
-            const int compared = CompareWithoutCase({at(a.position).name, a.nameLength},
-                                                    {at(b.position).name, b.nameLength});
+            const int compared = CompareWithoutCase(nameOf(a.position), nameOf(b.position));
             if (compared != 0) return compared < 0;
         }
         return a.position < b.position;
     });
+}
 
-    items = std::vector<ScanItem>();
-    items.reserve(total);
-    for (const SortKey& key : order) items.push_back(at(key.position));
-    blocks_.clear();
-    count_ = 0;
+void ListingCollector::Take(std::vector<ScanItem>& records) {
+    if (added_.empty()) {
+        added_.swap(records);
+    } else {
+        added_.insert(added_.end(), records.begin(), records.end());
+    }
+    std::vector<ScanItem>().swap(records);
+}
+
+void ListingCollector::MergeInto(std::vector<ScanItem>& items) {
+    if (items.empty()) {
+        items.swap(added_);
+    } else {
+        items.insert(items.end(), added_.begin(), added_.end());
+    }
+    added_ = std::vector<ScanItem>();
+    const std::size_t total = items.size();
+
+    std::vector<ListingKey> order(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        order[i] = MakeListingKey(items[i], static_cast<std::uint32_t>(i));
+    }
+    SortListingKeys(order,
+                    [&items](std::uint32_t position) { return NameText(items[position].name); });
+
+    // Position i takes the record at order[i].position: each cycle of that
+    // permutation is walked once, holding one record aside; a walked
+    // position is marked by pointing at itself.
+    for (std::size_t start = 0; start < total; ++start) {
+        if (order[start].position == start) continue;
+        const ScanItem held = items[start];
+        std::size_t current = start;
+        for (;;) {
+            const std::size_t from = order[current].position;
+            order[current].position = static_cast<std::uint32_t>(current);
+            if (from == start) {
+                items[current] = held;
+                break;
+            }
+            items[current] = items[from];
+            current = from;
+        }
+    }
 }
 
 }  // namespace korvane::results

@@ -295,6 +295,7 @@ Status CScanResultStore::ListChildren(RelationKey key, std::vector<ScanItem>& ch
     Status result = platform::kSuccess;
     ListingCollector listing;
     if (const std::vector<std::uint32_t>* indexes = ListOf(key)) {
+        listing.Reserve(indexes->size());
         result = ReadRecords(*indexes, [&](const ScanItem& item) {
             if (!IsHiddenPhoto(item)) listing.Add(item);
         });
@@ -386,16 +387,13 @@ Status CScanResultStore::ComposePath(const ScanItem* item, std::vector<ScanItem>
     }
 }
 
-int CScanResultStore::ListByType(const std::string& filter, std::vector<ScanItem>& items) {
+template <typename OnRecord>
+int CScanResultStore::ReadMatching(const std::string& filter, OnRecord onRecord) {
     constexpr std::size_t kFilterBytes = 4095;
     const std::string_view wanted = platform::TruncateUtf8(filter, kFilterBytes);
     Flush();
-    ListingCollector listing;
     std::uint64_t size = 0;
-    if (!records_ || records_->Size(size) != platform::kSuccess) {
-        listing.MergeInto(items);
-        return 0;
-    }
+    if (!records_ || records_->Size(size) != platform::kSuccess) return 0;
     TypeFilter typeFilter(wanted, size < kOtherListingLimitBytes);
     const std::uint64_t wholeBytes = size / kRecordBytes * kRecordBytes;
     std::vector<ScanItem> chunk(kWriteBufferRecords);
@@ -406,7 +404,9 @@ int CScanResultStore::ListByType(const std::string& filter, std::vector<ScanItem
             disk::ReadChunked(*records_, offset, BytesOf(chunk.data()), want, bytesRead);
         for (std::uint64_t i = 0; i < bytesRead / kRecordBytes; ++i) {
             TerminateName(chunk[i]);
-            if (typeFilter.Takes(chunk[i])) listing.Add(chunk[i]);
+            if (typeFilter.Takes(chunk[i])) {
+                onRecord(static_cast<std::uint32_t>(offset / kRecordBytes + i + 1), chunk[i]);
+            }
         }
         offset += want;
         if (status != platform::kSuccess) break;
@@ -415,8 +415,50 @@ int CScanResultStore::ListByType(const std::string& filter, std::vector<ScanItem
             break;
         }
     }
-    listing.MergeInto(items);
     return 1;
+}
+
+int CScanResultStore::ListByType(const std::string& filter, std::vector<ScanItem>& items) {
+    ListingCollector listing;
+    listing.Reserve(recordCount_);
+    const int read = ReadMatching(
+        filter, [&listing](std::uint32_t, const ScanItem& item) { listing.Add(item); });
+    listing.MergeInto(items);
+    return read;
+}
+
+int CScanResultStore::VisitByType(const std::string& filter,
+                                  const std::function<void(const ScanItem& item)>& visit) {
+    // What the order needs of each record (its key, its name, where it is)
+    // is a tenth of the record: the records themselves are read again, in
+    // listing order, one run at a time.
+    std::vector<ListingKey> keys;
+    std::vector<std::uint32_t> indexes;
+    std::vector<std::size_t> nameStarts;
+    std::string names;
+    keys.reserve(recordCount_);
+    indexes.reserve(recordCount_);
+    nameStarts.reserve(recordCount_);
+    const int read = ReadMatching(filter, [&](std::uint32_t index, const ScanItem& item) {
+        keys.push_back(MakeListingKey(item, static_cast<std::uint32_t>(keys.size())));
+        indexes.push_back(index);
+        nameStarts.push_back(names.size());
+        names += NameText(item.name);
+    });
+    SortListingKeys(keys, [&](std::uint32_t position) {
+        const std::size_t end =
+            position + 1 < nameStarts.size() ? nameStarts[position + 1] : names.size();
+        return std::string_view(names).substr(nameStarts[position], end - nameStarts[position]);
+    });
+    std::vector<std::uint32_t> ordered;
+    ordered.reserve(keys.size());
+    for (const ListingKey& key : keys) ordered.push_back(indexes[key.position]);
+    std::vector<ListingKey>().swap(keys);
+    std::vector<std::uint32_t>().swap(indexes);
+    std::vector<std::size_t>().swap(nameStarts);
+    std::string().swap(names);
+    ReadRecords(ordered, visit);
+    return read;
 }
 
 void CScanResultStore::SetListCallback(ListProgressCallback callback, void* context) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,10 @@ public:
     // for listing. 1 when the records file was read (also when stopped), 0
     // when it could not be.
     int ListByType(const std::string& filter, std::vector<ScanItem>& items);
+    // The same records handed to visit one at a time, in the same order,
+    // without holding them all: only what sorting needs is kept.
+    int VisitByType(const std::string& filter,
+                    const std::function<void(const ScanItem& item)>& visit);
     void SetListCallback(ListProgressCallback callback, void* context);
 
     // Records in the store, those still buffered included.
@@ -136,6 +141,10 @@ private:
     Status WriteFolderNames();
     void LoadRelationText();
     void LoadFolderNames();
+    // Reads the files the filter takes in file order, calling
+    // onRecord(index, record) for each; ListByType's result.
+    template <typename OnRecord>
+    int ReadMatching(const std::string& filter, OnRecord onRecord);
     // Reads the records of these indexes, calling visit for each; indexes
     // that name no record are passed over. 0 or the first read error.
     template <typename Visit>

@@ -13,6 +13,13 @@ extern const Recognizer kRarRecognizer;
 extern const Recognizer kCabinetRecognizer;
 extern const Recognizer kGhostImageRecognizer;
 
+// Whether bytes begin with the local header of an archive entry that reads
+// as one: a known version, compression method and flags, a name of text,
+// and sizes whose data ends where another record of the archive begins
+// (or past the end of the source, which may have cut the archive off).
+// Reads the sectors the entry spans through the context.
+bool IsPlausibleLocalHeader(std::span<const std::uint8_t> bytes, CarveContext& context);
+
 // The walk of every ZIP-based file: it ends 22 bytes after the last end of
 // central directory signature of a chunk (the record's fixed part; an
 // archive comment is not included), at most cap bytes.

@@ -40,6 +40,8 @@ constexpr std::uint32_t kGroupSectors = 4;
 constexpr std::size_t kCarriedBytes = 4;
 
 constexpr std::string_view kEndOfFile = "%%EOF";
+constexpr std::size_t kPdfHeaderBytes = 8;
+constexpr std::string_view kObjectKeyword = " obj";
 constexpr std::string_view kTrailer = "trailer";
 
 FileTypeId TypeOfPartName(std::span<const std::uint8_t> bytes, std::size_t nameOffset) {
@@ -108,15 +110,24 @@ FileTypeId ScanEntryNames(CarveContext& context) {
 
 FileTypeId RecognizeOfficeOpenXml(std::span<const std::uint8_t> bytes, CarveContext& context) {
     if (bytes.size() < 31) return FT_NONE;
-    if (!HasBytesAt(bytes, 0, kLocalFileHeader) &&
-        !HasBytesAt(bytes, kContentTypesName, kContentTypes)) {
+    if (HasBytesAt(bytes, 0, kLocalFileHeader)) {
+        if (!IsPlausibleLocalHeader(bytes, context)) return FT_NONE;
+    } else if (!HasBytesAt(bytes, kContentTypesName, kContentTypes)) {
         return FT_NONE;
     }
     return ScanEntryNames(context);
 }
 
+// "%PDF-1.0" to "%PDF-1.7", or "%PDF-2.0", and an indirect object ("obj")
+// among the first bytes, where every PDF writer puts its first object after
+// the header line and perhaps a comment of binary bytes: the version line
+// alone is no document.
 FileTypeId RecognizePdf(std::span<const std::uint8_t> bytes, CarveContext&) {
-    return HasBytesAt(bytes, 0, "%PDF-") ? FT_PDF : FT_NONE;
+    if (!HasBytesAt(bytes, 0, "%PDF-")) return FT_NONE;
+    const bool version1 =
+        HasBytesAt(bytes, 5, "1.") && bytes.size() > 7 && bytes[7] >= '0' && bytes[7] <= '7';
+    if (!version1 && !HasBytesAt(bytes, 5, "2.0")) return FT_NONE;
+    return FindFirst(bytes, kObjectKeyword, kPdfHeaderBytes) ? FT_PDF : FT_NONE;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/little_endian.h"
+#include "signatures/file_bytes.h"
 #include "signatures/format_bytes.h"
 #include "signatures/measuring_walk.h"
 
@@ -36,11 +37,51 @@ FileTypeId RecognizeBmp(std::span<const std::uint8_t> bytes, CarveContext&) {
                : FT_NONE;
 }
 
-FileTypeId RecognizeJpeg(std::span<const std::uint8_t> bytes, CarveContext&) {
+// Markers that may stand between the start of the image and the start of
+// its scan: frame headers, tables, restart intervals, application data and
+// comments. Restart markers, a second start of image and the end of image
+// belong to the scan or after it.
+bool IsMarkerBeforeScan(std::uint8_t marker) {
+    return (marker >= 0xC0 && marker <= 0xCF) || (marker >= 0xDB && marker <= 0xDF) ||
+           (marker >= 0xE0 && marker <= 0xFE);
+}
+
+// Whether the segments after the start of image lead, marker by marker, to
+// the start of scan: a picture has its tables and frame header there,
+// whereas a header copied into junk is followed by bytes that begin no
+// segment. A picture whose segments go on longer than this is taken on
+// the strength of those seen.
+bool SegmentsReachTheScan(FileBytes& file) {
+    constexpr int kSegmentsFollowed = 64;
+    constexpr std::uint8_t kStartOfScan = 0xDA;
+    constexpr std::uint16_t kShortestScanHeader = 8;
+    // Fill bytes may come before a marker; a longer run of 0xFF is erased
+    // flash, not padding.
+    constexpr int kMostFillBytes = 64;
+    std::uint64_t offset = 2;
+    for (int segment = 0; segment < kSegmentsFollowed; ++segment) {
+        if (file.At(offset) != 0xFF) return false;
+        std::optional<std::uint8_t> marker;
+        int fill = 0;
+        while ((marker = file.At(++offset)) == 0xFF) {
+            if (++fill > kMostFillBytes) return false;
+        }
+        const std::optional<std::uint16_t> length = file.Be16(offset + 1);
+        if (!marker || !length || *length < 2) return false;
+        if (*marker == kStartOfScan) return *length >= kShortestScanHeader;
+        if (!IsMarkerBeforeScan(*marker)) return false;
+        offset += 1 + std::uint64_t{*length};
+    }
+    return true;
+}
+
+FileTypeId RecognizeJpeg(std::span<const std::uint8_t> bytes, CarveContext& context) {
     if (bytes.size() < 16) return FT_NONE;
-    if (HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE0") && HasBytesAt(bytes, 6, "JFIF")) return FT_JPG;
-    if (HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE1") && HasBytesAt(bytes, 6, "Exif")) return FT_JPG;
-    return FT_NONE;
+    const bool jfif = HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE0") && HasBytesAt(bytes, 6, "JFIF");
+    const bool exif = HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE1") && HasBytesAt(bytes, 6, "Exif");
+    if (!jfif && !exif) return FT_NONE;
+    FileBytes file(bytes, context);
+    return SegmentsReachTheScan(file) ? FT_JPG : FT_NONE;
 }
 
 FileTypeId RecognizePng(std::span<const std::uint8_t> bytes, CarveContext&) {

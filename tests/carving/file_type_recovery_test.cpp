@@ -168,7 +168,8 @@ TEST(CFileTypeRecovery, RecoversFilesMeasuredToTheirEndByteForByte) {
 }
 
 TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAsPartialAndReportsTheError) {
-    // A WAV header claiming 100 MB, two sectors before the end of the image.
+    // A WAV header claiming 100 MB, two sectors before the end of the image:
+    // the file is as long as what is left of the image.
     DiskBytes disk(8);
     disk.Put(6, SampleNamed("wav").sector).Put(6, std::string_view("\x00\xE1\xF5\x05", 4), 4);
     disk.Fill(7, 1, 0x77);
@@ -189,8 +190,10 @@ TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAsPartialAndRepo
     std::vector<ScanItem> items;
     ASSERT_EQ(engine.ListChildren(nullptr, 0, items), 0);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(+items[0].fileSize, 100'000'008u);
+    EXPECT_EQ(+items[0].fileSize, 2u * kSectorBytes) << "the bytes left, not the 100 MB claimed";
 
+    // The image loses its last sector after the scan.
+    std::filesystem::resize_file(image, 7u * kSectorBytes);
     FileProgress progress;
     engine.SetCallbacks(nullptr, &FileProgress::Record, &progress, 100);
     const std::string destination = folder.Join("out/6.wav");
@@ -198,7 +201,7 @@ TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAsPartialAndRepo
     // A copy that fails leaves no file under the real name; what exists of
     // it is kept as unfinished.
     EXPECT_FALSE(std::filesystem::exists(destination));
-    EXPECT_EQ(korvane::test::ReadWholeFile(destination + ".partial").size(), 2u * kSectorBytes);
+    EXPECT_EQ(korvane::test::ReadWholeFile(destination + ".partial").size(), 1u * kSectorBytes);
     EXPECT_EQ(progress.calls.back(), (std::pair<int, int>{100, platform::kErrorReadFault}));
 }
 

@@ -13,16 +13,6 @@
 namespace korvane::test {
 namespace {
 
-// A copy of a fixture changed by edit, in the folder.
-std::string EditedFixture(const TemporaryFolder& folder, const std::string& fixture,
-                          const std::function<void(std::vector<std::uint8_t>&)>& edit) {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(FixturePath(fixture));
-    edit(bytes);
-    const std::string path = folder.Join("edited-" + fixture);
-    WriteWholeFile(path, bytes);
-    return path;
-}
-
 struct SourceCase {
     const char* what;
     std::function<std::string(const TemporaryFolder&)> make;

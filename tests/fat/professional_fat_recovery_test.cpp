@@ -300,7 +300,9 @@ TEST(ProfessionalFat, DeletedEntriesThatLostTheirHighWordFindItInTheOldData) {
     area.PutDirectoryStart(sectorOf(6), 6, 0);
     area.Put(sectorOf(6), 2, FileEntry("\xE5HOTO   JPG", 5, 300));
     area.Put(sectorOf(6), 3, FolderEntry("\xE5LBUM      ", 7));
-    constexpr char kJpeg[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01";
+    constexpr char kJpeg[] =
+        "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+        "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00";
     area.Fill(sectorOf(0x10005),
               std::span(reinterpret_cast<const std::uint8_t*>(kJpeg), sizeof kJpeg - 1));
     area.PutDirectoryStart(sectorOf(0x10007), 0x10007, 6);

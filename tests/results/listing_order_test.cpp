@@ -45,6 +45,29 @@ TEST(ListingOrder, FilesFirstThenNamesWithoutCaseKeepingEqualNamesInOrder) {
     EXPECT_EQ(tags, (std::vector<int>{7, 3, 4, 5, 2, 1, 9, 8, 6, 0}));
 }
 
+TEST(ListingOrder, TakenListsKeepTheirOrderAmongEqualNamesAndAreEmptied) {
+    const auto record = [](const char* name, std::uint32_t tag) {
+        ScanItem item{};
+        StoreNameText(item.name, name);
+        item.fsId = tag;
+        return item;
+    };
+    std::vector<ScanItem> first = {record("b", 0), record("same", 1)};
+    std::vector<ScanItem> second = {record("SAME", 2), record("a", 3)};
+    std::vector<ScanItem> third = {record("same", 4)};
+    ListingCollector collector;
+    collector.Take(first);
+    collector.Add(record("Same", 5));
+    collector.Take(second);
+    collector.Take(third);
+    EXPECT_TRUE(first.empty() && second.empty() && third.empty());
+    std::vector<ScanItem> items;
+    collector.MergeInto(items);
+    std::vector<int> tags;
+    for (const ScanItem& item : items) tags.push_back(static_cast<int>(item.fsId));
+    EXPECT_EQ(tags, (std::vector<int>{3, 0, 1, 5, 2, 4}));
+}
+
 TEST(ListingOrder, ManyRecordsComeOutSorted) {
     ListingCollector collector;
     for (int i = 2499; i >= 0; --i) {

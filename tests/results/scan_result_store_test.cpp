@@ -327,6 +327,37 @@ TEST_F(ScanResultStoreTest, ListByTypeFiltersByExtensionAndOther) {
     for (const auto& c : cases) EXPECT_EQ(ByType(store, c.filter), c.expected) << c.filter;
 }
 
+TEST_F(ScanResultStoreTest, VisitByTypeHandsOverWhatListByTypeListsInItsOrder) {
+    CScanResultStore store;
+    Open(store);
+    // Names that only their ninth byte or their case tells apart, equal
+    // names, folders, and thousands of records in shuffled order, read
+    // back across many runs of consecutive records.
+    for (const char* name : {"report-2024-b.txt", "Report-2024-a.txt", "same.txt", "SAME.txt",
+                             "same.txt", "a.jpg", "z"}) {
+        Add(store, kNtfsRootKey, name, 1);
+    }
+    Add(store, kNtfsRootKey, "folder.txt", 2, true);
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        Add(store, kNtfsRootKey, "n" + std::to_string((i * 7919) % 3000) + ".txt", 3 + i);
+    }
+    for (const char* filter : {"*.txt", "*.txt|.other", "*.jpg", ""}) {
+        std::vector<ScanItem> listed;
+        EXPECT_EQ(store.ListByType(filter, listed), 1);
+        std::vector<std::pair<std::string, std::uint32_t>> expected;
+        for (const ScanItem& item : listed)
+            expected.emplace_back(NameText(item.name), item.itemIndex);
+        std::vector<std::pair<std::string, std::uint32_t>> visited;
+        EXPECT_EQ(store.VisitByType(filter,
+                                    [&](const ScanItem& item) {
+                                        visited.emplace_back(NameText(item.name), item.itemIndex);
+                                    }),
+                  1);
+        EXPECT_EQ(visited, expected) << filter;
+    }
+    EXPECT_EQ(ByType(store, "*.txt").front(), "n0.txt");
+}
+
 TEST_F(ScanResultStoreTest, OtherIsNotComputedForRecordsFilesOf128MiB) {
     std::filesystem::create_directories(Folder());
     test::WriteWholeFile(RecordsPath(), {});

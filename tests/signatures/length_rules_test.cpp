@@ -18,7 +18,7 @@ using test::kSectorBytes;
 using test::SampleNamed;
 
 constexpr std::string_view kGifHeader = "GIF89a";
-constexpr std::string_view kJfifHeader = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00"sv;
+using test::kJfifHeader;
 
 // Carves the file starting at a sector of the disk; fails the test when no
 // file is found there.
@@ -279,10 +279,11 @@ TEST(TransportStreamLength, AStreamExaminedAgainInsideItsRangeIsNoNewFile) {
 
 constexpr std::string_view kEndOfCentralDirectory = "PK\x05\x06"sv;
 
-// A ZIP archive's first sector: a local header of a plain entry.
+// A ZIP archive's first sector: a local header of a plain entry whose
+// sizes follow its data.
 DiskBytes& PutZipStart(DiskBytes& disk, std::uint64_t sector) {
     return disk.Put(sector,
-                    "PK\x03\x04\x0A\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                    "PK\x03\x04\x0A\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
                     "\x05\0\0\0notes"sv);
 }
 
@@ -321,18 +322,18 @@ TEST(ZipLength, TheNextArchiveInTheSameChunkIsNotSwallowed) {
 
 TEST(PdfLength, TheLastRevisionOfAChunkEndsTheFile) {
     DiskBytes disk(400, 0x20);
-    disk.Put(0, "%PDF-1.4\n"sv);
+    disk.Put(0, "%PDF-1.4\n1 0 obj"sv);
     disk.Put(2, "trailer\n<<>>\n%%EOF\n"sv, 10).Put(4, "trailer\n<<>>\n%%EOF\n"sv, 60);
     EXPECT_EQ(LengthAt(disk, 0), 4u * kSectorBytes + 60 + 18);
 
     DiskBytes trailerOnly(400, 0x20);
-    trailerOnly.Put(0, "%PDF-1.4\n"sv).Put(3, "trailer\n<<>>"sv, 10);
+    trailerOnly.Put(0, "%PDF-1.4\n1 0 obj"sv).Put(3, "trailer\n<<>>"sv, 10);
     EXPECT_EQ(LengthAt(trailerOnly, 0), 3u * kSectorBytes + 17);
 
     // A second document in the chunk keeps its own end.
     DiskBytes two(400, 0x20);
-    two.Put(0, "%PDF-1.4\n"sv).Put(2, "%%EOF\n"sv, 10);
-    two.Put(5, "%PDF-1.5\n"sv).Put(9, "%%EOF\n"sv, 10);
+    two.Put(0, "%PDF-1.4\n1 0 obj"sv).Put(2, "%%EOF\n"sv, 10);
+    two.Put(5, "%PDF-1.5\n1 0 obj"sv).Put(9, "%%EOF\n"sv, 10);
     EXPECT_EQ(LengthAt(two, 0), 2u * kSectorBytes + 15);
     EXPECT_EQ(LengthAt(two, 5), 4u * kSectorBytes + 15);
 }

@@ -83,6 +83,89 @@ TEST(Recognizers, RejectNearMisses) {
     }
 }
 
+// A header copied into junk is no file: JPEG segments must lead to the
+// scan, a ZIP entry's data to the archive's next record, a PDF version
+// line to an object. The structure is followed into the next sectors.
+TEST(Recognizers, AHeaderMustLeadIntoItsFormatsStructure) {
+    const std::string_view app0 =
+        "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"sv;
+    // A ZIP entry "a.txt", stored, of 4 bytes, with its sizes in the header.
+    const std::string_view storedEntry =
+        "PK\x03\x04\x0A\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x04\x00\x00\x00\x04\x00\x00\x00\x05\x00\x00\x00"
+        "a.txtdata"sv;
+    const std::string kFlash = std::string(480, '\xFF') + std::string(test::kJpegStartOfScan);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::size_t, std::string_view>> parts;  // at byte offsets
+        FileTypeId expected;
+    } cases[] = {
+        {"JPEG segments up to the scan", {{0, app0}, {20, test::kJpegStartOfScan}}, FT_JPG},
+        {"JPEG fill bytes before a marker",
+         {{0, app0}, {20, "\xFF\xFF"sv}, {22, test::kJpegStartOfScan}},
+         FT_JPG},
+        {"JPEG segments that reach the scan in the next sector",
+         {{0, app0}, {20, "\xFF\xE1\x02\x00"sv}, {534, test::kJpegStartOfScan}},
+         FT_JPG},
+        {"a JPEG header and zeros", {{0, app0}}, FT_NONE},
+        {"a JPEG header and erased flash", {{0, app0}, {20, std::string_view(kFlash)}}, FT_NONE},
+        {"JPEG headers back to back", {{0, app0}, {20, app0}}, FT_NONE},
+        {"a JPEG segment running into a restart marker",
+         {{0, app0}, {20, "\xFF\xD0\x00\x04"sv}},
+         FT_NONE},
+        {"a JPEG segment of length 1", {{0, app0}, {20, "\xFF\xDB\x00\x01"sv}}, FT_NONE},
+        {"a JPEG segment leading into zeros in the next sector",
+         {{0, app0}, {20, "\xFF\xE1\x02\x00"sv}},
+         FT_NONE},
+        {"a scan header too short for a component",
+         {{0, app0}, {20, "\xFF\xDA\x00\x06"sv}},
+         FT_NONE},
+        {"a ZIP entry followed by the next entry",
+         {{0, storedEntry}, {39, "PK\x03\x04"sv}},
+         FT_ZIP},
+        {"a ZIP entry followed by the central directory",
+         {{0, storedEntry}, {39, "PK\x01\x02"sv}},
+         FT_ZIP},
+        {"a ZIP entry followed by junk", {{0, storedEntry}, {39, "PK\x09\x09"sv}}, FT_NONE},
+        {"a ZIP entry whose data runs into the next sector's record",
+         {{0, storedEntry}, {18, "\x00\x02\x00\x00\x00\x02\x00\x00"sv}, {547, "PK\x01\x02"sv}},
+         FT_ZIP},
+        {"a ZIP header of version 9.9",
+         {{0, storedEntry}, {4, "\x63"sv}, {39, "PK\x03\x04"sv}},
+         FT_NONE},
+        {"a ZIP header of an unknown method",
+         {{0, storedEntry}, {8, "\x07"sv}, {39, "PK\x03\x04"sv}},
+         FT_NONE},
+        {"a ZIP header with reserved flags",
+         {{0, storedEntry}, {7, "\x80"sv}, {39, "PK\x03\x04"sv}},
+         FT_NONE},
+        {"a ZIP header of no name",
+         {{0, storedEntry}, {26, "\x00"sv}, {34, "PK\x03\x04"sv}},
+         FT_NONE},
+        {"a ZIP name with a control character",
+         {{0, storedEntry}, {31, "\x01"sv}, {39, "PK\x03\x04"sv}},
+         FT_NONE},
+        {"stored ZIP data whose sizes differ",
+         {{0, storedEntry}, {22, "\x05"sv}, {39, "PK\x03\x04"sv}},
+         FT_NONE},
+        {"a PDF version line and an object",
+         {{0, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj"sv}},
+         FT_PDF},
+        {"PDF 2.0", {{0, "%PDF-2.0\n1 0 obj"sv}}, FT_PDF},
+        {"a PDF version line alone", {{0, "%PDF-1.4\n"sv}}, FT_NONE},
+        {"PDF version lines back to back", {{0, "%PDF-1.4\n%PDF-1.4\n%PDF-1.4\n"sv}}, FT_NONE},
+        {"PDF 1.9", {{0, "%PDF-1.9\n1 0 obj"sv}}, FT_NONE},
+        {"PDF 3.0", {{0, "%PDF-3.0\n1 0 obj"sv}}, FT_NONE},
+    };
+    for (const auto& c : cases) {
+        DiskBytes disk(8);
+        for (const auto& [offset, text] : c.parts) disk.Put(2, text, offset);
+        CarveSetup setup(disk);
+        setup.StartFileAt(2);
+        EXPECT_EQ(LookupFileType(disk.Sector(2), setup.context), c.expected) << c.what;
+    }
+}
+
 TEST(Recognizers, ProgramsAreTakenOnlyWithTheExecutableImageBit) {
     DiskBytes disk(16);
     CarveSetup setup(disk);
@@ -104,10 +187,12 @@ TEST(Recognizers, ProgramsAreTakenOnlyWithTheExecutableImageBit) {
     }
 }
 
-// A ZIP local file header (or central directory header) with a name.
+// A ZIP local file header (or central directory header) with a name, as a
+// streaming writer makes it: the sizes follow the data.
 std::vector<std::uint8_t> ZipHeader(std::string_view name, bool central = false) {
     std::vector<std::uint8_t> header(central ? 46 : 30);
     std::memcpy(header.data(), central ? "PK\x01\x02" : "PK\x03\x04", 4);
+    if (!central) platform::StoreLe16(&header[6], 0x0008);
     platform::StoreLe16(&header[central ? 28 : 26], static_cast<std::uint16_t>(name.size()));
     header.insert(header.end(), name.begin(), name.end());
     return header;

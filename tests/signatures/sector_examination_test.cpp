@@ -18,7 +18,7 @@ using test::DiskBytes;
 using test::kSectorBytes;
 using test::SampleNamed;
 
-constexpr std::string_view kJfifHeader = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00"sv;
+using test::kJfifHeader;
 
 TEST(CarveSector, NamesFilesByTheirAbsoluteSector) {
     DiskBytes disk(2100, 0x00);
@@ -235,8 +235,8 @@ TEST(MatchesExtension, ChecksTheFirstBytesAgainstTheExtensionsRow) {
             << c.extension;
     }
     // Resident data of a small file: fewer bytes than a sector.
-    EXPECT_TRUE(MatchesExtension(std::span(jpeg).first(16), "jpg", nullptr, kSectorBytes, 0));
-    EXPECT_FALSE(MatchesExtension(std::span(jpeg).first(15), "jpg", nullptr, kSectorBytes, 0));
+    EXPECT_TRUE(MatchesExtension(std::span(jpeg).first(24), "jpg", nullptr, kSectorBytes, 0));
+    EXPECT_FALSE(MatchesExtension(std::span(jpeg).first(23), "jpg", nullptr, kSectorBytes, 0));
 }
 
 }  // namespace

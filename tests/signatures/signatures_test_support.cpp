@@ -69,11 +69,13 @@ std::vector<Sample> HeaderSamples() {
         {"bmp", FT_BMP, 40, SectorWith({{0, "BM\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv}})},
         {"os/2 bitmap array", FT_BMP, 40,
          SectorWith({{0, "BA\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv}})},
-        {"jfif", FT_JPG, 16, SectorWith({{0, "\xFF\xD8\xFF\xE0\x00\x10JFIF"sv}})},
-        {"exif", FT_JPG, 16,
+        // The segments up to the scan, and the scan header's length.
+        {"jfif", FT_JPG, 24, SectorWith({{0, kJfifHeader}})},
+        {"exif", FT_JPG, 24,
          SectorWith({{0,
-                      "\xFF\xD8\xFF\xE1\x20\x00"
-                      "Exif"sv}})},
+                      "\xFF\xD8\xFF\xE1\x00\x10"
+                      "Exif\0\0II*\0\x08\0\0\0"sv},
+                     {20, kJpegStartOfScan}})},
         {"png", FT_PNG, 8, SectorWith({{0, "\x89PNG\r\n\x1A\n"sv}})},
         {"psd", FT_PSD, 40, SectorWith({{0, "8BPS\0\1"sv}})},
         {"tiff little-endian", FT_TIF, 4, SectorWith({{0, "II*\0"sv}})},
@@ -85,14 +87,16 @@ std::vector<Sample> HeaderSamples() {
                      {22, "\x20\x20\0\0\1\0\x20\0\xA8\x10\0\0\x8E\x04\0\0"sv}})},
         // Nothing on the device says which application wrote it.
         {"compound file", FT_OLE, 8, SectorWith({{0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv}})},
-        {"pdf", FT_PDF, 5, SectorWith({{0, "%PDF-1.7"sv}})},
+        // The version line and the first object.
+        {"pdf", FT_PDF, 16, SectorWith({{0, "%PDF-1.7\n1 0 obj"sv}})},
         {"gzip with a name", FT_GZ, 16,
          SectorWith({{0, "\x1F\x8B\x08\x08\x09\x61\x21\x6B\x02\x03"sv}})},
         {"gzip", FT_GZ, 16, SectorWith({{0, "\x1F\x8B\x08\x00\0\0\0\0\x04\xFF"sv}})},
         {"7z", FT_7Z, 5, SectorWith({{0, "7z\xBC\xAF\x27\x1C"sv}})},
         // Entries that are no Office parts, and nothing after them on the
-        // device.
-        {"zip", FT_ZIP, 48, SectorWith({{0, "PK\x03\x04\x0A\0\0\0"sv}, {30, "mimetype"sv}})},
+        // device; the entry's sizes follow its data.
+        {"zip", FT_ZIP, 48,
+         SectorWith({{0, "PK\x03\x04\x0A\0\x08\0"sv}, {26, "\x08\0"sv}, {30, "mimetype"sv}})},
         {"rar", FT_RAR, 7, SectorWith({{0, "Rar!\x1A\x07\x00"sv}})},
         {"cab", FT_CAB, 36, SectorWith({{0, "MSCF\0\0\0\0\xEE\0\0\0"sv}})},
         {"exe", FT_EXE, 512, PeSector(0x0102)},

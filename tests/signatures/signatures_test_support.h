@@ -18,6 +18,15 @@ namespace korvane::signatures::test {
 
 inline constexpr std::uint32_t kSectorBytes = 512;
 
+using namespace std::string_view_literals;
+
+// The start of a JPEG picture up to its scan: the start of image, a JFIF
+// segment and the scan header, as the JPEG recogniser wants them.
+inline constexpr std::string_view kJpegStartOfScan = "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00"sv;
+inline constexpr std::string_view kJfifHeader =
+    "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+    "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00"sv;
+
 inline std::vector<std::uint8_t> Bytes(std::string_view text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }

@@ -55,6 +55,15 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
                  static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string EditedFixture(const TemporaryFolder& folder, const std::string& fixture,
+                          const std::function<void(std::vector<std::uint8_t>&)>& edit) {
+    std::vector<std::uint8_t> bytes = ReadWholeFile(FixturePath(fixture));
+    edit(bytes);
+    const std::string path = folder.Join("edited-" + fixture);
+    WriteWholeFile(path, bytes);
+    return path;
+}
+
 std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed) {
     std::mt19937 generator(seed);
     std::vector<std::uint8_t> bytes(count);

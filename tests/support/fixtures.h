@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ private:
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// A copy of a fixture changed by edit (which may also cut it), written into
+// the folder as "edited-NAME"; its path.
+std::string EditedFixture(const TemporaryFolder& folder, const std::string& fixture,
+                          const std::function<void(std::vector<std::uint8_t>&)>& edit);
 // Deterministic pseudo-random bytes.
 std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed);
 

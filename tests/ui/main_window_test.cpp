@@ -369,6 +369,10 @@ TEST_F(MainWindow, ALanguageChosenInTheAssistMenuRewritesTheTextsOfThePageShowin
         }
         if (std::string_view(check.page) == "results")
             ExpectFoundFilesHint(Find("Txt2")->GetText(), check.page);
+        // Shown where this machine lists fewer disks than it has.
+        if (CControlUI* access = Find("LblDiskAccess"); access->IsVisible()) {
+            EXPECT_EQ(access->GetText(), Message("MSG0215")) << check.page;
+        }
     }
 }
 

@@ -288,6 +288,7 @@ void CMainWnd::OnDeviceChange(WParam event) {
 void CMainWnd::OnLanguageChanged(WParam) {
     ApplyLanguage();
     pages_.RewriteTexts(pageMode_);
+    mediaPage_.ShowDiskAccess();
     auto* disks = FindControl<CDiskListUI>("DiskList");
     if (disks != nullptr && disks->GetCount() > 0 && disks->GetCurSel() >= 0)
         mediaPage_.ShowRowInformation();

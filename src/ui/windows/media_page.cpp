@@ -91,14 +91,20 @@ CMediaPage::CMediaPage(toolkit::WindowImplBase& window, app::SourceCatalogue& so
     : window_(window),
       sources_(sources),
       listing_(std::move(listing)),
-      dialogs_(std::move(dialogs)),
-      diskList_(window.FindControl<CDiskListUI>("DiskList")),
-      partitionBar_(window.FindControl("PartitionListBar")) {}
+      dialogs_(std::move(dialogs)) {}
 
 CMediaPage::~CMediaPage() = default;
 
+// Looked up when used: the page is made with its window, before the window
+// has built its layout.
+CDiskListUI* CMediaPage::DiskList() const { return window_.FindControl<CDiskListUI>("DiskList"); }
+
+toolkit::CControlUI* CMediaPage::PartitionBar() const {
+    return window_.FindControl("PartitionListBar");
+}
+
 int CMediaPage::RowIndex(const CListExUI::Node* node) const {
-    return diskList_->GetItemIndex(node->row);
+    return DiskList()->GetItemIndex(node->row);
 }
 
 void CMediaPage::RefreshMediaList(Refresh mode, bool scanning) {
@@ -107,7 +113,7 @@ void CMediaPage::RefreshMediaList(Refresh mode, bool scanning) {
         rows_.clear();
         diskNodes_.clear();
         imageNode_ = nullptr;
-        diskList_->RemoveAll();
+        DiskList()->RemoveAll();
     }
     const app::MediaRefresh listingMode = mode == Refresh::kFull  ? app::MediaRefresh::kFull
                                           : mode == Refresh::kAdd ? app::MediaRefresh::kAdd
@@ -121,9 +127,9 @@ void CMediaPage::RefreshMediaList(Refresh mode, bool scanning) {
 }
 
 void CMediaPage::AddDisk(const app::ArrivedDisk& disk, bool selectNew) {
-    CListExUI::Node* node = diskList_->AddContainerNode();
+    CListExUI::Node* node = DiskList()->AddContainerNode();
     if (node == nullptr) return;
-    diskList_->SetCellControl(
+    DiskList()->SetCellControl(
         RowIndex(node), 0,
         Cell(kDiskNodeCaption, FormatText("%s %d", Message(disk.removable ? "MSG0202" : "MSG0201"),
                                           disk.diskNumber + 1)));
@@ -131,15 +137,15 @@ void CMediaPage::AddDisk(const app::ArrivedDisk& disk, bool selectNew) {
     diskNodes_[disk.diskNumber] = node;
 
     for (const app::PartitionRecord& record : disk.records) {
-        CListExUI::Node* child = diskList_->AddContainerNode(node);
+        CListExUI::Node* child = DiskList()->AddContainerNode(node);
         if (child == nullptr) continue;
         const int index = RowIndex(child);
-        diskList_->SetCellControl(
+        DiskList()->SetCellControl(
             index, 0,
             Cell(disk.removable ? kRemovablePartitionName : kFixedPartitionName,
                  app::RowNameText(record)));
-        diskList_->SetCellControl(index, 1, Cell(kCentredCell, record.fsName));
-        diskList_->SetCellControl(index, 2, UsageCell(record));
+        DiskList()->SetCellControl(index, 1, Cell(kCentredCell, record.fsName));
+        DiskList()->SetCellControl(index, 2, UsageCell(record));
         const std::size_t source =
             sources_.Add({.kind = app::SourceArea::Kind::kDisk,
                           .text = app::RowNameText(record),
@@ -152,7 +158,7 @@ void CMediaPage::AddDisk(const app::ArrivedDisk& disk, bool selectNew) {
         child->row->SetTag(source);
         rows_.push_back(
             {.row = child->row, .source = source, .record = record, .removable = disk.removable});
-        if (selectNew) diskList_->SelectItem(index);
+        if (selectNew) DiskList()->SelectItem(index);
     }
 }
 
@@ -167,7 +173,7 @@ void CMediaPage::RemoveDisk(std::int32_t diskNumber) {
         sources_.Release(row->source);
         rows_.erase(row);
     }
-    diskList_->RemoveNode(found->second);
+    DiskList()->RemoveNode(found->second);
     diskNodes_.erase(found);
 }
 
@@ -179,7 +185,7 @@ void CMediaPage::ShowDiskAccess() {
     line->SetVisible(missing);
 }
 
-CControlUI* CMediaPage::CurrentRow() const { return diskList_->GetItemAt(diskList_->GetCurSel()); }
+CControlUI* CMediaPage::CurrentRow() const { return DiskList()->GetItemAt(DiskList()->GetCurSel()); }
 
 const CMediaPage::SourceRow* CMediaPage::FindRow(const CControlUI* row) const {
     const auto found = std::find_if(rows_.begin(), rows_.end(),
@@ -204,7 +210,7 @@ void CMediaPage::SetLabel(const char* name, const std::string& text) {
 void CMediaPage::ShowRowInformation() {
     CControlUI* row = CurrentRow();
     if (row == nullptr) return;
-    const CListExUI::Node* node = diskList_->NodeOfRow(row);
+    const CListExUI::Node* node = DiskList()->NodeOfRow(row);
     if (node != nullptr && !node->children.empty()) return;
     const SourceRow* source = FindRow(row);
     if (source == nullptr) return;
@@ -244,14 +250,14 @@ void CMediaPage::FilterAndPreselect(PageMode mode) {
         for (const auto& child : imageNode_->children)
             child->row->SetVisible(showImages && imageNode_->expanded);
     }
-    for (int index = 0; index < diskList_->GetCount(); ++index) {
-        const SourceRow* row = FindRow(diskList_->GetItemAt(index));
+    for (int index = 0; index < DiskList()->GetCount(); ++index) {
+        const SourceRow* row = FindRow(DiskList()->GetItemAt(index));
         if (row != nullptr && row->record && row->removable) {
-            diskList_->SelectItem(index);
+            DiskList()->SelectItem(index);
             return;
         }
     }
-    if (diskList_->GetCount() > 1) diskList_->SelectItem(1);
+    if (DiskList()->GetCount() > 1) DiskList()->SelectItem(1);
 }
 
 void CMediaPage::LoadImage() {
@@ -260,17 +266,17 @@ void CMediaPage::LoadImage() {
 
 void CMediaPage::AddImage(const std::string& path) {
     if (imageNode_ == nullptr) {
-        imageNode_ = diskList_->AddContainerNode();
+        imageNode_ = DiskList()->AddContainerNode();
         if (imageNode_ == nullptr) return;
-        diskList_->SetCellControl(RowIndex(imageNode_), 0, Cell(kImageNodeCaption, kImageNodeText));
+        DiskList()->SetCellControl(RowIndex(imageNode_), 0, Cell(kImageNodeCaption, kImageNodeText));
         imageNode_->row->SetUserData(kImageNodeData);
     }
-    CListExUI::Node* child = diskList_->AddContainerNode(imageNode_);
+    CListExUI::Node* child = DiskList()->AddContainerNode(imageNode_);
     if (child == nullptr) return;
     const int index = RowIndex(child);
-    diskList_->SetCellControl(index, 0,
+    DiskList()->SetCellControl(index, 0,
                               Cell(kImageName, std::filesystem::path(path).filename().string()));
-    diskList_->SetCellControl(index, 2, Cell(kCentredCell, Size(app::ImageFileBytes(path))));
+    DiskList()->SetCellControl(index, 2, Cell(kCentredCell, Size(app::ImageFileBytes(path))));
     const std::size_t source =
         sources_.Add({.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path});
     child->row->SetTag(source);
@@ -319,15 +325,15 @@ void CMediaPage::OfferImageToScan(const std::string& path) {
         window_.GetPaintManager().SendNotify(deepRecovery, "click");
     }
     AddImage(path);
-    diskList_->SelectItem(diskList_->GetCount() - 1);
+    DiskList()->SelectItem(DiskList()->GetCount() - 1);
     if (auto* fileTypes = window_.FindControl<toolkit::COptionUI>("TabFileType"))
         fileTypes->Selected(true);
 }
 
 bool CMediaPage::ActivateRow(CControlUI* row) {
-    CListExUI::Node* node = diskList_->NodeOfRow(row);
+    CListExUI::Node* node = DiskList()->NodeOfRow(row);
     if (node != nullptr && !node->children.empty()) {
-        diskList_->SetChildVisible(node, !node->expanded);
+        DiskList()->SetChildVisible(node, !node->expanded);
         return false;
     }
     return FindRow(row) != nullptr;
@@ -336,7 +342,7 @@ bool CMediaPage::ActivateRow(CControlUI* row) {
 void CMediaPage::OnDeviceChange(bool arrival) {
     // A timer that runs already stays as it is, so a burst of messages
     // ends in one refresh once the system has settled.
-    window_.GetPaintManager().SetTimer(partitionBar_, arrival ? kArrivalTimer : kRemovalTimer,
+    window_.GetPaintManager().SetTimer(PartitionBar(), arrival ? kArrivalTimer : kRemovalTimer,
                                        kDeviceSettleMs);
 }
 
@@ -346,7 +352,7 @@ void CMediaPage::OnTimer(const toolkit::TNotifyUI& msg) {
     } else if (msg.wParam == kRemovalTimer) {
         RefreshMediaList(Refresh::kRemove, scanning_);
     }
-    window_.GetPaintManager().KillTimer(partitionBar_);
+    window_.GetPaintManager().KillTimer(PartitionBar());
 }
 
 bool CMediaPage::SourceSelected() const { return sourceSelected_; }

@@ -43,6 +43,9 @@ public:
     CMediaPage& operator=(const CMediaPage&) = delete;
 
     void RefreshMediaList(Refresh mode, bool scanning);
+    // The line that says why disks may be missing; again after a language
+    // change.
+    void ShowDiskAccess();
     void ShowRowInformation();               // "itemselect" from DiskList
     void FilterAndPreselect(PageMode mode);  // after every mode button
     void LoadImage();                        // BtnLoadImage
@@ -71,10 +74,11 @@ private:
 
     void AddDisk(const app::ArrivedDisk& disk, bool selectNew);
     void RemoveDisk(std::int32_t diskNumber);
-    void ShowDiskAccess();
     void ShowPartition(const app::PartitionRecord& record);
     void ShowImage(const std::string& path);
     void SetLabel(const char* name, const std::string& text);
+    CDiskListUI* DiskList() const;
+    toolkit::CControlUI* PartitionBar() const;
     int RowIndex(const CListExUI::Node* node) const;
     const SourceRow* FindRow(const toolkit::CControlUI* row) const;
     toolkit::CControlUI* CurrentRow() const;
@@ -85,8 +89,6 @@ private:
     app::SourceCatalogue& sources_;
     std::unique_ptr<app::MediaListing> listing_;
     std::unique_ptr<ImageFileDialogs> dialogs_;
-    CDiskListUI* diskList_;
-    toolkit::CControlUI* partitionBar_;
     std::vector<SourceRow> rows_;
     std::map<std::int32_t, CListExUI::Node*> diskNodes_;
     CListExUI::Node* imageNode_ = nullptr;
