@@ -30,6 +30,8 @@ public:
         bool savedScan = false;
         // Called on the scanning thread before each progress report.
         std::function<void(int step)> beforeStep;
+        // Sectors the scan says it could not read.
+        std::uint64_t unreadableSectors = 0;
     };
 
     explicit FakeEngine(Options options) : options_(std::move(options)) {}
@@ -40,6 +42,7 @@ public:
                                   int weight) override;
     platform::Status Scan(const std::string& resumeStoreName) override;
     std::uint64_t GetItemCount() override { return itemCount_.load(); }
+    std::uint64_t UnreadableSectors() override { return options_.unreadableSectors; }
     platform::Status ListByType(const std::string& filter,
                                 std::vector<results::ScanItem>& items) override;
     platform::Status ComposePath(const results::ScanItem* item, std::string& path,
