@@ -5,13 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/imaging_session.h"
-#include "disk/rescue_map_file.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt_watch.h"
 #include "cli/json_line.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/source_argument.h"
+#include "disk/rescue_map_file.h"
 #include "ui/formatting/display_text.h"
 
 namespace korvane::cli {
@@ -168,15 +168,17 @@ int RunImage(const ImageOptions& options) {
     }
     // A pipe holds the bytes in order; an image file those its map calls
     // rescued.
-    const std::string kept =
-        job.mapPath.empty()
-            ? "; '" + options.output + "' keeps the first " + std::to_string(job.bytesWritten) + " bytes"
-            : "; '" + options.output + "' keeps the " + std::to_string(job.bytesWritten) +
-                  " bytes rescued, and '" + job.mapPath +
-                  "' what is left: run the same command again to go on";
+    const std::string kept = job.mapPath.empty()
+                                 ? "; '" + options.output + "' keeps the first " +
+                                       std::to_string(job.bytesWritten) + " bytes"
+                                 : "; '" + options.output + "' keeps the " +
+                                       std::to_string(job.bytesWritten) + " bytes rescued, and '" +
+                                       job.mapPath +
+                                       "' what is left: run the same command again to go on";
     if (status == platform::kSuccess) {
         if (job.figures.unreadableBytes == 0) return kExitSuccess;
-        const std::string listed = job.mapPath.empty() ? "" : ", listed as '-' in '" + job.mapPath + "'";
+        const std::string listed =
+            job.mapPath.empty() ? "" : ", listed as '-' in '" + job.mapPath + "'";
         PrintError(std::to_string(job.figures.unreadableBytes / sectorSize) + " sectors (" +
                    ui::SizeText(static_cast<std::int64_t>(job.figures.unreadableBytes)) + ") in " +
                    std::to_string(job.figures.badAreas) + " areas of '" + resolved.text +
@@ -189,16 +191,16 @@ int RunImage(const ImageOptions& options) {
     }
     if (job.failedSide == disk::ImageSide::kOutput) {
         if (!job.mapError.empty()) {
-            PrintError("cannot go on from '" + disk::MapPathFor(options.output) + "': " + job.mapError +
-                       "; --no-resume starts a new image");
+            PrintError("cannot go on from '" + disk::MapPathFor(options.output) +
+                       "': " + job.mapError + "; --no-resume starts a new image");
             return kExitBadArguments;
         }
         PrintError("cannot write '" + options.output + "': " + platform::StatusText(status) + kept);
         return kExitSomeFilesFailed;
     }
     if (disk::IsSourceGone(status)) {
-        PrintError("'" + resolved.text + "' went away during the copy (" + platform::StatusText(status) +
-                   ")" + kept);
+        PrintError("'" + resolved.text + "' went away during the copy (" +
+                   platform::StatusText(status) + ")" + kept);
     } else {
         PrintError(SourceErrorMessage(resolved.text, status) + kept);
     }
@@ -215,8 +217,9 @@ Command AddImageCommand(CLI::App& app) {
         ->required();
     command->add_flag("--json", options->json, "One JSON object on standard output at the end");
     command->add_flag("--quiet", options->quiet, "No progress on standard error");
-    command->add_option("--retries", options->retries,
-                        "More tries of each sector that stayed unreadable (default 1)")
+    command
+        ->add_option("--retries", options->retries,
+                     "More tries of each sector that stayed unreadable (default 1)")
         ->check(CLI::Range(0, 1000));
     command->add_flag("--reverse", options->reverse, "Copy from the end of the source backwards");
     command->add_flag("--no-resume", options->noResume,

@@ -213,8 +213,9 @@ int RunScan(const ScanOptions& options) {
         std::string text = std::to_string(outcome.unreadableSectors) + " sectors of '" + name +
                            "' could not be read; the scan went on past them";
         if (outcome.imageFirst) {
-            text += ". A disk with this many read errors may be failing: each pass wears it "
-                    "further. Image it first (korvane-cli image SOURCE IMAGE) and scan the image";
+            text +=
+                ". A disk with this many read errors may be failing: each pass wears it "
+                "further. Image it first (korvane-cli image SOURCE IMAGE) and scan the image";
         }
         PrintError(text);
     }

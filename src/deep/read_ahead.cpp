@@ -59,15 +59,16 @@ void ReadAhead::TakeApart(std::uint8_t* buffer, std::uint64_t sector, std::uint3
     for (std::uint32_t at = from; at < count;) {
         std::uint32_t sectorsRead = 0;
         if (tryTheRest && count - at > 1) {
-            disk::ReadSectors(count - at, device_, buffer + std::size_t{at} * sectorSize_, sector, sectorSize_,
-                              sectorsRead);
+            disk::ReadSectors(count - at, device_, buffer + std::size_t{at} * sectorSize_, sector,
+                              sectorSize_, sectorsRead);
             at += sectorsRead;
             sector += sectorsRead;
             if (at == count) return;
         }
         std::uint8_t* bytes = buffer + std::size_t{at} * sectorSize_;
         ++at;
-        tryTheRest = disk::ReadSectors(1, device_, bytes, sector++, sectorSize_, sectorsRead) != platform::kSuccess;
+        tryTheRest = disk::ReadSectors(1, device_, bytes, sector++, sectorSize_, sectorsRead) !=
+                     platform::kSuccess;
         if (!tryTheRest) {
             failuresInARow = 0;
             continue;
@@ -126,7 +127,8 @@ std::span<const std::uint8_t> ReadAhead::Read(std::uint64_t first, std::uint32_t
             : 0;
     if (readable < count && current_.sectorsRead < current_.count) {
         TakeApart(current_.bytes.data() + offset * sectorSize_, first + readable, readable, count);
-        return std::span(current_.bytes).subspan(offset * sectorSize_, std::size_t{count} * sectorSize_);
+        return std::span(current_.bytes)
+            .subspan(offset * sectorSize_, std::size_t{count} * sectorSize_);
     }
     return std::span(current_.bytes)
         .subspan(offset * sectorSize_, std::size_t{readable} * sectorSize_);

@@ -57,7 +57,8 @@ private:
     void ReadBlock(Block& block, std::uint64_t first, std::uint64_t end);
     // Reads sectors from..count of a buffer (sector: the first of them) one
     // stretch and one failing sector at a time.
-    void TakeApart(std::uint8_t* buffer, std::uint64_t sector, std::uint32_t from, std::uint32_t count);
+    void TakeApart(std::uint8_t* buffer, std::uint64_t sector, std::uint32_t from,
+                   std::uint32_t count);
     void Run();
 
     disk::SectorDevice device_;

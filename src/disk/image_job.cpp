@@ -1,8 +1,9 @@
 #include "disk/image_job.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
-#include <sys/stat.h>
 
 #include "disk/rescue_map_file.h"
 #include "disk/sector_device.h"
@@ -85,7 +86,8 @@ bool IsRegularFile(const platform::File& file) {
 
 // Opens the output, going on from the map beside it when the job asks for
 // that and both are there; otherwise a new image and a new map.
-Status OpenOutput(ImageJob& job, const std::string& outputPath, std::uint64_t total, RescueMap& map) {
+Status OpenOutput(ImageJob& job, const std::string& outputPath, std::uint64_t total,
+                  RescueMap& map) {
     const std::uint64_t sourceOffset = job.firstSector * job.sectorSize;
     job.resumed = false;
     job.mapError.clear();
@@ -94,7 +96,8 @@ Status OpenOutput(ImageJob& job, const std::string& outputPath, std::uint64_t to
     struct stat image {};
     if (job.rescue.resume && ::stat(outputPath.c_str(), &image) == 0 && S_ISREG(image.st_mode)) {
         const Status loaded = LoadRescueMap(mapPath, map, job.mapError);
-        const bool sameStretch = map.Total() == total && map.sourceOffset.value_or(sourceOffset) == sourceOffset;
+        const bool sameStretch =
+            map.Total() == total && map.sourceOffset.value_or(sourceOffset) == sourceOffset;
         if (loaded == platform::kSuccess && sameStretch) {
             job.resumed = true;
             job.mapPath = mapPath;
@@ -103,9 +106,10 @@ Status OpenOutput(ImageJob& job, const std::string& outputPath, std::uint64_t to
         // A map of another stretch belongs to another copy, which this one
         // replaces.
         if (loaded == platform::kSuccess) {
-            job.mapNotice = "'" + mapPath + "' maps " + std::to_string(map.Total()) + " bytes from byte " +
-                            std::to_string(map.sourceOffset.value_or(0)) + " of its disk, and this copy takes " +
-                            std::to_string(total) + " from byte " + std::to_string(sourceOffset) +
+            job.mapNotice = "'" + mapPath + "' maps " + std::to_string(map.Total()) +
+                            " bytes from byte " + std::to_string(map.sourceOffset.value_or(0)) +
+                            " of its disk, and this copy takes " + std::to_string(total) +
+                            " from byte " + std::to_string(sourceOffset) +
                             ": a new image replaces the old one";
         } else if (loaded != platform::kErrorFileNotFound) {
             return loaded;
@@ -144,7 +148,8 @@ Status RunImageJob(ImageJob& job, const std::string& outputPath) {
     }
     const std::uint64_t total = job.sectorCount * job.sectorSize;
     RescueMap map;
-    if (const Status status = OpenOutput(job, outputPath, total, map); status != platform::kSuccess) {
+    if (const Status status = OpenOutput(job, outputPath, total, map);
+        status != platform::kSuccess) {
         return finish(ImageSide::kOutput, status);
     }
 
@@ -168,7 +173,8 @@ Status RunImageJob(ImageJob& job, const std::string& outputPath) {
                         .clock = job.clock,
                         .start = start,
                         .report = {}};
-    target.report = [&](const RescueMap& now, const RescueFigures& figures, Clock::time_point time) {
+    target.report = [&](const RescueMap& now, const RescueFigures& figures,
+                        Clock::time_point time) {
         const std::uint64_t done = settled(now);
         writeBackFrom = std::min(writeBackFrom, now.currentPosition);
         writeBackTo = std::max(writeBackTo, now.currentPosition + kMaxRequestBytes);
@@ -181,7 +187,8 @@ Status RunImageJob(ImageJob& job, const std::string& outputPath) {
             writeBackTo = 0;
         }
         if (time - lastEstimate >= kEstimateInterval) {
-            secondsLeft = SecondsLeft(done - std::min(done, settledBefore), total - done, time - start);
+            secondsLeft =
+                SecondsLeft(done - std::min(done, settledBefore), total - done, time - start);
             lastEstimate = time;
         }
         job.figures = figures;
@@ -192,7 +199,7 @@ Status RunImageJob(ImageJob& job, const std::string& outputPath) {
     const RescueOutcome outcome = RunRescue(target, map, job.figures);
     job.bytesWritten = target.sequentialOutput ? outcome.bytesWritten : job.figures.rescuedBytes;
     if (outcome.status != platform::kSuccess) {
-        const ImageSide side = outcome.outputFailed        ? ImageSide::kOutput
+        const ImageSide side = outcome.outputFailed           ? ImageSide::kOutput
                                : IsSourceGone(outcome.status) ? ImageSide::kSource
                                                               : ImageSide::kNone;
         return finish(side, outcome.status);

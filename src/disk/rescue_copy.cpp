@@ -34,8 +34,8 @@ public:
           figures_(figures),
           sector_(target.sectorSize),
           chunk_(std::max<std::uint64_t>(kCopyBytes / sector_, 1) * sector_),
-          largestSkip_(std::clamp<std::uint64_t>(map.Total() / 100 / sector_ * sector_, kSmallestSkip,
-                                                 kLargestSkip)),
+          largestSkip_(std::clamp<std::uint64_t>(map.Total() / 100 / sector_ * sector_,
+                                                 kSmallestSkip, kLargestSkip)),
           buffer_(chunk_),
           lastSave_(target.start),
           lastGoodRead_(target.start),
@@ -98,7 +98,8 @@ private:
             if (result.status != platform::kSuccess || result.bytes == 0) {
                 // Nothing at all past the end of a shrunk disk reads as a
                 // failed sector.
-                status = result.status != platform::kSuccess ? result.status : platform::kErrorReadFault;
+                status =
+                    result.status != platform::kSuccess ? result.status : platform::kErrorReadFault;
                 break;
             }
             got += result.bytes;
@@ -107,8 +108,10 @@ private:
         if (good != 0) Keep(position, good);
         if (status != platform::kSuccess) {
             ++figures_.readErrors;
-            if (IsSourceGone(status)) Stop(status, false);
-            else map_.Mark(position + good, size - good, failState);
+            if (IsSourceGone(status))
+                Stop(status, false);
+            else
+                map_.Mark(position + good, size - good, failState);
         }
         AfterRead(good != 0);
         return {status == platform::kSuccess, good};
@@ -138,9 +141,11 @@ private:
         if (gotData) lastGoodRead_ = now;
         Tally();
         if (now - rateSince_ >= std::chrono::seconds(1)) {
-            const auto seconds = std::chrono::duration_cast<std::chrono::milliseconds>(now - rateSince_);
-            figures_.bytesPerSecond = (figures_.rescuedBytes - std::min(rateBytes_, figures_.rescuedBytes)) *
-                                      1000 / static_cast<std::uint64_t>(seconds.count());
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - rateSince_);
+            figures_.bytesPerSecond =
+                (figures_.rescuedBytes - std::min(rateBytes_, figures_.rescuedBytes)) * 1000 /
+                static_cast<std::uint64_t>(seconds.count());
             rateSince_ = now;
             rateBytes_ = figures_.rescuedBytes;
         }
@@ -152,7 +157,8 @@ private:
             lastSave_ = now;
         }
         if (Stopped()) return;
-        if (const int answer = target_.report(map_, figures_, now); answer != 0) Stop(answer, false);
+        if (const int answer = target_.report(map_, figures_, now); answer != 0)
+            Stop(answer, false);
     }
 
     void SaveMap() {
@@ -164,7 +170,8 @@ private:
             Stop(status, true);
             return;
         }
-        if (const Status status = SaveRescueMap(map_, target_.mapPath); status != platform::kSuccess) {
+        if (const Status status = SaveRescueMap(map_, target_.mapPath);
+            status != platform::kSuccess) {
             mapFailed_ = true;
             Stop(status, true);
         }
@@ -189,7 +196,8 @@ private:
             if (!target_.options.reverse) {
                 for (std::uint64_t at = block.position; at < block.End() && !Stopped();) {
                     const std::uint64_t size = std::min(chunk_, block.End() - at);
-                    const std::uint64_t jump = jumpAfter(Attempt(at, size, BlockState::kUntrimmed).whole);
+                    const std::uint64_t jump =
+                        jumpAfter(Attempt(at, size, BlockState::kUntrimmed).whole);
                     at += size + std::min(jump, block.End() - at - size);
                 }
             } else {
@@ -206,8 +214,8 @@ private:
     // The areas jumped over, read from their two ends towards the failure
     // in between, until none is left untried.
     void CopySkippedFromBothEnds() {
-        for (std::vector<MapBlock> blocks = InCopyOrder(BlockState::kUntried); !blocks.empty() && !Stopped();
-             blocks = InCopyOrder(BlockState::kUntried)) {
+        for (std::vector<MapBlock> blocks = InCopyOrder(BlockState::kUntried);
+             !blocks.empty() && !Stopped(); blocks = InCopyOrder(BlockState::kUntried)) {
             for (const MapBlock& block : blocks) {
                 std::uint64_t begin = block.position;
                 std::uint64_t end = block.End();
@@ -277,14 +285,17 @@ private:
         for (std::uint64_t at = 0; at < map_.Total() && !Stopped();) {
             const std::uint64_t size = std::min(chunk_, map_.Total() - at);
             const Attempted read = Attempt(at, size, BlockState::kUntrimmed);
-            for (std::uint64_t sector = at + read.goodBytes; !read.whole && sector < at + size; sector += sector_) {
+            for (std::uint64_t sector = at + read.goodBytes; !read.whole && sector < at + size;
+                 sector += sector_) {
                 bool rescued = false;
-                for (int tries = 0; tries <= target_.options.retries && !rescued && !Stopped(); ++tries) {
+                for (int tries = 0; tries <= target_.options.retries && !rescued && !Stopped();
+                     ++tries) {
                     rescued = Attempt(sector, sector_, BlockState::kBad).whole;
                 }
                 if (Stopped()) return;
                 if (rescued) continue;
-                if (const Status status = target_.output.WriteAll(zeros); status != platform::kSuccess) {
+                if (const Status status = target_.output.WriteAll(zeros);
+                    status != platform::kSuccess) {
                     Stop(status, true);
                     return;
                 }

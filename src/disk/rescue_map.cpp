@@ -36,10 +36,9 @@ void RescueMap::Mark(std::uint64_t position, std::uint64_t size, BlockState stat
     };
     // Blocks before and after the stretch are kept whole; the first
     // touched one keeps its head, the last its tail.
-    const auto first = std::upper_bound(blocks_.begin(), blocks_.end(), position,
-                                        [](std::uint64_t at, const MapBlock& block) {
-                                            return at < block.End();
-                                        });
+    const auto first =
+        std::upper_bound(blocks_.begin(), blocks_.end(), position,
+                         [](std::uint64_t at, const MapBlock& block) { return at < block.End(); });
     for (auto it = blocks_.begin(); it != first; ++it) append(*it);
     bool placed = false;
     for (auto it = first; it != blocks_.end(); ++it) {
@@ -71,7 +70,8 @@ std::size_t RescueMap::BadAreas() const {
     std::size_t areas = 0;
     bool inArea = false;
     for (const MapBlock& block : blocks_) {
-        const bool failed = block.state != BlockState::kRescued && block.state != BlockState::kUntried;
+        const bool failed =
+            block.state != BlockState::kRescued && block.state != BlockState::kUntried;
         if (failed && !inArea) ++areas;
         inArea = failed;
     }

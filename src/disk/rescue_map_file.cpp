@@ -45,13 +45,9 @@ std::optional<std::uint64_t> Number(std::string_view word) {
 // A comment to ddrescue, read back by this program.
 constexpr std::string_view kSourceOffsetNote = "# source offset: ";
 
-bool IsBlockState(char c) {
-    return c == '?' || c == '*' || c == '/' || c == '-' || c == '+';
-}
+bool IsBlockState(char c) { return c == '?' || c == '*' || c == '/' || c == '-' || c == '+'; }
 
-bool IsPhase(char c) {
-    return IsBlockState(c) || c == 'F' || c == 'G';
-}
+bool IsPhase(char c) { return IsBlockState(c) || c == 'F' || c == 'G'; }
 
 }  // namespace
 
@@ -60,14 +56,15 @@ std::string FormatRescueMap(const RescueMap& map) {
         "# Rescue map of korvane-cli image (GNU ddrescue mapfile format)\n"
         "# current_pos  current_status  current_pass\n");
     if (map.sourceOffset) {
-        text.insert(text.find('\n') + 1, std::string(kSourceOffsetNote) + Hex(*map.sourceOffset) + "\n");
+        text.insert(text.find('\n') + 1,
+                    std::string(kSourceOffsetNote) + Hex(*map.sourceOffset) + "\n");
     }
     text += Hex(map.currentPosition) + "     " + static_cast<char>(map.phase) + "               " +
             std::to_string(map.pass) + "\n";
     text += "#      pos        size  status\n";
     for (const MapBlock& block : map.Blocks()) {
-        text += Hex(block.position) + "  " + Hex(block.size) + "  " + static_cast<char>(block.state) +
-                "\n";
+        text += Hex(block.position) + "  " + Hex(block.size) + "  " +
+                static_cast<char>(block.state) + "\n";
     }
     return text;
 }
@@ -104,7 +101,8 @@ std::optional<RescueMap> ParseRescueMap(std::string_view text, std::string& erro
             }
             std::optional<std::uint64_t> passNumber = std::uint64_t{1};
             if (words.size() == 3) passNumber = Number(words[2]);
-            if (!passNumber || *passNumber < 1 || *passNumber > INT_MAX) return fail("bad pass number");
+            if (!passNumber || *passNumber < 1 || *passNumber > INT_MAX)
+                return fail("bad pass number");
             currentPosition = *position;
             phase = IsBlockState(words[1][0]) ? static_cast<RescuePhase>(words[1][0])
                                               : RescuePhase::kCopying;
@@ -135,9 +133,7 @@ std::optional<RescueMap> ParseRescueMap(std::string_view text, std::string& erro
     return map;
 }
 
-std::string MapPathFor(const std::string& imagePath) {
-    return imagePath + ".map";
-}
+std::string MapPathFor(const std::string& imagePath) { return imagePath + ".map"; }
 
 Status SaveRescueMap(const RescueMap& map, const std::string& path) {
     const std::string temporary = path + ".new";
@@ -148,7 +144,8 @@ Status SaveRescueMap(const RescueMap& map, const std::string& path) {
     }
     const std::string text = FormatRescueMap(map);
     const auto bytes = std::as_bytes(std::span(text));
-    Status status = file.WriteAll(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    Status status =
+        file.WriteAll(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (status == platform::kSuccess) status = file.Sync();
     file.Close();
     if (status == platform::kSuccess && std::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -160,7 +157,8 @@ Status SaveRescueMap(const RescueMap& map, const std::string& path) {
 
 Status LoadRescueMap(const std::string& path, RescueMap& map, std::string& error) {
     platform::File file;
-    if (const Status status = platform::File::OpenForReading(path, file); status != platform::kSuccess) {
+    if (const Status status = platform::File::OpenForReading(path, file);
+        status != platform::kSuccess) {
         return status;
     }
     std::string text;

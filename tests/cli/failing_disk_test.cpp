@@ -87,7 +87,8 @@ TEST_F(FailingDiskImageTest, SectorsThatFailInTheKernelAreZerosAndListedInTheMap
     std::vector<std::string> faults;
     for (const Bad& b : bad) {
         faults.push_back("--eio");
-        faults.push_back(std::to_string(b.first * 512) + "-" + std::to_string((b.first + b.count) * 512));
+        faults.push_back(std::to_string(b.first * 512) + "-" +
+                         std::to_string((b.first + b.count) * 512));
     }
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{}, std::vector<std::string>{"--reverse", "--retries", "2"}}) {
@@ -96,7 +97,8 @@ TEST_F(FailingDiskImageTest, SectorsThatFailInTheKernelAreZerosAndListedInTheMap
         if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
         const ProgramResult result = Image(disk->Path(), options);
         EXPECT_EQ(result.exitStatus, 3) << result.standardError;
-        EXPECT_NE(result.standardError.find("306 sectors (153.00 KB) in 4 areas"), std::string::npos)
+        EXPECT_NE(result.standardError.find("306 sectors (153.00 KB) in 4 areas"),
+                  std::string::npos)
             << result.standardError;
         const nlohmann::json line = nlohmann::json::parse(result.standardOutput);
         EXPECT_EQ(line["result"], "complete");
@@ -106,7 +108,8 @@ TEST_F(FailingDiskImageTest, SectorsThatFailInTheKernelAreZerosAndListedInTheMap
         disk::RescueMap expectedMap(expected.size());
         expectedMap.Mark(0, expected.size(), disk::BlockState::kRescued);
         for (const Bad& b : bad) {
-            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(b.first * 512), b.count * 512, 0);
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(b.first * 512),
+                        b.count * 512, 0);
             expectedMap.Mark(b.first * 512, b.count * 512, disk::BlockState::kBad);
         }
         EXPECT_EQ(ReadWholeFile(output_), expected);
@@ -121,9 +124,11 @@ TEST_F(FailingDiskImageTest, AnUnpluggedDiskKeepsTheImageAndTheCopyGoesOnWhenItI
         if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
         const ProgramResult result = Image(disk->Path(), {});
         EXPECT_EQ(result.exitStatus, 3) << result.standardError;
-        EXPECT_NE(result.standardError.find("'disk:0' went away during the copy"), std::string::npos)
+        EXPECT_NE(result.standardError.find("'disk:0' went away during the copy"),
+                  std::string::npos)
             << result.standardError;
-        EXPECT_NE(result.standardError.find("run the same command again to go on"), std::string::npos);
+        EXPECT_NE(result.standardError.find("run the same command again to go on"),
+                  std::string::npos);
         const disk::RescueMap map = SavedMap();
         EXPECT_GT(map.BytesIn(disk::BlockState::kRescued), 0u);
         EXPECT_GT(map.BytesIn(disk::BlockState::kUntried), 0u);
@@ -147,14 +152,18 @@ TEST_F(FailingDiskImageTest, ADeepScanGoesOnPastUnreadableSectorsAndAdvisesImagi
         // Past the first 16 KiB, which the scan reads to recognise a file
         // system before it starts.
         {"a few bad sectors", {40, 3000}, ": 2 sectors of '", false},
-        {"many bad sectors", {33, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 8191}, ": 10 sectors of '", true},
+        {"many bad sectors",
+         {33, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 8191},
+         ": 10 sectors of '",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> faults;
         for (const std::uint64_t sector : c.badSectors) {
             faults.push_back("--eio");
-            faults.push_back(std::to_string(sector * 512) + "-" + std::to_string(sector * 512 + 512));
+            faults.push_back(std::to_string(sector * 512) + "-" +
+                             std::to_string(sector * 512 + 512));
         }
         const auto disk = Serve(faults);
         if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
@@ -163,9 +172,10 @@ TEST_F(FailingDiskImageTest, ADeepScanGoesOnPastUnreadableSectorsAndAdvisesImagi
             RunProgram({CliPath(), "scan", disk->Path(), "--deep", "--no-resume", "--quiet"},
                        {{"XDG_DATA_HOME", dataHome.Path()}});
         EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-        const bool said = c.said != nullptr && result.standardError.find(std::string(c.said) + disk->Path() +
-                                                                        "' could not be read; the scan went "
-                                                                        "on past them") != std::string::npos;
+        const bool said =
+            c.said != nullptr && result.standardError.find(std::string(c.said) + disk->Path() +
+                                                           "' could not be read; the scan went "
+                                                           "on past them") != std::string::npos;
         EXPECT_EQ(said, c.said != nullptr) << result.standardError;
         EXPECT_EQ(result.standardError.find("Image it first") != std::string::npos, c.advice)
             << result.standardError;

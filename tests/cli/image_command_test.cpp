@@ -189,14 +189,16 @@ TEST(ImageCommand, UnreadableSectorsExitWith3AndAreListed) {
     const ProgramResult result =
         RunProgram({CliPath(), "image", "--quiet", "disk:0:1:2", output}, tree.Environment());
     EXPECT_EQ(result.exitStatus, 3);
-    EXPECT_NE(result.standardError.find("2 sectors (1.00 KB) in 1 areas of 'disk:0:1:2' could not be "
-                                        "read; they are zeros in '" +
-                                        output + "', listed as '-' in '" + output + ".map'"),
-              std::string::npos)
+    EXPECT_NE(
+        result.standardError.find("2 sectors (1.00 KB) in 1 areas of 'disk:0:1:2' could not be "
+                                  "read; they are zeros in '" +
+                                  output + "', listed as '-' in '" + output + ".map'"),
+        std::string::npos)
         << result.standardError;
     EXPECT_EQ(ReadWholeFile(output), std::vector<std::uint8_t>(1024, 0));
     const std::vector<std::uint8_t> map = ReadWholeFile(output + ".map");
-    EXPECT_NE(std::string(map.begin(), map.end()).find("0x00000000  0x00000400  -\n"), std::string::npos);
+    EXPECT_NE(std::string(map.begin(), map.end()).find("0x00000000  0x00000400  -\n"),
+              std::string::npos);
 }
 
 TEST(ImageCommand, RefusesImagesTooLargeForAFatDestination) {

@@ -42,7 +42,8 @@ TEST(ReadAheadOnFailingMedia, BadSectorsComeAsZerosAndADeadStretchCostsBoundedRe
         const std::vector<std::uint8_t> bytes = test::NumberedSectors(kSectors, 512);
         auto owned = std::make_unique<test::FaultyBlockReader>(bytes);
         test::FaultyBlockReader& reader = *owned;
-        for (const SectorRun& run : c.bad) reader.badRanges.push_back({run.first * 512, (run.first + run.count) * 512});
+        for (const SectorRun& run : c.bad)
+            reader.badRanges.push_back({run.first * 512, (run.first + run.count) * 512});
         disk::SectorDevice device;
         ASSERT_EQ(disk::OpenImageDevice(std::move(owned), device), platform::kSuccess);
 
@@ -57,15 +58,17 @@ TEST(ReadAheadOnFailingMedia, BadSectorsComeAsZerosAndADeadStretchCostsBoundedRe
         }
         std::vector<std::uint8_t> expected = bytes;
         for (const SectorRun& run : c.zeros) {
-            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(run.first * 512), run.count * 512, 0);
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(run.first * 512),
+                        run.count * 512, 0);
         }
         EXPECT_EQ(swept, expected);
         EXPECT_EQ(ahead.UnreadableSectors(), c.unreadable);
         std::size_t failedSectorReads = 0;
         for (std::size_t i = 0; i < reader.requestSizes.size(); ++i) {
-            const bool bad = std::any_of(reader.badRanges.begin(), reader.badRanges.end(), [&](const test::ByteRange& r) {
-                return r.Touches(reader.requestOffsets[i], reader.requestSizes[i]);
-            });
+            const bool bad = std::any_of(
+                reader.badRanges.begin(), reader.badRanges.end(), [&](const test::ByteRange& r) {
+                    return r.Touches(reader.requestOffsets[i], reader.requestSizes[i]);
+                });
             failedSectorReads += bad && reader.requestSizes[i] == 512 ? 1 : 0;
         }
         EXPECT_EQ(failedSectorReads, c.failedSectorReads);

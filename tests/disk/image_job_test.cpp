@@ -19,7 +19,6 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::uin
 using FakeDisk = test::FaultyRawDisk;
 using test::NumberedSectors;
 
-
 // Records every report; answers RECOVERY_CANCELLED from stopAtPercent on.
 struct Recorder {
     std::vector<ImageProgressReport> reports;
@@ -184,7 +183,8 @@ TEST_F(ImageJobTest, TimeLeftIsEstimatedEveryFiveSeconds) {
     job_.clock = &TickingClock;
     ASSERT_EQ(Run(0, 128 * 10), kSuccess);
     std::vector<int> secondsLeft;
-    for (const ImageProgressReport& report : recorder_.reports) secondsLeft.push_back(report.secondsLeft);
+    for (const ImageProgressReport& report : recorder_.reports)
+        secondsLeft.push_back(report.secondsLeft);
     // One chunk a second: after five, five chunks are left at 64 KiB/s.
     EXPECT_EQ(secondsLeft, (std::vector<int>{-1, -1, -1, -1, 5, 5, 5, 5, 5, 0}));
 }

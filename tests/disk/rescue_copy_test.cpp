@@ -37,7 +37,8 @@ protected:
         bytes_ = test::NumberedSectors(sectors, sectorSize);
         auto reader = std::make_shared<test::FaultyBlockReader>(bytes_);
         for (const SectorRun& run : bad) {
-            reader->badRanges.push_back({run.first * sectorSize, (run.first + run.count) * sectorSize});
+            reader->badRanges.push_back(
+                {run.first * sectorSize, (run.first + run.count) * sectorSize});
         }
         return reader;
     }
@@ -92,7 +93,10 @@ TEST_F(RescueCopyTest, TheImageHoldsEveryReadableSectorAndZerosAtTheBadOnes) {
         {"one bad sector in the first read", 4000, {{5, 1}}, 512},
         {"the first and the last sector", 4000, {{0, 1}, {3999, 1}}, 512},
         {"a stretch across two reads", 4000, {{120, 20}}, 512},
-        {"scattered sectors and a pair", 6000, {{1, 1}, {300, 2}, {2047, 1}, {2049, 1}, {5998, 1}}, 512},
+        {"scattered sectors and a pair",
+         6000,
+         {{1, 1}, {300, 2}, {2047, 1}, {2049, 1}, {5998, 1}},
+         512},
         {"a large unreadable area", 20000, {{3000, 6000}, {15000, 3}}, 512},
         {"four-kilobyte sectors", 500, {{17, 3}, {250, 1}}, 4096},
         {"a disk that reads", 3000, {}, 512},
@@ -121,10 +125,13 @@ TEST_F(RescueCopyTest, ReadableAreasAreSavedBeforeFailedReadsAreTakenApart) {
     ASSERT_EQ(Run(reader, {}, output_), kSuccess);
     const auto& offsets = reader->requestOffsets;
     const auto& sizes = reader->requestSizes;
-    const auto firstSectorRead = static_cast<std::size_t>(std::find(sizes.begin(), sizes.end(), 512) - sizes.begin());
+    const auto firstSectorRead =
+        static_cast<std::size_t>(std::find(sizes.begin(), sizes.end(), 512) - sizes.begin());
     ASSERT_LT(firstSectorRead, sizes.size());
     // Every large read comes first, the last sector of the disk among them.
-    EXPECT_EQ(std::count(sizes.begin() + static_cast<std::ptrdiff_t>(firstSectorRead), sizes.end(), 65536), 0);
+    EXPECT_EQ(std::count(sizes.begin() + static_cast<std::ptrdiff_t>(firstSectorRead), sizes.end(),
+                         65536),
+              0);
     bool readTheEnd = false;
     for (std::size_t i = 0; i < firstSectorRead; ++i) {
         readTheEnd = readTheEnd || offsets[i] + sizes[i] == 4000u * 512;
@@ -132,7 +139,8 @@ TEST_F(RescueCopyTest, ReadableAreasAreSavedBeforeFailedReadsAreTakenApart) {
     EXPECT_TRUE(readTheEnd);
     // The first pass jumps past the failure rather than reading on at once.
     const auto firstFailure = static_cast<std::size_t>(
-        std::find_if(offsets.begin(), offsets.end(), [](std::uint64_t o) { return o + 65536 > 1000 * 512; }) -
+        std::find_if(offsets.begin(), offsets.end(),
+                     [](std::uint64_t o) { return o + 65536 > 1000 * 512; }) -
         offsets.begin());
     ASSERT_LT(firstFailure + 1, offsets.size());
     EXPECT_GT(offsets[firstFailure + 1], offsets[firstFailure] + 65536);
@@ -147,11 +155,13 @@ TEST_F(RescueCopyTest, RetriesRescueSectorsThatReadLate) {
         bool rescued;
     } cases[] = {{2, 0, false}, {2, 1, true}, {3, 1, false}, {3, 2, true}, {4, 2, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("fails " + std::to_string(c.failures) + " times, " + std::to_string(c.retries) + " retries");
+        SCOPED_TRACE("fails " + std::to_string(c.failures) + " times, " +
+                     std::to_string(c.retries) + " retries");
         const auto reader = MakeReader(2000, {{700, 1}});
         reader->badRangeFailures = c.failures;
         ASSERT_EQ(Run(reader, {.retries = c.retries}, output_), kSuccess);
-        const std::vector<SectorRun> bad = c.rescued ? std::vector<SectorRun>{} : std::vector<SectorRun>{{700, 1}};
+        const std::vector<SectorRun> bad =
+            c.rescued ? std::vector<SectorRun>{} : std::vector<SectorRun>{{700, 1}};
         EXPECT_EQ(test::ReadWholeFile(output_), Expected(bad));
         EXPECT_EQ(SavedMap(output_).Blocks(), ExpectedBlocks(bad));
     }
@@ -186,7 +196,8 @@ TEST_F(RescueCopyTest, AVanishingDiskKeepsWhatWasCopiedAndCanBeResumed) {
         EXPECT_EQ(SavedMap(output_).Blocks(), ExpectedBlocks({{100, 2}}));
         // Only what was not rescued is read again.
         std::uint64_t readAgain = 0;
-        for (std::size_t i = requestsBefore; i < reader->requestSizes.size(); ++i) readAgain += reader->requestSizes[i];
+        for (std::size_t i = requestsBefore; i < reader->requestSizes.size(); ++i)
+            readAgain += reader->requestSizes[i];
         EXPECT_LT(readAgain, bytes_.size() - map.BytesIn(BlockState::kRescued) + 4 * 65536);
     }
 }
@@ -198,7 +209,8 @@ TEST_F(RescueCopyTest, AMapOfAnotherCopyStartsAfreshAndAnUnreadableOneIsRefused)
     const auto larger = MakeReader(2000, {});
     ASSERT_EQ(Run(larger, {.resume = true}, output_), kSuccess);
     EXPECT_FALSE(job_.resumed);
-    EXPECT_NE(job_.mapNotice.find("maps 512000 bytes from byte 0"), std::string::npos) << job_.mapNotice;
+    EXPECT_NE(job_.mapNotice.find("maps 512000 bytes from byte 0"), std::string::npos)
+        << job_.mapNotice;
     EXPECT_EQ(test::ReadWholeFile(output_), bytes_);
     const std::vector<std::uint8_t> image = test::ReadWholeFile(output_);
 
@@ -207,7 +219,8 @@ TEST_F(RescueCopyTest, AMapOfAnotherCopyStartsAfreshAndAnUnreadableOneIsRefused)
     ASSERT_EQ(Run(shifted, {.resume = true}, output_, 1000), kSuccess);
     EXPECT_FALSE(job_.resumed);
     EXPECT_NE(job_.mapNotice.find("from byte 512000"), std::string::npos) << job_.mapNotice;
-    EXPECT_EQ(test::ReadWholeFile(output_), std::vector<std::uint8_t>(bytes_.begin() + 512000, bytes_.end()));
+    EXPECT_EQ(test::ReadWholeFile(output_),
+              std::vector<std::uint8_t>(bytes_.begin() + 512000, bytes_.end()));
     ASSERT_EQ(Run(larger, {.resume = true}, output_), kSuccess);
 
     test::WriteWholeFile(MapPathFor(output_), {'x', '\n'});

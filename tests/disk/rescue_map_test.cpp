@@ -33,10 +33,15 @@ TEST(RescueMapTest, MarkingSplitsAndJoinsBlocks) {
          {{0, 30, S::kRescued}, {30, 70, S::kUntried}}},
         {"over several blocks",
          {{10, 10, S::kBad}, {30, 10, S::kUntrimmed}, {15, 20, S::kRescued}},
-         {{0, 10, S::kUntried}, {10, 5, S::kBad}, {15, 20, S::kRescued}, {35, 5, S::kUntrimmed},
+         {{0, 10, S::kUntried},
+          {10, 5, S::kBad},
+          {15, 20, S::kRescued},
+          {35, 5, S::kUntrimmed},
           {40, 60, S::kUntried}}},
         {"past the end is cut", {{95, 50, S::kBad}}, {{0, 95, S::kUntried}, {95, 5, S::kBad}}},
-        {"empty marks change nothing", {{30, 0, S::kBad}, {100, 5, S::kBad}}, {{0, 100, S::kUntried}}},
+        {"empty marks change nothing",
+         {{30, 0, S::kBad}, {100, 5, S::kBad}},
+         {{0, 100, S::kUntried}}},
         {"the whole", {{10, 10, S::kBad}, {0, 100, S::kRescued}}, {{0, 100, S::kRescued}}},
     };
     for (const auto& c : cases) {
@@ -82,9 +87,10 @@ TEST(RescueMapFileTest, ReadsWhatDdrescueWritesAndRefusesTheRest) {
         const char* text;
         bool reads;
     } cases[] = {
-        {"ddrescue's own", "# Mapfile. Created by GNU ddrescue\n# current_pos  current_status  current_pass\n"
-                           "0x00010000     +               1\n#      pos        size  status\n"
-                           "0x00000000  0x00010000  +\n0x00010000  0x00000200  -\n",
+        {"ddrescue's own",
+         "# Mapfile. Created by GNU ddrescue\n# current_pos  current_status  current_pass\n"
+         "0x00010000     +               1\n#      pos        size  status\n"
+         "0x00000000  0x00010000  +\n0x00010000  0x00000200  -\n",
          true},
         {"decimal, no pass, blank lines", "\n0 ?\n\n0 512 +\n512 1024 ?\n", true},
         {"filling status", "0 F 1\n0 512 +\n", true},
@@ -125,7 +131,8 @@ TEST(RescueMapFileTest, DdrescuelogReadsOurMap) {
         std::string output;
         FILE* pipe = ::popen(("ddrescuelog " + arguments + " '" + path + "' 2>&1").c_str(), "r");
         char buffer[256];
-        while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+        while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
         if (pipe != nullptr) ::pclose(pipe);
         return output;
     };

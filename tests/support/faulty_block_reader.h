@@ -51,7 +51,8 @@ public:
         const std::lock_guard lock(mutex_);
         requestSizes.push_back(buffer.size());
         requestOffsets.push_back(offset);
-        if (vanishingByte && ByteRange{*vanishingByte, *vanishingByte + 1}.Touches(offset, buffer.size())) {
+        if (vanishingByte &&
+            ByteRange{*vanishingByte, *vanishingByte + 1}.Touches(offset, buffer.size())) {
             vanished_ = true;
         }
         if (vanished_) return {0, platform::kErrorDeviceNotConnected};
@@ -79,7 +80,10 @@ public:
         return platform::kSuccess;
     }
     // The disk plugged in again.
-    void Reattach() { vanished_ = false; vanishingByte.reset(); }
+    void Reattach() {
+        vanished_ = false;
+        vanishingByte.reset();
+    }
 
 private:
     std::vector<std::uint8_t> bytes_;

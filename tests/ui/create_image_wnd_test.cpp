@@ -105,8 +105,10 @@ TEST(CreateImageWindow, UnreadableSectorsAreSummedUpAtTheEnd) {
     });
     EXPECT_EQ(window.ShowModal(), IDOK);
 
-    EXPECT_EQ(warnings, std::vector<std::string>{FormatText(Message("MSG0310"), 1, SizeText(1024))});
-    EXPECT_EQ(window.FindControl("rescue")->GetText(), FormatText(Message("MSG0311"), 1, SizeText(1024)));
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{FormatText(Message("MSG0310"), 1, SizeText(1024))});
+    EXPECT_EQ(window.FindControl("rescue")->GetText(),
+              FormatText(Message("MSG0311"), 1, SizeText(1024)));
     EXPECT_EQ(korvane::test::ReadWholeFile(output), std::vector<std::uint8_t>(1024, 0));
 }
 

@@ -74,10 +74,11 @@ void CCreateImageProcessWnd::ShowReport() {
     FindControl("sectors")->SetText(FormatText("%s %I64u / %I64u", Message("MSG0303"),
                                                report.sectorsDone, report.sectorsTotal));
     const disk::RescueFigures& rescue = report.rescue;
-    FindControl("rescue")->SetText(FormatText(
-        "%s %s    %s %I64u (%s)    %s %I64u", Message("MSG0307"),
-        SizeText(static_cast<std::int64_t>(rescue.rescuedBytes)), Message("MSG0308"), rescue.badAreas,
-        SizeText(static_cast<std::int64_t>(rescue.badAreaBytes)), Message("MSG0309"), rescue.readErrors));
+    FindControl("rescue")->SetText(
+        FormatText("%s %s    %s %I64u (%s)    %s %I64u", Message("MSG0307"),
+                   SizeText(static_cast<std::int64_t>(rescue.rescuedBytes)), Message("MSG0308"),
+                   rescue.badAreas, SizeText(static_cast<std::int64_t>(rescue.badAreaBytes)),
+                   Message("MSG0309"), rescue.readErrors));
 }
 
 std::string CCreateImageProcessWnd::UnreadableSummary(const char* key) {

@@ -12,9 +12,10 @@ namespace korvane::ui {
 // The image window: copies an area of a disk into an image file on a
 // worker, showing where the image goes, how far the copy is, the sectors
 // copied, what was rescued and what would not read, and the time left;
-// a copy that left unreadable sectors as zeros says so at the end. Stop (or closing the window) asks first; the
-// copy waits while the question is open. Its modal result: 1 the copy is
-// complete, 2 stopped by the user, 3 failed. The opener deletes it.
+// a copy that left unreadable sectors as zeros says so at the end. Stop
+// (or closing the window) asks first; the copy waits while the question is
+// open. Its modal result: 1 the copy is complete, 2 stopped by the user, 3
+// failed. The opener deletes it.
 class CCreateImageProcessWnd : public CPopUpWnd, private disk::ImageProgressWindow {
 public:
     // The window posts these to itself from the worker.

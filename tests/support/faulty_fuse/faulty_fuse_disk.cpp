@@ -6,9 +6,9 @@
 //   korvane-faulty-fuse-disk IMAGE MOUNTPOINT [--eio FIRST-END]...
 //       [--slow FIRST-END --delay-ms N] [--vanish-at BYTE]
 #define FUSE_USE_VERSION 31
-#include <fuse.h>
-
 #include <fcntl.h>
+#include <fuse.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
