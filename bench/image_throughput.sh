@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Imaging throughput: `korvane-cli image` of a sector range of a file-backed
-# disk against `dd bs=64k` of the same range, alternating in one run, the
-# source in the page cache. korvane-cli flushes a finished image to the
+# disk against `dd bs=64k` and `dd bs=1M` of the same range, alternating in
+# one run, the source in the page cache. The copy keeps its rescue map (the
+# disk is healthy, so the map only ever says "rescued"), which costs what
+# this measures. korvane-cli flushes a finished image to the
 # medium, so dd is timed both as it is and with conv=fsync. An output folder
 # on tmpfs (/dev/shm), where flushing costs nothing, compares the copy loops
 # alone.
@@ -35,15 +37,18 @@ seconds() { # command... ; prints the wall time in seconds
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-dd_plain=() dd_sync=() ours=()
+dd_plain=() dd_sync=() dd_large=() ours=()
 for _ in $(seq "$rounds"); do
+    rm -f "$out/dd.out"
+    dd_large+=("$(seconds dd if="$work/source.img" of="$out/dd.out" bs=1M conv=fsync \
+        iflag=skip_bytes,count_bytes skip=$((first * 512)) count=$((count * 512)))")
     rm -f "$out/dd.out"
     dd_plain+=("$(seconds dd if="$work/source.img" of="$out/dd.out" bs=64k \
         iflag=skip_bytes,count_bytes skip=$((first * 512)) count=$((count * 512)))")
     rm -f "$out/dd.out"
     dd_sync+=("$(seconds dd if="$work/source.img" of="$out/dd.out" bs=64k conv=fsync \
         iflag=skip_bytes,count_bytes skip=$((first * 512)) count=$((count * 512)))")
-    rm -f "$out/korvane.out"
+    rm -f "$out/korvane.out" "$out/korvane.out.map"
     ours+=("$(seconds env KORVANE_SYSFS_ROOT="$work/sys" KORVANE_DEV_ROOT="$work/dev" \
         "$cli" image --quiet "disk:0:$first:$count" "$out/korvane.out")")
 done
@@ -51,11 +56,14 @@ cmp "$out/dd.out" "$out/korvane.out"
 
 plain=$(printf '%s\n' "${dd_plain[@]}" | median)
 synced=$(printf '%s\n' "${dd_sync[@]}" | median)
+large=$(printf '%s\n' "${dd_large[@]}" | median)
 mine=$(printf '%s\n' "${ours[@]}" | median)
 mb=$((count / 2048))
 echo "range: $mb MiB into $(df --output=fstype "$out" | tail -n 1), $rounds rounds, medians"
 printf 'dd bs=64k              %6.3f s  %7.1f MiB/s\n' "$plain" "$(echo "$mb / $plain" | bc -l)"
 printf 'dd bs=64k conv=fsync   %6.3f s  %7.1f MiB/s\n' "$synced" "$(echo "$mb / $synced" | bc -l)"
+printf 'dd bs=1M conv=fsync    %6.3f s  %7.1f MiB/s\n' "$large" "$(echo "$mb / $large" | bc -l)"
 printf 'korvane-cli image      %6.3f s  %7.1f MiB/s\n' "$mine" "$(echo "$mb / $mine" | bc -l)"
 printf 'throughput ratio against dd conv=fsync: %.2f\n' "$(echo "$synced / $mine" | bc -l)"
+printf 'throughput ratio against dd bs=1M conv=fsync: %.2f\n' "$(echo "$large / $mine" | bc -l)"
 printf 'throughput ratio against plain dd:      %.2f\n' "$(echo "$plain / $mine" | bc -l)"

@@ -19,6 +19,9 @@ packages=(
     # fixture builders and reference tools used by tests and benchmarks
     gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs util-linux
     sleuthkit testdisk bc
+    # GNU ddrescue, whose ddrescuelog reads the maps of `image`, and FUSE,
+    # which serves the end-to-end tests a disk whose reads fail
+    gddrescue libfuse3-dev fuse3
     # checks the menu entry of the desktop files
     desktop-file-utils
     # makers of the real media files of the carving and NTFS fixtures

@@ -13,6 +13,7 @@ disk::DestinationProblem ImagingSession::CheckDestination(const std::string& out
 }
 
 platform::Status ImagingSession::Run(const std::string& output, disk::ImageProgressWindow& window) {
+    job_.rescue = rescue_;
     const platform::Status status = disk::CopyToImage(job_, source_.diskNumber, source_.firstSector,
                                                       source_.sectorCount, output, &window);
     window.MarkDone();

@@ -27,14 +27,18 @@ public:
 
     // Why the image cannot be written there, or kNone.
     disk::DestinationProblem CheckDestination(const std::string& output) const;
-    // Copies the range; the window's stop ends it. The image keeps what was
-    // copied, however the copy ends.
+    // How unreadable sectors are handled; by default the copy goes on from
+    // the map an earlier copy into the same image left.
+    void SetRescueOptions(const disk::RescueOptions& options) { rescue_ = options; }
+    // Copies the range; the window's stop ends it. The image and its map
+    // keep what was copied, however the copy ends.
     platform::Status Run(const std::string& output, disk::ImageProgressWindow& window);
     const disk::ImageJob& Job() const { return job_; }
 
 private:
     SourceArea source_;
     std::uint32_t sectorSize_ = 512;
+    disk::RescueOptions rescue_{.resume = true};
     disk::ImageJob job_;
 };
 

@@ -128,8 +128,12 @@ ScanSession::Outcome ScanSession::Wait() {
     // The engine stays in the catalogue for listing and recovery; its
     // callbacks point at this session no more.
     engine_->SetCallbacks(nullptr, nullptr, nullptr, 100);
+    const std::uint64_t unreadable = engine_->UnreadableSectors();
     catalogue_.SetEngine(source_, std::move(engine_));
-    return {.status = status_, .stopped = status_ == platform::RECOVERY_CANCELLED};
+    return {.status = status_,
+            .stopped = status_ == platform::RECOVERY_CANCELLED,
+            .unreadableSectors = unreadable,
+            .imageFirst = unreadable > kUnreadableSectorsToImageFirst};
 }
 
 ScanSession::Outcome ScanSession::Run(std::function<void(const ScanProgressEvent&)> onProgress) {

@@ -47,6 +47,9 @@ struct SavedScan {
 
 enum class ResumeAnswer { kResume, kRestart };
 
+// More unreadable sectors than this in one scan suggest a dying disk.
+inline constexpr std::uint64_t kUnreadableSectorsToImageFirst = 8;
+
 // One scan of one source of the catalogue: probes it once, makes its
 // engine, gives a quick scan a fresh scan folder, hands the question of
 // resuming back to the caller, runs the scan on a worker thread, and once
@@ -79,6 +82,11 @@ public:
     struct Outcome {
         platform::Status status = platform::kSuccess;
         bool stopped = false;
+        // Sectors the scan went past unread (they read as zeros), and
+        // whether they are enough to advise imaging the disk and scanning
+        // the image, sparing a failing disk more passes.
+        std::uint64_t unreadableSectors = 0;
+        bool imageFirst = false;
     };
 
     ScanSession(SourceCatalogue& catalogue, std::size_t source,

@@ -11,6 +11,7 @@
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/source_argument.h"
+#include "disk/rescue_map_file.h"
 #include "ui/formatting/display_text.h"
 
 namespace korvane::cli {
@@ -24,11 +25,21 @@ public:
 protected:
     void ShowProgress(const disk::ImageProgressReport& report) override {
         if (!line_.Due()) return;
+        const disk::RescueFigures& rescue = report.rescue;
         const std::string timeLeft =
             report.secondsLeft < 0 ? "estimating" : ui::DurationText(report.secondsLeft);
-        line_.Show("imaging: " + std::to_string(report.percent) + "%, " +
-                   std::to_string(report.sectorsDone) + " / " +
-                   std::to_string(report.sectorsTotal) + " sectors, time left: " + timeLeft);
+        std::string text = "imaging: " + std::to_string(report.percent) + "%, " +
+                           std::to_string(report.sectorsDone) + " / " +
+                           std::to_string(report.sectorsTotal) + " sectors, rescued " +
+                           ui::SizeText(static_cast<std::int64_t>(rescue.rescuedBytes)) + ", " +
+                           ui::SizeText(static_cast<std::int64_t>(rescue.bytesPerSecond)) + "/s";
+        if (rescue.readErrors != 0) {
+            text += ", " + std::to_string(rescue.badAreas) + " bad areas (" +
+                    ui::SizeText(static_cast<std::int64_t>(rescue.badAreaBytes)) + "), " +
+                    std::to_string(rescue.readErrors) + " read errors, last good read " +
+                    ui::DurationText(rescue.secondsSinceGoodRead) + " ago";
+        }
+        line_.Show(text + ", time left: " + timeLeft);
     }
 
 private:
@@ -82,6 +93,12 @@ void PrintResult(const ImageOptions& options, const SourceSpec& source, std::uin
             {"sectorCount", source.sectorCount},
             {"sectorSize", sectorSize},
             {"bytesWritten", job.bytesWritten},
+            {"rescuedBytes", job.figures.rescuedBytes},
+            {"unreadableBytes", job.figures.unreadableBytes},
+            {"badAreas", job.figures.badAreas},
+            {"readErrors", job.figures.readErrors},
+            {"map", job.mapPath},
+            {"resumed", job.resumed},
             {"result", ResultName(status)},
             {"status", status},
         };
@@ -89,7 +106,7 @@ void PrintResult(const ImageOptions& options, const SourceSpec& source, std::uin
     } else if (status == platform::kSuccess) {
         std::printf(
             "copied %llu sectors of %u bytes from sector %llu of disk %u into %s (%llu "
-            "bytes)\n",
+            "bytes rescued)\n",
             static_cast<unsigned long long>(source.sectorCount), sectorSize,
             static_cast<unsigned long long>(source.firstSector), source.diskNumber,
             options.output.c_str(), static_cast<unsigned long long>(job.bytesWritten));
@@ -113,6 +130,8 @@ int RunImage(const ImageOptions& options) {
         return kExitBadArguments;
     }
     app::ImagingSession session(*source);
+    session.SetRescueOptions(
+        {.retries = options.retries, .reverse = options.reverse, .resume = !options.noResume});
     if (const auto status = session.Resolve(error); status != platform::kSuccess) {
         const bool badArgument = status == platform::kErrorInvalidParameter && !error.empty();
         PrintError(badArgument ? error : SourceErrorMessage(options.source, status));
@@ -143,22 +162,45 @@ int RunImage(const ImageOptions& options) {
 
     const disk::ImageJob& job = session.Job();
     PrintResult(options, resolved, sectorSize, job, status);
-    const std::string kept =
-        "; '" + options.output + "' keeps the first " + std::to_string(job.bytesWritten) + " bytes";
-    if (status == platform::kSuccess) return kExitSuccess;
+    if (!job.mapNotice.empty()) PrintError(job.mapNotice);
+    if (job.resumed && !options.quiet) {
+        PrintError("went on from '" + job.mapPath + "' (--no-resume starts afresh)");
+    }
+    // A pipe holds the bytes in order; an image file those its map calls
+    // rescued.
+    const std::string kept = job.mapPath.empty()
+                                 ? "; '" + options.output + "' keeps the first " +
+                                       std::to_string(job.bytesWritten) + " bytes"
+                                 : "; '" + options.output + "' keeps the " +
+                                       std::to_string(job.bytesWritten) + " bytes rescued, and '" +
+                                       job.mapPath +
+                                       "' what is left: run the same command again to go on";
+    if (status == platform::kSuccess) {
+        if (job.figures.unreadableBytes == 0) return kExitSuccess;
+        const std::string listed =
+            job.mapPath.empty() ? "" : ", listed as '-' in '" + job.mapPath + "'";
+        PrintError(std::to_string(job.figures.unreadableBytes / sectorSize) + " sectors (" +
+                   ui::SizeText(static_cast<std::int64_t>(job.figures.unreadableBytes)) + ") in " +
+                   std::to_string(job.figures.badAreas) + " areas of '" + resolved.text +
+                   "' could not be read; they are zeros in '" + options.output + "'" + listed);
+        return kExitSourceUnreadable;
+    }
     if (status == platform::RECOVERY_CANCELLED) {
         PrintError("stopped" + kept);
         return kExitStopped;
     }
     if (job.failedSide == disk::ImageSide::kOutput) {
+        if (!job.mapError.empty()) {
+            PrintError("cannot go on from '" + disk::MapPathFor(options.output) +
+                       "': " + job.mapError + "; --no-resume starts a new image");
+            return kExitBadArguments;
+        }
         PrintError("cannot write '" + options.output + "': " + platform::StatusText(status) + kept);
         return kExitSomeFilesFailed;
     }
-    if (status == platform::kErrorReadFault) {
-        // A bad sector or a vanished disk: say where the copy ended.
-        const std::uint64_t sector = resolved.firstSector + job.bytesWritten / sectorSize;
-        PrintError("cannot read '" + resolved.text + "' in the 64 KiB from sector " +
-                   std::to_string(sector) + ": " + platform::StatusText(status) + kept);
+    if (disk::IsSourceGone(status)) {
+        PrintError("'" + resolved.text + "' went away during the copy (" +
+                   platform::StatusText(status) + ")" + kept);
     } else {
         PrintError(SourceErrorMessage(resolved.text, status) + kept);
     }
@@ -175,6 +217,13 @@ Command AddImageCommand(CLI::App& app) {
         ->required();
     command->add_flag("--json", options->json, "One JSON object on standard output at the end");
     command->add_flag("--quiet", options->quiet, "No progress on standard error");
+    command
+        ->add_option("--retries", options->retries,
+                     "More tries of each sector that stayed unreadable (default 1)")
+        ->check(CLI::Range(0, 1000));
+    command->add_flag("--reverse", options->reverse, "Copy from the end of the source backwards");
+    command->add_flag("--no-resume", options->noResume,
+                      "Start a new image even where OUTPUT.map tells how far an earlier copy got");
     return {command, [options] { return RunImage(*options); }};
 }
 

@@ -209,6 +209,16 @@ int RunScan(const ScanOptions& options) {
         PrintError("the scan of '" + name +
                    "' ended early: " + platform::StatusText(outcome.status));
     }
+    if (outcome.unreadableSectors != 0) {
+        std::string text = std::to_string(outcome.unreadableSectors) + " sectors of '" + name +
+                           "' could not be read; the scan went on past them";
+        if (outcome.imageFirst) {
+            text +=
+                ". A disk with this many read errors may be failing: each pass wears it "
+                "further. Image it first (korvane-cli image SOURCE IMAGE) and scan the image";
+        }
+        PrintError(text);
+    }
 
     app::ResultView view(catalogue);
     app::RecoveryCounts counts;

@@ -306,6 +306,11 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
     disk::SectorDevice aheadDevice;
     if (const Status status = OpenSweepDevice(aheadDevice); status != kSuccess) return status;
     ReadAhead reader(std::move(aheadDevice), sectorSize_);
+    // However the sweep ends, the sectors it went past unread are counted.
+    const auto ended = [&](Status status) {
+        unreadableSectors_ += reader.UnreadableSectors();
+        return status;
+    };
     SweepRouter router({ntfs_, fat_, carving_}, device_, sectorSize_);
     const std::uint64_t start = platform::TickCount();
     std::uint64_t lastEstimate = start;
@@ -348,7 +353,7 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                 secondsLeft = static_cast<std::int32_t>(std::min<std::uint64_t>(
                     (at.total - std::min(at.done, at.total)) * sectorSize_ / rate, INT32_MAX));
             }
-            if (outcome.cancelled) return platform::RECOVERY_CANCELLED;
+            if (outcome.cancelled) return ended(platform::RECOVERY_CANCELLED);
             if (now - lastSave >= saveIntervalMs_) {
                 lastSave = now;
                 SaveState(at, ScanFolder());
@@ -360,14 +365,14 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                         callbackContext_, static_cast<int>(percent) + 10, kSweepWeight, secondsLeft,
                         at.done, at.total, GetItemCount(), 0);
                     answer != 0) {
-                    return answer;
+                    return ended(answer);
                 }
             }
         }
         at.region = freeRunsOnly ? NextFreeRun(at.region.start + at.region.length) : Region{};
         at.position = 0;
     }
-    return kSuccess;
+    return ended(kSuccess);
 }
 
 void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder) {

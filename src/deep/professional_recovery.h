@@ -73,6 +73,7 @@ public:
                         std::vector<ScanItem>& children) override;
     Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
     std::uint64_t GetItemCount() override;
+    std::uint64_t UnreadableSectors() override { return unreadableSectors_; }
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;
@@ -148,6 +149,7 @@ private:
     std::uint64_t saveIntervalMs_ = kSaveIntervalMs;
 
     bool resumeAvailable_ = false;
+    std::uint64_t unreadableSectors_ = 0;
     results::ScanLogEntry savedScan_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -27,10 +28,20 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // The sectors read of the count from first (those before the first
-    // unreadable one), valid until the next call; no sector is read past
-    // the sector end.
+    // After this many unreadable sectors in a row a buffer's remaining
+    // sectors are not tried: each failed read of a dying disk can take
+    // seconds, and a dead stretch must cost a bounded number of them.
+    static constexpr std::uint32_t kFailuresBeforeSkipping = 8;
+
+    // The count of sectors from first, valid until the next call; no sector
+    // is read past the sector end. Where the large read fails, the sectors
+    // are read again one stretch and one sector at a time, once: those that
+    // stay unreadable (or are skipped in a dead stretch) come as zeros and
+    // are counted. Empty when the range lies past the device's end.
     std::span<const std::uint8_t> Read(std::uint64_t first, std::uint32_t count, std::uint64_t end);
+
+    // Sectors that came as zeros so far.
+    std::uint64_t UnreadableSectors() const { return unreadable_.load(); }
 
 private:
     struct Block {
@@ -44,12 +55,17 @@ private:
     };
 
     void ReadBlock(Block& block, std::uint64_t first, std::uint64_t end);
+    // Reads sectors from..count of a buffer (sector: the first of them) one
+    // stretch and one failing sector at a time.
+    void TakeApart(std::uint8_t* buffer, std::uint64_t sector, std::uint32_t from,
+                   std::uint32_t count);
     void Run();
 
     disk::SectorDevice device_;
     const std::uint32_t sectorSize_;
     const std::uint32_t blockSectors_;
     Block current_;
+    std::atomic<std::uint64_t> unreadable_{0};
 
     std::mutex mutex_;
     std::condition_variable changed_;

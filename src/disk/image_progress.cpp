@@ -16,11 +16,10 @@ bool ImageProgressWindow::ConfirmStop(const std::function<bool()>& confirm) {
     return true;
 }
 
-int ImageProgress(ImageProgressWindow* window, int percent, std::uint64_t sectorsDone,
-                  std::uint64_t sectorsTotal, int secondsLeft) {
+int ImageProgress(ImageProgressWindow* window, const ImageProgressReport& report) {
     std::lock_guard lock(window->imageLock_);
     if (window->stop_.load()) return platform::RECOVERY_CANCELLED;
-    window->ShowProgress({percent, sectorsDone, sectorsTotal, secondsLeft});
+    window->ShowProgress(report);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <mutex>
 
+#include "disk/rescue_copy.h"
+
 namespace korvane::disk {
 
 // One report of a running image copy.
@@ -13,6 +15,9 @@ struct ImageProgressReport {
     std::uint64_t sectorsDone = 0;
     std::uint64_t sectorsTotal = 0;
     int secondsLeft = -1;  // -1 until the first estimate
+    // Rescued bytes, bad areas, read errors, rate and the time since the
+    // last good read.
+    RescueFigures rescue;
 };
 
 // The image window's side of a copy, shared with the worker that runs it:
@@ -41,8 +46,7 @@ protected:
     virtual void ShowProgress(const ImageProgressReport& report) = 0;
 
 private:
-    friend int ImageProgress(ImageProgressWindow* window, int percent, std::uint64_t sectorsDone,
-                             std::uint64_t sectorsTotal, int secondsLeft);
+    friend int ImageProgress(ImageProgressWindow* window, const ImageProgressReport& report);
 
     std::mutex imageLock_;
     std::atomic<bool> stop_{false};
@@ -51,7 +55,6 @@ private:
 
 // The copy's progress callback: RECOVERY_CANCELLED once the stop flag is
 // set, otherwise shows the report and answers 0.
-int ImageProgress(ImageProgressWindow* window, int percent, std::uint64_t sectorsDone,
-                  std::uint64_t sectorsTotal, int secondsLeft);
+int ImageProgress(ImageProgressWindow* window, const ImageProgressReport& report);
 
 }  // namespace korvane::disk

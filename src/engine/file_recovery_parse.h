@@ -49,6 +49,8 @@ public:
                                 std::vector<ScanItem>& children);
     virtual Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count);
     virtual std::uint64_t GetItemCount();
+    // Sectors the scan could not read, which it went on past.
+    virtual std::uint64_t UnreadableSectors() { return 0; }
     // Writes what the engine's result store still holds in memory to its
     // files, so that a saved scan position and the files agree.
     virtual Status FlushResults();

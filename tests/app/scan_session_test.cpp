@@ -38,6 +38,28 @@ TEST(ScanSession, ReportsEveryStepAndInstallsItsEngineAtTheEnd) {
     EXPECT_EQ(workspace.catalogue.Engine(source), workspace.made[0]);
 }
 
+TEST(ScanSession, TellsTheUnreadableSectorsAndFromHowManyToImageFirst) {
+    const struct {
+        std::uint64_t unreadable;
+        bool imageFirst;
+    } cases[] = {{0, false},
+                 {1, false},
+                 {kUnreadableSectorsToImageFirst, false},
+                 {kUnreadableSectorsToImageFirst + 1, true},
+                 {100000, true}};
+    for (const auto& c : cases) {
+        FakeWorkspace workspace;
+        const std::size_t source = workspace.AddImage();
+        ScanSession session(
+            workspace.catalogue, source,
+            workspace.Maker({.files = {{"a.jpg", "x"}}, .unreadableSectors = c.unreadable}));
+        ASSERT_EQ(session.Prepare(std::nullopt).problem, ScanSession::Problem::kNone);
+        const ScanSession::Outcome outcome = session.Run([](const ScanProgressEvent&) {});
+        EXPECT_EQ(outcome.unreadableSectors, c.unreadable);
+        EXPECT_EQ(outcome.imageFirst, c.imageFirst) << c.unreadable;
+    }
+}
+
 TEST(ScanSession, StopsAtTheFirstReportAfterTheRequest) {
     FakeWorkspace workspace;
     const std::size_t source = workspace.AddImage();

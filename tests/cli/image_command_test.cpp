@@ -168,7 +168,7 @@ TEST_F(ImageCommandTest, RefusesAnOutputOnAMappedDeviceBuiltFromTheImagedPartiti
     EXPECT_EQ(Image("disk:1:2048:32768", outputs_.Join("out.img")).exitStatus, 0);
 }
 
-TEST(ImageCommand, AReadFailureExitsWith3AndSaysWhere) {
+TEST(ImageCommand, UnreadableSectorsExitWith3AndAreListed) {
     // A disk node that leads to a folder opens, has a size, and fails every
     // read.
     TemporaryFolder folder;
@@ -189,11 +189,16 @@ TEST(ImageCommand, AReadFailureExitsWith3AndSaysWhere) {
     const ProgramResult result =
         RunProgram({CliPath(), "image", "--quiet", "disk:0:1:2", output}, tree.Environment());
     EXPECT_EQ(result.exitStatus, 3);
-    EXPECT_NE(result.standardError.find("cannot read 'disk:0:1:2' in the 64 KiB from sector 1"),
-              std::string::npos)
+    EXPECT_NE(
+        result.standardError.find("2 sectors (1.00 KB) in 1 areas of 'disk:0:1:2' could not be "
+                                  "read; they are zeros in '" +
+                                  output + "', listed as '-' in '" + output + ".map'"),
+        std::string::npos)
         << result.standardError;
-    EXPECT_NE(result.standardError.find("keeps the first 0 bytes"), std::string::npos);
-    EXPECT_EQ(fs::file_size(output), 0u);
+    EXPECT_EQ(ReadWholeFile(output), std::vector<std::uint8_t>(1024, 0));
+    const std::vector<std::uint8_t> map = ReadWholeFile(output + ".map");
+    EXPECT_NE(std::string(map.begin(), map.end()).find("0x00000000  0x00000400  -\n"),
+              std::string::npos);
 }
 
 TEST(ImageCommand, RefusesImagesTooLargeForAFatDestination) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/faulty_block_reader.h"
+#include "support/faulty_raw_disk.h"
 #include "support/fixtures.h"
 
 namespace korvane::disk {
@@ -10,71 +10,24 @@ namespace {
 
 using platform::kSuccess;
 
-// Sector contents that differ from sector to sector and within one.
-std::vector<std::uint8_t> NumberedSectors(std::size_t sectors, std::uint32_t sectorSize) {
-    std::vector<std::uint8_t> bytes(sectors * sectorSize);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>((i / sectorSize) * 7 + i % 251);
-    }
-    return bytes;
-}
-
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::uint64_t first,
                                 std::uint64_t count, std::uint32_t sectorSize = 512) {
     return {bytes.begin() + static_cast<std::ptrdiff_t>(first * sectorSize),
             bytes.begin() + static_cast<std::ptrdiff_t>((first + count) * sectorSize)};
 }
 
-// A disk over a faulty reader the test keeps hold of, with queries that can
-// fail. Its geometry has 16 heads of 63 sectors, so that its whole cylinders
-// fall short of its length.
-class FakeDisk : public platform::RawDisk {
-public:
-    FakeDisk(std::shared_ptr<test::FaultyBlockReader> reader, std::uint32_t sectorSize)
-        : reader_(std::move(reader)), sectorSize_(sectorSize) {}
-
-    Status geometryStatus = kSuccess;
-    Status lengthStatus = kSuccess;
-
-    platform::IoResult ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
-        return reader_->ReadAt(offset, buffer);
-    }
-    Status Size(std::uint64_t& size) override { return reader_->Size(size); }
-    Status QueryGeometry(platform::DriveGeometry& geometry) override {
-        std::uint64_t bytes = 0;
-        reader_->Size(bytes);
-        geometry = {static_cast<std::int64_t>(bytes / sectorSize_ / (16 * 63)),
-                    platform::kMediaTypeFixed, 16, 63, sectorSize_};
-        return geometryStatus;
-    }
-    Status QueryLength(std::uint64_t& bytes) override {
-        reader_->Size(bytes);
-        if (lengthStatus != kSuccess) bytes = 0;
-        return lengthStatus;
-    }
-    bool IsOnRemovableBus() override { return false; }
-
-private:
-    std::shared_ptr<test::FaultyBlockReader> reader_;
-    std::uint32_t sectorSize_;
-};
-
-struct Report {
-    int percent;
-    std::uint64_t sectorsDone, sectorsTotal;
-    int secondsLeft;
-};
+using FakeDisk = test::FaultyRawDisk;
+using test::NumberedSectors;
 
 // Records every report; answers RECOVERY_CANCELLED from stopAtPercent on.
 struct Recorder {
-    std::vector<Report> reports;
+    std::vector<ImageProgressReport> reports;
     int stopAtPercent = 101;
 
-    static int Callback(void* context, int percent, std::uint64_t done, std::uint64_t total,
-                        int secondsLeft) {
+    static int Callback(void* context, const ImageProgressReport& report) {
         auto* self = static_cast<Recorder*>(context);
-        self->reports.push_back({percent, done, total, secondsLeft});
-        return percent >= self->stopAtPercent ? platform::RECOVERY_CANCELLED : 0;
+        self->reports.push_back(report);
+        return report.percent >= self->stopAtPercent ? platform::RECOVERY_CANCELLED : 0;
     }
 };
 
@@ -121,7 +74,7 @@ TEST_F(ImageJobTest, CopiesExactlyTheSectorsAskedIn64KiBChunks) {
 
     ASSERT_EQ(recorder_.reports.size(), 8u);
     std::vector<std::uint64_t> done;
-    for (const Report& report : recorder_.reports) {
+    for (const ImageProgressReport& report : recorder_.reports) {
         EXPECT_EQ(report.sectorsTotal, 1000u);
         done.push_back(report.sectorsDone);
     }
@@ -149,20 +102,26 @@ TEST_F(ImageJobTest, AStopKeepsThePartialImage) {
     EXPECT_EQ(job_.failedSide, ImageSide::kNone);
 }
 
-TEST_F(ImageJobTest, AReadFailureKeepsTheSectorsBeforeItsChunk) {
-    // A disk that vanishes mid-copy: reads fail from the third chunk on.
+TEST_F(ImageJobTest, UnreadableSectorsStayZerosAndTheCopyGoesOn) {
     MakeDisk(2000);
     reader_->failingByte = (2 * 128 + 5) * 512;
-    EXPECT_EQ(Run(0, 2000), platform::kErrorReadFault);
-    EXPECT_EQ(test::ReadWholeFile(output_), Slice(bytes_, 0, 256));
-    EXPECT_EQ(job_.failedSide, ImageSide::kSource);
-    EXPECT_EQ(recorder_.reports.size(), 2u);
+    EXPECT_EQ(Run(0, 2000), kSuccess);
+    std::vector<std::uint8_t> expected = bytes_;
+    std::fill_n(expected.begin() + (2 * 128 + 5) * 512, 512, 0);
+    EXPECT_EQ(test::ReadWholeFile(output_), expected);
+    EXPECT_EQ(job_.figures.unreadableBytes, 512u);
+    EXPECT_EQ(job_.figures.rescuedBytes, 1999u * 512);
+    EXPECT_EQ(job_.failedSide, ImageSide::kNone);
 
-    // One that shrinks: reads past its new end return nothing.
+    // One that shrinks: reads past its new end return nothing, and the
+    // image still takes the whole range.
     MakeDisk(300);
     static_cast<FakeDisk&>(*job_.disk).lengthStatus = platform::kErrorNotSupported;
-    EXPECT_EQ(Run(0, 1000), platform::kErrorReadFault);
-    EXPECT_EQ(test::ReadWholeFile(output_), Slice(bytes_, 0, 256));
+    EXPECT_EQ(Run(0, 1000), kSuccess);
+    expected = bytes_;
+    expected.resize(1000 * 512);
+    EXPECT_EQ(test::ReadWholeFile(output_), expected);
+    EXPECT_EQ(job_.figures.unreadableBytes, 700u * 512);
 }
 
 TEST_F(ImageJobTest, WholeDiskTakesItsLengthOrElseItsCylinders) {
@@ -224,7 +183,8 @@ TEST_F(ImageJobTest, TimeLeftIsEstimatedEveryFiveSeconds) {
     job_.clock = &TickingClock;
     ASSERT_EQ(Run(0, 128 * 10), kSuccess);
     std::vector<int> secondsLeft;
-    for (const Report& report : recorder_.reports) secondsLeft.push_back(report.secondsLeft);
+    for (const ImageProgressReport& report : recorder_.reports)
+        secondsLeft.push_back(report.secondsLeft);
     // One chunk a second: after five, five chunks are left at 64 KiB/s.
     EXPECT_EQ(secondsLeft, (std::vector<int>{-1, -1, -1, -1, 5, 5, 5, 5, 5, 0}));
 }

@@ -23,7 +23,7 @@ protected:
 
 TEST(ImageProgress, ShowsReportsUntilAStopIsConfirmed) {
     RecordingWindow window;
-    EXPECT_EQ(ImageProgress(&window, 25, 250, 1000, -1), 0);
+    EXPECT_EQ(ImageProgress(&window, {25, 250, 1000, -1}), 0);
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0].percent, 25);
     EXPECT_EQ(window.shown[0].sectorsDone, 250u);
@@ -32,11 +32,11 @@ TEST(ImageProgress, ShowsReportsUntilAStopIsConfirmed) {
 
     // "No" leaves the copy running.
     EXPECT_FALSE(window.ConfirmStop([] { return false; }));
-    EXPECT_EQ(ImageProgress(&window, 50, 500, 1000, 7), 0);
+    EXPECT_EQ(ImageProgress(&window, {50, 500, 1000, 7}), 0);
 
     // "Yes" returns once the worker has ended.
     std::thread worker([&] {
-        while (ImageProgress(&window, 60, 600, 1000, 5) == 0) {
+        while (ImageProgress(&window, {60, 600, 1000, 5}) == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         window.MarkDone();
@@ -45,7 +45,7 @@ TEST(ImageProgress, ShowsReportsUntilAStopIsConfirmed) {
     EXPECT_TRUE(window.IsDone());
     worker.join();
     const std::size_t shown = window.shown.size();
-    EXPECT_EQ(ImageProgress(&window, 70, 700, 1000, 3), platform::RECOVERY_CANCELLED);
+    EXPECT_EQ(ImageProgress(&window, {70, 700, 1000, 3}), platform::RECOVERY_CANCELLED);
     EXPECT_EQ(window.shown.size(), shown);
 }
 
@@ -62,7 +62,7 @@ TEST(ImageProgress, TheCopyWaitsWhileTheStopQuestionIsOpen) {
         });
     });
     asked.acquire();
-    EXPECT_EQ(ImageProgress(&window, 10, 1, 10, -1), 0);  // waits for the answer
+    EXPECT_EQ(ImageProgress(&window, {10, 1, 10, -1}), 0);  // waits for the answer
     button.join();
     EXPECT_EQ(shownWhileAsking, 0u);
     EXPECT_EQ(window.shown.size(), 1u);

@@ -32,6 +32,8 @@ public:
         std::function<void(int step)> beforeStep;
         // Called on the copying thread before each file is copied.
         std::function<void()> beforeCopy;
+        // Sectors the scan says it could not read.
+        std::uint64_t unreadableSectors = 0;
     };
 
     explicit FakeEngine(Options options) : options_(std::move(options)) {}
@@ -42,6 +44,7 @@ public:
                                   int weight) override;
     platform::Status Scan(const std::string& resumeStoreName) override;
     std::uint64_t GetItemCount() override { return itemCount_.load(); }
+    std::uint64_t UnreadableSectors() override { return options_.unreadableSectors; }
     platform::Status ListByType(const std::string& filter,
                                 std::vector<results::ScanItem>& items) override;
     platform::Status ComposePath(const results::ScanItem* item, std::string& path,

@@ -14,7 +14,9 @@
 #include "language_test_support.h"
 #include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
+#include "ui/formatting/display_text.h"
 #include "ui/languages/language_manager.h"
+#include "ui/languages/message_format.h"
 #include "ui/toolkit/progress.h"
 
 namespace korvane::ui {
@@ -68,7 +70,46 @@ TEST(CreateImageWindow, CopiesTheAreaAndShowsTheFinalProgress) {
     EXPECT_EQ(window.FindControl("percent")->GetText(), Message("MSG0301") + " 100%");
     EXPECT_EQ(window.FindControl<toolkit::CProgressUI>("progress")->GetValue(), 100);
     EXPECT_EQ(window.FindControl("sectors")->GetText(), Message("MSG0303") + " 2500 / 2500");
+    EXPECT_EQ(window.FindControl("rescue")->GetText(),
+              FormatText("%s %s    %s 0 (%s)    %s 0", Message("MSG0307"), SizeText(2500 * 512),
+                         Message("MSG0308"), SizeText(0), Message("MSG0309")));
     EXPECT_EQ(window.FindControl("time")->GetText(), Message("MSG0304"));
+}
+
+TEST(CreateImageWindow, UnreadableSectorsAreSummedUpAtTheEnd) {
+    FakeDisk disk(64);
+    // The disk's node leads to a folder: it opens and has a size, and every
+    // read fails.
+    const std::string unreadable = disk.folder.Join("unreadable");
+    std::filesystem::create_directory(unreadable);
+    struct stat status {};
+    ASSERT_EQ(::stat(unreadable.c_str(), &status), 0);
+    if (status.st_size < 1024) GTEST_SKIP() << "folders here are smaller than two sectors";
+    const std::string node = disk.tree.Environment().at("KORVANE_DEV_ROOT") + "/sda";
+    std::filesystem::remove(node);
+    std::filesystem::create_directory_symlink(unreadable, node);
+
+    const std::string output = disk.folder.Join("out.img");
+    CCreateImageProcessWnd window(DiskRange(0, 2), output);
+    ASSERT_TRUE(window.Create(nullptr, 450, 270));
+    std::vector<std::string> warnings;
+    toolkit::WindowImplBase::ScopedModalObserver answer([&](toolkit::WindowImplBase& box) {
+        toolkit::CControlUI* message = box.FindControl("message");
+        if (message == nullptr) return;
+        warnings.push_back(message->GetText());
+        const std::string folder = std::string(KORVANE_RENDER_DIR) + "/media";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(window.RenderToPng(folder + "/image-window-unreadable.png"));
+        EXPECT_TRUE(box.RenderToPng(folder + "/image-unreadable-summary.png"));
+        box.Close(IDOK);
+    });
+    EXPECT_EQ(window.ShowModal(), IDOK);
+
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{FormatText(Message("MSG0310"), 1, SizeText(1024))});
+    EXPECT_EQ(window.FindControl("rescue")->GetText(),
+              FormatText(Message("MSG0311"), 1, SizeText(1024)));
+    EXPECT_EQ(korvane::test::ReadWholeFile(output), std::vector<std::uint8_t>(1024, 0));
 }
 
 TEST(CreateImageWindow, ACopyThatCannotStartFails) {

@@ -73,6 +73,19 @@ void CCreateImageProcessWnd::ShowReport() {
             : FormatText("%s %s", Message("MSG0305"), DurationText(report.secondsLeft)));
     FindControl("sectors")->SetText(FormatText("%s %I64u / %I64u", Message("MSG0303"),
                                                report.sectorsDone, report.sectorsTotal));
+    const disk::RescueFigures& rescue = report.rescue;
+    FindControl("rescue")->SetText(
+        FormatText("%s %s    %s %I64u (%s)    %s %I64u", Message("MSG0307"),
+                   SizeText(static_cast<std::int64_t>(rescue.rescuedBytes)), Message("MSG0308"),
+                   rescue.badAreas, SizeText(static_cast<std::int64_t>(rescue.badAreaBytes)),
+                   Message("MSG0309"), rescue.readErrors));
+}
+
+std::string CCreateImageProcessWnd::UnreadableSummary(const char* key) {
+    const std::lock_guard lock(reportLock_);
+    if (report_.rescue.unreadableBytes == 0) return {};
+    return FormatText(Message(key), report_.rescue.badAreas,
+                      SizeText(static_cast<std::int64_t>(report_.rescue.unreadableBytes)));
 }
 
 void CCreateImageProcessWnd::AskToStop() {
@@ -116,6 +129,13 @@ LResult CCreateImageProcessWnd::HandleMessage(MessageId message, WParam wParam, 
         handled = true;
     } else if (message == kFinishedMessage) {
         ShowReport();
+        // A copy that got through with holes says so before the window
+        // goes: the image is not the whole disk.
+        if (const std::string summary = UnreadableSummary("MSG0310");
+            !summary.empty() && static_cast<int>(wParam) == toolkit::IDOK) {
+            FindControl("rescue")->SetText(UnreadableSummary("MSG0311"));
+            CMessageBox::Show(MessageBoxKind::Warning, this, summary, 350, 160);
+        }
         Close(static_cast<int>(wParam));
         handled = true;
     }

@@ -11,9 +11,11 @@ namespace korvane::ui {
 
 // The image window: copies an area of a disk into an image file on a
 // worker, showing where the image goes, how far the copy is, the sectors
-// copied and the time left. Stop (or closing the window) asks first; the
-// copy waits while the question is open. Its modal result: 1 the copy is
-// complete, 2 stopped by the user, 3 failed. The opener deletes it.
+// copied, what was rescued and what would not read, and the time left;
+// a copy that left unreadable sectors as zeros says so at the end. Stop
+// (or closing the window) asks first; the copy waits while the question is
+// open. Its modal result: 1 the copy is complete, 2 stopped by the user, 3
+// failed. The opener deletes it.
 class CCreateImageProcessWnd : public CPopUpWnd, private disk::ImageProgressWindow {
 public:
     // The window posts these to itself from the worker.
@@ -40,6 +42,9 @@ private:
     // the window.
     void ShowProgress(const disk::ImageProgressReport& report) override;
     void ShowReport();
+    // The count and size of the areas that stayed unreadable in the text of
+    // the message key, or nothing when every sector read.
+    std::string UnreadableSummary(const char* key);
     void AskToStop();
     void Copy();
 

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
+
+#include "disk/rescue_map_file.h"
+#include "support/fake_disk_tree.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace korvane::test {
+namespace {
+
+// An image file served through FUSE as a disk whose reads fail in the
+// kernel's read path, as a dying disk's do.
+class FaultyFuseDisk {
+public:
+    FaultyFuseDisk(const std::string& image, const std::string& mountPoint,
+                   const std::vector<std::string>& faults)
+        : mountPoint_(mountPoint) {
+        std::vector<std::string> arguments{KORVANE_FAULTY_FUSE_DISK, image, mountPoint};
+        arguments.insert(arguments.end(), faults.begin(), faults.end());
+        server_.emplace(arguments);
+        // The file shows once the mount is up; a server that cannot mount
+        // ends, and the file never shows.
+        struct stat status {};
+        for (int tries = 0; tries < 500 && !ready_; ++tries) {
+            ready_ = ::stat(Path().c_str(), &status) == 0 && S_ISREG(status.st_mode);
+            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~FaultyFuseDisk() { ::umount2(mountPoint_.c_str(), MNT_DETACH); }
+    bool Ready() const { return ready_; }
+    std::string Path() const { return mountPoint_ + "/disk"; }
+
+private:
+    std::string mountPoint_;
+    std::optional<RunningProgram> server_;
+    bool ready_ = false;
+};
+
+class FailingDiskImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(KORVANE_FAULTY_FUSE_DISK).empty()) GTEST_SKIP() << "built without libfuse3";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse here";
+        bytes_ = RandomBytes(kSectors * 512, 25);
+        WriteWholeFile(imagePath_, bytes_);
+    }
+    std::unique_ptr<FaultyFuseDisk> Serve(const std::vector<std::string>& faults) {
+        auto disk = std::make_unique<FaultyFuseDisk>(imagePath_, mountPoint_.Path(), faults);
+        return disk;
+    }
+    ProgramResult Image(const std::string& diskPath, const std::vector<std::string>& options) {
+        FakeDiskTree tree;
+        tree.AddDisk("sda", diskPath);
+        std::vector<std::string> arguments{CliPath(), "image", "--quiet", "--json"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back("disk:0");
+        arguments.push_back(output_);
+        return RunProgram(arguments, tree.Environment());
+    }
+    disk::RescueMap SavedMap() const {
+        disk::RescueMap map;
+        std::string error;
+        EXPECT_EQ(disk::LoadRescueMap(output_ + ".map", map, error), platform::kSuccess) << error;
+        return map;
+    }
+
+    static constexpr std::size_t kSectors = 8192;
+    TemporaryFolder folder_;
+    TemporaryFolder mountPoint_;
+    std::string imagePath_ = folder_.Join("disk.img");
+    std::string output_ = folder_.Join("rescued.img");
+    std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(FailingDiskImageTest, SectorsThatFailInTheKernelAreZerosAndListedInTheMap) {
+    struct Bad {
+        std::uint64_t first, count;
+    };
+    const std::vector<Bad> bad = {{0, 1}, {100, 4}, {4000, 300}, {8191, 1}};
+    std::vector<std::string> faults;
+    for (const Bad& b : bad) {
+        faults.push_back("--eio");
+        faults.push_back(std::to_string(b.first * 512) + "-" +
+                         std::to_string((b.first + b.count) * 512));
+    }
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--reverse", "--retries", "2"}}) {
+        SCOPED_TRACE(options.empty() ? "forwards" : "backwards");
+        const auto disk = Serve(faults);
+        if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
+        const ProgramResult result = Image(disk->Path(), options);
+        EXPECT_EQ(result.exitStatus, 3) << result.standardError;
+        EXPECT_NE(result.standardError.find("306 sectors (153.00 KB) in 4 areas"),
+                  std::string::npos)
+            << result.standardError;
+        const nlohmann::json line = nlohmann::json::parse(result.standardOutput);
+        EXPECT_EQ(line["result"], "complete");
+        EXPECT_EQ(line["unreadableBytes"], 306 * 512);
+
+        std::vector<std::uint8_t> expected = bytes_;
+        disk::RescueMap expectedMap(expected.size());
+        expectedMap.Mark(0, expected.size(), disk::BlockState::kRescued);
+        for (const Bad& b : bad) {
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(b.first * 512),
+                        b.count * 512, 0);
+            expectedMap.Mark(b.first * 512, b.count * 512, disk::BlockState::kBad);
+        }
+        EXPECT_EQ(ReadWholeFile(output_), expected);
+        EXPECT_EQ(SavedMap().Blocks(), expectedMap.Blocks());
+        ::unlink((output_ + ".map").c_str());
+    }
+}
+
+TEST_F(FailingDiskImageTest, AnUnpluggedDiskKeepsTheImageAndTheCopyGoesOnWhenItIsBack) {
+    {
+        const auto disk = Serve({"--vanish-at", std::to_string(6000 * 512)});
+        if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
+        const ProgramResult result = Image(disk->Path(), {});
+        EXPECT_EQ(result.exitStatus, 3) << result.standardError;
+        EXPECT_NE(result.standardError.find("'disk:0' went away during the copy"),
+                  std::string::npos)
+            << result.standardError;
+        EXPECT_NE(result.standardError.find("run the same command again to go on"),
+                  std::string::npos);
+        const disk::RescueMap map = SavedMap();
+        EXPECT_GT(map.BytesIn(disk::BlockState::kRescued), 0u);
+        EXPECT_GT(map.BytesIn(disk::BlockState::kUntried), 0u);
+    }
+    const auto disk = Serve({});
+    ASSERT_TRUE(disk->Ready());
+    const ProgramResult result = Image(disk->Path(), {"--retries", "0"});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_EQ(nlohmann::json::parse(result.standardOutput)["resumed"], true);
+    EXPECT_EQ(ReadWholeFile(output_), bytes_);
+}
+
+TEST_F(FailingDiskImageTest, ADeepScanGoesOnPastUnreadableSectorsAndAdvisesImagingFirst) {
+    const struct {
+        const char* name;
+        std::vector<std::uint64_t> badSectors;
+        const char* said;  // on standard error; nullptr: nothing of the kind
+        bool advice;
+    } cases[] = {
+        {"a disk that reads", {}, nullptr, false},
+        // Past the first 16 KiB, which the scan reads to recognise a file
+        // system before it starts.
+        {"a few bad sectors", {40, 3000}, ": 2 sectors of '", false},
+        {"many bad sectors",
+         {33, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 8191},
+         ": 10 sectors of '",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> faults;
+        for (const std::uint64_t sector : c.badSectors) {
+            faults.push_back("--eio");
+            faults.push_back(std::to_string(sector * 512) + "-" +
+                             std::to_string(sector * 512 + 512));
+        }
+        const auto disk = Serve(faults);
+        if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
+        TemporaryFolder dataHome;
+        const ProgramResult result =
+            RunProgram({CliPath(), "scan", disk->Path(), "--deep", "--no-resume", "--quiet"},
+                       {{"XDG_DATA_HOME", dataHome.Path()}});
+        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+        const bool said =
+            c.said != nullptr && result.standardError.find(std::string(c.said) + disk->Path() +
+                                                           "' could not be read; the scan went "
+                                                           "on past them") != std::string::npos;
+        EXPECT_EQ(said, c.said != nullptr) << result.standardError;
+        EXPECT_EQ(result.standardError.find("Image it first") != std::string::npos, c.advice)
+            << result.standardError;
+    }
+}
+
+}  // namespace
+}  // namespace korvane::test
