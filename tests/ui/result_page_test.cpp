@@ -380,7 +380,7 @@ TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
     EXPECT_EQ(watcher.outcome.rows[0],
               std::make_pair(destination.Join("photo/b.jpg"), platform::StatusText(platform::kErrorReadFault)));
     EXPECT_EQ(watcher.outcome.red, (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(watcher.outcome.rows[1].second, "Success");
+    EXPECT_EQ(watcher.outcome.rows[1].second, Message("MSG1104"));
     const auto contents = [&destination](const char* name) {
         const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(destination.Join(name));
         return std::string(bytes.begin(), bytes.end());
@@ -403,7 +403,7 @@ TEST_F(ResultPage, TheSingleItemModeRecoversTheOneFile) {
     EXPECT_EQ(recovery.ShowModal(), toolkit::IDOK);
     EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 1, 1, 1, 0));
     EXPECT_EQ(watcher.outcome.rows,
-              (std::vector<std::pair<std::string, std::string>>{{destination.Join("document/b.txt"), "Success"}}));
+              (std::vector<std::pair<std::string, std::string>>{{destination.Join("document/b.txt"), Message("MSG1104")}}));
     EXPECT_FALSE(fs::exists(destination.Join("photo/a.jpg")));
 }
 

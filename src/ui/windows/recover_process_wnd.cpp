@@ -20,7 +20,6 @@ const std::string& Message(const char* key) {
     return LanguageManager::Instance().GetSection("Messages")[key];
 }
 
-constexpr const char* kSuccessText = "Success";
 constexpr const char* kFailureColor = "#FFFF0000";
 
 toolkit::CLabelUI* DetailCell(const std::string& text, const char* align, const char* color) {
@@ -78,7 +77,7 @@ void CRecoverProcessWnd::ShowReports() {
     if (reports.empty()) return;
     for (const app::RecoveredFile& file : reports) {
         const bool failed = file.status != platform::kSuccess;
-        AddDetailRow(file.output, failed ? file.errorText : kSuccessText, failed);
+        AddDetailRow(file.output, failed ? file.errorText : Message("MSG1104"), failed);
         ++processed_;
         if (failed) ++failed_;
     }
