@@ -18,6 +18,7 @@
 #include "platform/text_encoding.h"
 #include "results/categories.h"
 #include "results/scan_log.h"
+#include "support/fake_engine.h"
 #include "support/fixtures.h"
 #include "ui/controls/disk_list.h"
 #include "ui/languages/language_manager.h"
@@ -30,6 +31,7 @@
 namespace korvane::ui {
 namespace {
 
+using korvane::test::FakeEngine;
 using korvane::test::FixturePath;
 using korvane::test::TemporaryFolder;
 using test::MessageBoxAnswers;
@@ -334,6 +336,31 @@ TEST_F(ScanWindow, ASourceWithoutAnEngineEndsTheRunWithThree) {
     ASSERT_TRUE(window.Create(nullptr, 350, 250));
     EXPECT_EQ(window.ShowModal(), 3);
     EXPECT_EQ(catalogue_.Engine(after), nullptr);
+}
+
+// A scan that could not read more than a few sectors ends by advising to
+// image the disk before reading it again; a few are not worth the warning.
+TEST_F(ScanWindow, ManyUnreadableSectorsEndWithTheAdviceToImageFirst) {
+    for (const std::uint64_t unreadable : {std::uint64_t{3}, std::uint64_t{40}}) {
+        SCOPED_TRACE(unreadable);
+        const std::size_t source = AddImage(catalogue_, "ntfs-deleted.img");
+        const app::EngineMaker faulty =
+            [unreadable](const app::ProbedSource& probed, app::ScanMode, std::uint16_t volumeTag,
+                         results::CScanLog&) -> std::unique_ptr<engine::IFileRecoveryParse> {
+            auto engine =
+                std::make_unique<FakeEngine>(FakeEngine::Options{.unreadableSectors = unreadable});
+            engine->OpenImage(probed.source.imagePath, volumeTag);
+            return engine;
+        };
+        MessageBoxAnswers answers(IDOK);
+        CScanProcessWnd window(catalogue_, {source}, app::ScanMode::kDeep, faulty);
+        ASSERT_TRUE(window.Create(nullptr, 350, 250));
+        EXPECT_EQ(window.ShowModal(), IDOK);
+        std::vector<std::string> expected;
+        if (unreadable > app::kUnreadableSectorsToImageFirst)
+            expected.push_back(FormatText(Message("MSG0710"), unreadable));
+        EXPECT_EQ(answers.messages, expected);
+    }
 }
 
 TEST_F(ScanWindow, AStoppedDeepScanStartedAgainAsksToResume) {

@@ -117,6 +117,8 @@ void CScanProcessWnd::OnSourceEnded() {
     }
     const app::ScanSession::Outcome outcome = session_->Wait();
     session_.reset();
+    unreadableSectors_ += outcome.unreadableSectors;
+    imageFirst_ = imageFirst_ || outcome.imageFirst;
     if (outcome.stopped || work_.StopConfirmed()) {
         Finish();
     } else {
@@ -145,6 +147,12 @@ void CScanProcessWnd::AskToStop() {
 }
 
 void CScanProcessWnd::Finish() {
+    // Every further read wears a failing disk: the user hears it before
+    // going through the results.
+    if (imageFirst_) {
+        CMessageBox::Show(MessageBoxKind::Warning, this,
+                          FormatText(Message("MSG0710"), unreadableSectors_), 400, 180);
+    }
     if (toolkit::WindowImplBase* opener = GetParentWindow()) opener->PostMessage(WM_SCAN_FINISHED);
     Close(toolkit::IDOK);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,6 +72,9 @@ private:
     app::ScanProgressEvent report_;
     bool asking_ = false;
     bool endedWhileAsking_ = false;
+    // What the sources' scans could not read, for the advice at the end.
+    std::uint64_t unreadableSectors_ = 0;
+    bool imageFirst_ = false;
     // Last: destroyed first, so that its worker has ended before the rest.
     std::unique_ptr<app::ScanSession> session_;
 };
