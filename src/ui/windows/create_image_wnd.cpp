@@ -102,25 +102,7 @@ void CCreateImageProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
     if (name == "closebtn" || name == "cancelbtn") AskToStop();
 }
 
-LResult CCreateImageProcessWnd::MessageHandler(MessageId message, WParam wParam, toolkit::LParam,
-                                               bool& handled) {
-    // Escape is a stop request like the button, never a close behind the
-    // copy's back.
-    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
-        AskToStop();
-        handled = true;
-    }
-    return 0;
-}
 
-LResult CCreateImageProcessWnd::OnSysCommand(WParam command, bool& handled) {
-    if (command == toolkit::SC_CLOSE) {
-        AskToStop();
-        handled = true;
-        return 0;
-    }
-    return CPopUpWnd::OnSysCommand(command, handled);
-}
 
 LResult CCreateImageProcessWnd::HandleMessage(MessageId message, WParam wParam, toolkit::LParam,
                                               bool& handled) {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/imaging_session.h"
-#include "ui/popups/pop_up_wnd.h"
+#include "ui/windows/stoppable_pop_up_wnd.h"
 
 namespace korvane::ui {
 
@@ -16,7 +16,7 @@ namespace korvane::ui {
 // (or closing the window) asks first; the copy waits while the question is
 // open. Its modal result: 1 the copy is complete, 2 stopped by the user, 3
 // failed. The opener deletes it.
-class CCreateImageProcessWnd : public CPopUpWnd, private disk::ImageProgressWindow {
+class CCreateImageProcessWnd : public CStoppablePopUpWnd, private disk::ImageProgressWindow {
 public:
     // The window posts these to itself from the worker.
     static constexpr toolkit::MessageId kProgressMessage = toolkit::WM_USER + 301;
@@ -30,11 +30,8 @@ protected:
     std::string GetWindowClassName() const override { return "UIScanProcessWnd"; }
     void OnWindowInit() override;
     void OnClick(toolkit::TNotifyUI& msg) override;
-    toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
-                                    toolkit::LParam lParam, bool& handled) override;
     toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam,
                                    toolkit::LParam lParam, bool& handled) override;
-    toolkit::LResult OnSysCommand(toolkit::WParam command, bool& handled) override;
     void OnFinalMessage() override {}
 
 private:
@@ -45,7 +42,7 @@ private:
     // The count and size of the areas that stayed unreadable in the text of
     // the message key, or nothing when every sector read.
     std::string UnreadableSummary(const char* key);
-    void AskToStop();
+    void AskToStop() override;
     void Copy();
 
     app::ImagingSession session_;

@@ -154,24 +154,7 @@ void CRecoverProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
     }
 }
 
-LResult CRecoverProcessWnd::MessageHandler(MessageId message, WParam wParam, toolkit::LParam,
-                                           bool& handled) {
-    // Escape asks like the button; it never closes behind the copy's back.
-    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
-        AskToStop();
-        handled = true;
-    }
-    return 0;
-}
 
-LResult CRecoverProcessWnd::OnSysCommand(WParam command, bool& handled) {
-    if (command == toolkit::SC_CLOSE) {
-        AskToStop();
-        handled = true;
-        return 0;
-    }
-    return CPopUpWnd::OnSysCommand(command, handled);
-}
 
 LResult CRecoverProcessWnd::HandleMessage(MessageId message, WParam, toolkit::LParam, bool& handled) {
     if (message == kFileMessage) {

@@ -7,7 +7,7 @@
 
 #include "app/found_item.h"
 #include "app/recovery_session.h"
-#include "ui/popups/pop_up_wnd.h"
+#include "ui/windows/stoppable_pop_up_wnd.h"
 
 namespace korvane::ui {
 
@@ -20,7 +20,7 @@ namespace korvane::ui {
 // the question is open, and Cancel, the default answer, lets it go on.
 // Modal result: 1 closed after the copy ended, 2 after a stop. The opener
 // deletes it.
-class CRecoverProcessWnd : public CPopUpWnd {
+class CRecoverProcessWnd : public CStoppablePopUpWnd {
 public:
     // The window posts these to itself from the worker.
     static constexpr toolkit::MessageId kFileMessage = toolkit::WM_USER + 311;
@@ -48,11 +48,8 @@ protected:
     std::string GetWindowClassName() const override { return "UIRecoverProcessWnd"; }
     void OnWindowInit() override;
     void OnClick(toolkit::TNotifyUI& msg) override;
-    toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
-                                    toolkit::LParam lParam, bool& handled) override;
     toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam,
                                    toolkit::LParam lParam, bool& handled) override;
-    toolkit::LResult OnSysCommand(toolkit::WParam command, bool& handled) override;
     void OnFinalMessage() override {}
 
 private:
@@ -62,7 +59,7 @@ private:
     void ShowReports();
     void AddDetailRow(const std::string& path, const std::string& status, bool failed);
     void ToggleDetails();
-    void AskToStop();
+    void AskToStop() override;
 
     app::RecoverySession session_;
     std::string destination_;

@@ -162,24 +162,7 @@ void CScanProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
     if (name == "closebtn" || name == "cancelbtn") AskToStop();
 }
 
-LResult CScanProcessWnd::MessageHandler(MessageId message, WParam wParam, toolkit::LParam,
-                                        bool& handled) {
-    // Escape asks like the button; the scan never ends behind the user's back.
-    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
-        AskToStop();
-        handled = true;
-    }
-    return 0;
-}
 
-LResult CScanProcessWnd::OnSysCommand(WParam command, bool& handled) {
-    if (command == toolkit::SC_CLOSE) {
-        AskToStop();
-        handled = true;
-        return 0;
-    }
-    return CPopUpWnd::OnSysCommand(command, handled);
-}
 
 LResult CScanProcessWnd::HandleMessage(MessageId message, WParam, toolkit::LParam, bool& handled) {
     handled = true;

@@ -9,8 +9,8 @@
 
 #include "app/scan_session.h"
 #include "app/source_catalogue.h"
-#include "ui/popups/pop_up_wnd.h"
 #include "ui/windows/pausable_work.h"
+#include "ui/windows/stoppable_pop_up_wnd.h"
 
 namespace korvane::ui {
 
@@ -28,7 +28,7 @@ inline constexpr toolkit::MessageId WM_SCAN_FINISHED = 1025;
 // the modal run returns), 3 when a source could not be scanned at all (the
 // sources after it are not scanned, and nothing is posted). The opener
 // deletes it.
-class CScanProcessWnd : public CPopUpWnd {
+class CScanProcessWnd : public CStoppablePopUpWnd {
 public:
     // The window posts these to itself.
     static constexpr toolkit::MessageId kNextSourceMessage = toolkit::WM_USER + 311;
@@ -44,11 +44,8 @@ protected:
     std::string GetWindowClassName() const override { return "UIScanProcessWnd"; }
     void OnWindowInit() override;
     void OnClick(toolkit::TNotifyUI& msg) override;
-    toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
-                                    toolkit::LParam lParam, bool& handled) override;
     toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam,
                                    toolkit::LParam lParam, bool& handled) override;
-    toolkit::LResult OnSysCommand(toolkit::WParam command, bool& handled) override;
     void OnFinalMessage() override {}
 
 private:
@@ -58,7 +55,7 @@ private:
     void KeepProgress(const app::ScanProgressEvent& event);
     void ShowProgress();
     void OnSourceEnded();
-    void AskToStop();
+    void AskToStop() override;
     void Finish();
     std::string StageText(std::size_t source) const;
 

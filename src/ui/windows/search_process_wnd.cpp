@@ -101,23 +101,7 @@ void CSearchProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
     if (name == "closebtn" || name == "cancelbtn") AskToStop();
 }
 
-LResult CSearchProcessWnd::MessageHandler(MessageId message, WParam wParam, toolkit::LParam,
-                                          bool& handled) {
-    if (message == toolkit::WM_KEYDOWN && wParam == toolkit::VK_ESCAPE) {
-        AskToStop();
-        handled = true;
-    }
-    return 0;
-}
 
-LResult CSearchProcessWnd::OnSysCommand(WParam command, bool& handled) {
-    if (command == toolkit::SC_CLOSE) {
-        AskToStop();
-        handled = true;
-        return 0;
-    }
-    return CPopUpWnd::OnSysCommand(command, handled);
-}
 
 LResult CSearchProcessWnd::HandleMessage(MessageId message, WParam wParam, toolkit::LParam,
                                          bool& handled) {

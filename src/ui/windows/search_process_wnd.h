@@ -9,8 +9,8 @@
 #include "app/found_item.h"
 #include "app/search_session.h"
 #include "app/source_catalogue.h"
-#include "ui/popups/pop_up_wnd.h"
 #include "ui/windows/pausable_work.h"
+#include "ui/windows/stoppable_pop_up_wnd.h"
 
 namespace korvane::ui {
 
@@ -26,7 +26,7 @@ inline constexpr toolkit::MessageId WM_SEARCH_FINISHED = 1026;
 // 1 when the search ran through, 2 when it was stopped; either way the
 // list is filled and WM_SEARCH_FINISHED posted to the opener. The opener
 // deletes it.
-class CSearchProcessWnd : public CPopUpWnd {
+class CSearchProcessWnd : public CStoppablePopUpWnd {
 public:
     // The window posts these to itself.
     static constexpr toolkit::MessageId kSourceMessage = toolkit::WM_USER + 321;
@@ -46,18 +46,15 @@ protected:
     std::string GetWindowClassName() const override { return "UISearchProcessWnd"; }
     void OnWindowInit() override;
     void OnClick(toolkit::TNotifyUI& msg) override;
-    toolkit::LResult MessageHandler(toolkit::MessageId message, toolkit::WParam wParam,
-                                    toolkit::LParam lParam, bool& handled) override;
     toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam,
                                    toolkit::LParam lParam, bool& handled) override;
-    toolkit::LResult OnSysCommand(toolkit::WParam command, bool& handled) override;
     void OnFinalMessage() override {}
 
 private:
     std::string StageText(std::size_t source) const;
     void ShowProgress();
     void OnEnded();
-    void AskToStop();
+    void AskToStop() override;
 
     app::SourceCatalogue& catalogue_;
     std::vector<std::size_t> sources_;
