@@ -10,8 +10,13 @@ void ApplyLanguageSection(toolkit::CPaintManagerUI& manager, const std::string& 
     }
 }
 
+const std::string& MessageText(const char* key) {
+    return LanguageManager::Instance().GetSection("Messages")[key];
+}
+
 std::string DecimalSeparator() {
-    const std::string& separator = LanguageManager::Instance().GetSection("Format")["DecimalSeparator"];
+    const std::string& separator =
+        LanguageManager::Instance().GetSection("Format")["DecimalSeparator"];
     return separator.empty() ? "." : separator;
 }
 

@@ -1,8 +1,8 @@
 #include "ui/windows/create_image_wnd.h"
 
 #include "ui/formatting/display_text.h"
-#include "ui/languages/language_manager.h"
 #include "ui/languages/message_format.h"
+#include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/progress.h"
 
@@ -13,10 +13,6 @@ using toolkit::MessageId;
 using toolkit::WParam;
 
 namespace {
-
-const std::string& Message(const char* key) {
-    return LanguageManager::Instance().GetSection("Messages")[key];
-}
 
 int ResultOf(platform::Status status) {
     if (status == platform::kSuccess) return toolkit::IDOK;
@@ -35,7 +31,7 @@ CCreateImageProcessWnd::~CCreateImageProcessWnd() = default;
 void CCreateImageProcessWnd::OnWindowInit() {
     ApplySection("CreateImageWnd");
     if (toolkit::CControlUI* title = FindControl("Title")) SetWindowTitle(title->GetText());
-    FindControl("stage")->SetText(FormatText("%s %s", Message("MSG0302"), outputPath_));
+    FindControl("stage")->SetText(FormatText("%s %s", MessageText("MSG0302"), outputPath_));
     FindControl("stage")->SetToolTip(outputPath_);
     worker_ = std::jthread([this] { Copy(); });
 }
@@ -65,26 +61,26 @@ void CCreateImageProcessWnd::ShowReport() {
         const std::lock_guard lock(reportLock_);
         report = report_;
     }
-    FindControl("percent")->SetText(FormatText("%s %d%%", Message("MSG0301"), report.percent));
+    FindControl("percent")->SetText(FormatText("%s %d%%", MessageText("MSG0301"), report.percent));
     FindControl<toolkit::CProgressUI>("progress")->SetValue(report.percent);
     FindControl("time")->SetText(
         report.secondsLeft < 0
-            ? Message("MSG0304")
-            : FormatText("%s %s", Message("MSG0305"), DurationText(report.secondsLeft)));
-    FindControl("sectors")->SetText(FormatText("%s %I64u / %I64u", Message("MSG0303"),
+            ? MessageText("MSG0304")
+            : FormatText("%s %s", MessageText("MSG0305"), DurationText(report.secondsLeft)));
+    FindControl("sectors")->SetText(FormatText("%s %I64u / %I64u", MessageText("MSG0303"),
                                                report.sectorsDone, report.sectorsTotal));
     const disk::RescueFigures& rescue = report.rescue;
     FindControl("rescue")->SetText(
-        FormatText("%s %s    %s %I64u (%s)    %s %I64u", Message("MSG0307"),
-                   SizeText(static_cast<std::int64_t>(rescue.rescuedBytes)), Message("MSG0308"),
+        FormatText("%s %s    %s %I64u (%s)    %s %I64u", MessageText("MSG0307"),
+                   SizeText(static_cast<std::int64_t>(rescue.rescuedBytes)), MessageText("MSG0308"),
                    rescue.badAreas, SizeText(static_cast<std::int64_t>(rescue.badAreaBytes)),
-                   Message("MSG0309"), rescue.readErrors));
+                   MessageText("MSG0309"), rescue.readErrors));
 }
 
 std::string CCreateImageProcessWnd::UnreadableSummary(const char* key) {
     const std::lock_guard lock(reportLock_);
     if (report_.rescue.unreadableBytes == 0) return {};
-    return FormatText(Message(key), report_.rescue.badAreas,
+    return FormatText(MessageText(key), report_.rescue.badAreas,
                       SizeText(static_cast<std::int64_t>(report_.rescue.unreadableBytes)));
 }
 
@@ -92,8 +88,8 @@ void CCreateImageProcessWnd::AskToStop() {
     if (IsDone()) return;
     // The copy pauses at its next report while the question is open.
     ConfirmStop([this] {
-        return CMessageBox::Show(MessageBoxKind::Question, this, Message("MSG0306"), 350, 160) ==
-               toolkit::IDOK;
+        return CMessageBox::Show(MessageBoxKind::Question, this, MessageText("MSG0306"), 350,
+                                 160) == toolkit::IDOK;
     });
 }
 
@@ -101,8 +97,6 @@ void CCreateImageProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
     const std::string& name = msg.pSender->GetName();
     if (name == "closebtn" || name == "cancelbtn") AskToStop();
 }
-
-
 
 LResult CCreateImageProcessWnd::HandleMessage(MessageId message, WParam wParam, toolkit::LParam,
                                               bool& handled) {

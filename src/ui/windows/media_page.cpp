@@ -5,7 +5,6 @@
 
 #include "app/image_plan.h"
 #include "ui/formatting/display_text.h"
-#include "ui/languages/language_manager.h"
 #include "ui/languages/message_format.h"
 #include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
@@ -47,10 +46,6 @@ constexpr const char* kUsageSize = "font=\"3\" align=\"center\"";
 constexpr const char* kImageNodeText = "Image File";
 constexpr const char* kImageNodeData = "ImageFile";
 
-const std::string& Message(const char* key) {
-    return LanguageManager::Instance().GetSection("Messages")[key];
-}
-
 toolkit::CLabelUI* Cell(const char* attributes, const std::string& text) {
     auto* label = new toolkit::CLabelUI();
     label->ApplyAttributeList(attributes);
@@ -76,7 +71,7 @@ CControlUI* UsageCell(const app::PartitionRecord& record) {
 }
 
 void Inform(toolkit::WindowImplBase& window, const char* key, int width) {
-    CMessageBox::Show(MessageBoxKind::Information, &window, Message(key), width, 160);
+    CMessageBox::Show(MessageBoxKind::Information, &window, MessageText(key), width, 160);
 }
 
 }  // namespace
@@ -131,8 +126,9 @@ void CMediaPage::AddDisk(const app::ArrivedDisk& disk, bool selectNew) {
     if (node == nullptr) return;
     DiskList()->SetCellControl(
         RowIndex(node), 0,
-        Cell(kDiskNodeCaption, FormatText("%s %d", Message(disk.removable ? "MSG0202" : "MSG0201"),
-                                          disk.diskNumber + 1)));
+        Cell(kDiskNodeCaption,
+             FormatText("%s %d", MessageText(disk.removable ? "MSG0202" : "MSG0201"),
+                        disk.diskNumber + 1)));
     node->row->SetTag(static_cast<std::uintptr_t>(disk.diskNumber));
     diskNodes_[disk.diskNumber] = node;
 
@@ -181,11 +177,13 @@ void CMediaPage::ShowDiskAccess() {
     CControlUI* line = window_.FindControl("LblDiskAccess");
     if (line == nullptr) return;
     const bool missing = listing_->DisksMayBeMissing();
-    line->SetText(missing ? Message("MSG0215") : std::string());
+    line->SetText(missing ? MessageText("MSG0215") : std::string());
     line->SetVisible(missing);
 }
 
-CControlUI* CMediaPage::CurrentRow() const { return DiskList()->GetItemAt(DiskList()->GetCurSel()); }
+CControlUI* CMediaPage::CurrentRow() const {
+    return DiskList()->GetItemAt(DiskList()->GetCurSel());
+}
 
 const CMediaPage::SourceRow* CMediaPage::FindRow(const CControlUI* row) const {
     const auto found = std::find_if(rows_.begin(), rows_.end(),
@@ -227,19 +225,20 @@ void CMediaPage::ShowRowInformation() {
 }
 
 void CMediaPage::ShowPartition(const app::PartitionRecord& record) {
-    SetLabel("Label1", FormatText("%s %d", Message("MSG0203"), record.letter));
+    SetLabel("Label1", FormatText("%s %d", MessageText("MSG0203"), record.letter));
     SetLabel("Label2", record.label.empty()
-                           ? Message("MSG0204")
-                           : FormatText("%s %s", Message("MSG0204"), record.label));
-    SetLabel("Label3", FormatText("%s %s", Message("MSG0205"), record.fsName));
-    SetLabel("Label4", FormatText("%s %s", Message("MSG0206"), Size(record.totalBytes)));
-    SetLabel("Label5", FormatText("%s %s", Message("MSG0207"), Size(record.usedBytes)));
-    SetLabel("Label6", FormatText("%s %s", Message("MSG0208"), Size(record.freeBytes)));
+                           ? MessageText("MSG0204")
+                           : FormatText("%s %s", MessageText("MSG0204"), record.label));
+    SetLabel("Label3", FormatText("%s %s", MessageText("MSG0205"), record.fsName));
+    SetLabel("Label4", FormatText("%s %s", MessageText("MSG0206"), Size(record.totalBytes)));
+    SetLabel("Label5", FormatText("%s %s", MessageText("MSG0207"), Size(record.usedBytes)));
+    SetLabel("Label6", FormatText("%s %s", MessageText("MSG0208"), Size(record.freeBytes)));
 }
 
 void CMediaPage::ShowImage(const std::string& path) {
-    SetLabel("Label1", FormatText("%s %s", Message("MSG0209"), path));
-    SetLabel("Label2", FormatText("%s %s", Message("MSG0210"), Size(app::ImageFileBytes(path))));
+    SetLabel("Label1", FormatText("%s %s", MessageText("MSG0209"), path));
+    SetLabel("Label2",
+             FormatText("%s %s", MessageText("MSG0210"), Size(app::ImageFileBytes(path))));
     for (const char* name : {"Label3", "Label4", "Label5", "Label6"}) SetLabel(name, {});
 }
 
@@ -268,14 +267,15 @@ void CMediaPage::AddImage(const std::string& path) {
     if (imageNode_ == nullptr) {
         imageNode_ = DiskList()->AddContainerNode();
         if (imageNode_ == nullptr) return;
-        DiskList()->SetCellControl(RowIndex(imageNode_), 0, Cell(kImageNodeCaption, kImageNodeText));
+        DiskList()->SetCellControl(RowIndex(imageNode_), 0,
+                                   Cell(kImageNodeCaption, kImageNodeText));
         imageNode_->row->SetUserData(kImageNodeData);
     }
     CListExUI::Node* child = DiskList()->AddContainerNode(imageNode_);
     if (child == nullptr) return;
     const int index = RowIndex(child);
     DiskList()->SetCellControl(index, 0,
-                              Cell(kImageName, std::filesystem::path(path).filename().string()));
+                               Cell(kImageName, std::filesystem::path(path).filename().string()));
     DiskList()->SetCellControl(index, 2, Cell(kCentredCell, Size(app::ImageFileBytes(path))));
     const std::size_t source =
         sources_.Add({.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path});
@@ -319,7 +319,7 @@ void CMediaPage::CreateImage() {
 }
 
 void CMediaPage::OfferImageToScan(const std::string& path) {
-    if (CMessageBox::Show(MessageBoxKind::Question, &window_, Message("MSG0214"), 400, 160) !=
+    if (CMessageBox::Show(MessageBoxKind::Question, &window_, MessageText("MSG0214"), 400, 160) !=
         toolkit::IDOK) {
         return;
     }

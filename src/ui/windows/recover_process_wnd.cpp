@@ -1,7 +1,7 @@
 #include "ui/windows/recover_process_wnd.h"
 
-#include "ui/languages/language_manager.h"
 #include "ui/languages/message_format.h"
+#include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/desktop_services.h"
 #include "ui/toolkit/label.h"
@@ -15,10 +15,6 @@ using toolkit::MessageId;
 using toolkit::WParam;
 
 namespace {
-
-const std::string& Message(const char* key) {
-    return LanguageManager::Instance().GetSection("Messages")[key];
-}
 
 constexpr const char* kFailureColor = "#FFFF0000";
 
@@ -43,11 +39,10 @@ CRecoverProcessWnd::CRecoverProcessWnd(app::ResultView& view, std::string destin
 
 CRecoverProcessWnd::CRecoverProcessWnd(app::ResultView& view, std::string destination,
                                        app::FoundItem file)
-    : CRecoverProcessWnd(view, std::move(destination), std::vector<app::FoundItem>{std::move(file)}) {}
+    : CRecoverProcessWnd(view, std::move(destination),
+                         std::vector<app::FoundItem>{std::move(file)}) {}
 
-CRecoverProcessWnd::~CRecoverProcessWnd() {
-    session_.RequestStop();
-}
+CRecoverProcessWnd::~CRecoverProcessWnd() { session_.RequestStop(); }
 
 void CRecoverProcessWnd::OnWindowInit() {
     ApplySection("RecoverProcessWnd");
@@ -77,7 +72,7 @@ void CRecoverProcessWnd::ShowReports() {
     if (reports.empty()) return;
     for (const app::RecoveredFile& file : reports) {
         const bool failed = file.status != platform::kSuccess;
-        AddDetailRow(file.output, failed ? file.errorText : Message("MSG1104"), failed);
+        AddDetailRow(file.output, failed ? file.errorText : MessageText("MSG1104"), failed);
         ++processed_;
         if (failed) ++failed_;
     }
@@ -86,14 +81,15 @@ void CRecoverProcessWnd::ShowReports() {
     FindControl("current")->SetText(reports.back().output);
     FindControl("current")->SetToolTip(reports.back().output);
     FindControl<toolkit::CProgressUI>("progress")->SetValue(percent);
-    FindControl("percent")->SetText(FormatText("%s %d%%", Message("MSG1101"), percent));
-    FindControl("recovered")->SetText(FormatText(Message("MSG1102"), static_cast<int>(processed_),
-                                                 static_cast<int>(total),
-                                                 static_cast<int>(processed_ - failed_),
-                                                 static_cast<int>(failed_)));
+    FindControl("percent")->SetText(FormatText("%s %d%%", MessageText("MSG1101"), percent));
+    FindControl("recovered")
+        ->SetText(FormatText(MessageText("MSG1102"), static_cast<int>(processed_),
+                             static_cast<int>(total), static_cast<int>(processed_ - failed_),
+                             static_cast<int>(failed_)));
 }
 
-void CRecoverProcessWnd::AddDetailRow(const std::string& path, const std::string& status, bool failed) {
+void CRecoverProcessWnd::AddDetailRow(const std::string& path, const std::string& status,
+                                      bool failed) {
     auto* list = FindControl<toolkit::CListUI>("DetailList");
     auto* row = new toolkit::CListContainerElementUI();
     row->SetFixedHeight(22);
@@ -128,8 +124,8 @@ void CRecoverProcessWnd::AskToStop() {
         // The worker waits in its next report while the question is open.
         const std::lock_guard lock(lock_);
         EnableWindow(false);
-        stop = CMessageBox::Show(MessageBoxKind::Question, this, Message("MSG1103"), 350, 160) ==
-               toolkit::IDOK;
+        stop = CMessageBox::Show(MessageBoxKind::Question, this, MessageText("MSG1103"), 350,
+                                 160) == toolkit::IDOK;
         EnableWindow(true);
     }
     if (!stop) return;
@@ -154,9 +150,8 @@ void CRecoverProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
     }
 }
 
-
-
-LResult CRecoverProcessWnd::HandleMessage(MessageId message, WParam, toolkit::LParam, bool& handled) {
+LResult CRecoverProcessWnd::HandleMessage(MessageId message, WParam, toolkit::LParam,
+                                          bool& handled) {
     if (message == kFileMessage) {
         ShowReports();
         handled = true;

@@ -1,20 +1,12 @@
 #include "ui/windows/scan_flow.h"
 
 #include "app/file_type_choice.h"
-#include "ui/languages/language_manager.h"
+#include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
 #include "ui/windows/scan_process_wnd.h"
 #include "ui/windows/search_process_wnd.h"
 
 namespace korvane::ui {
-namespace {
-
-const std::string& Message(const char* key) {
-    return LanguageManager::Instance().GetSection("Messages")[key];
-}
-
-}  // namespace
-
 CScanFlow::CScanFlow(toolkit::WindowImplBase& window, app::SourceCatalogue& sources,
                      CMediaPage& media, CMainWndPages& pages, CResultPage& results)
     : window_(window), sources_(sources), media_(media), pages_(pages), results_(results) {}
@@ -34,7 +26,7 @@ void CScanFlow::DiscardLastScan() {
 void CScanFlow::StartScan(app::ScanMode mode) {
     std::vector<std::size_t> sources = media_.SourcesOfCurrentRow();
     if (!media_.SourceSelected() || sources.empty()) {
-        CMessageBox::Show(MessageBoxKind::Information, &window_, Message("MSG0505"), 400, 160);
+        CMessageBox::Show(MessageBoxKind::Information, &window_, MessageText("MSG0505"), 400, 160);
         return;
     }
     pages_.NoteScanStart();
@@ -49,7 +41,7 @@ void CScanFlow::StartScan(app::ScanMode mode) {
     }
     lastMode_ = mode;
     if (result == 3) {
-        CMessageBox::Show(MessageBoxKind::Warning, &window_, Message("MSG0504"), 300, 160);
+        CMessageBox::Show(MessageBoxKind::Warning, &window_, MessageText("MSG0504"), 300, 160);
     }
     media_.SetScanning(false);
 }

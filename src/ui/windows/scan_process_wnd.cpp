@@ -1,8 +1,8 @@
 #include "ui/windows/scan_process_wnd.h"
 
 #include "ui/formatting/display_text.h"
-#include "ui/languages/language_manager.h"
 #include "ui/languages/message_format.h"
+#include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/progress.h"
 
@@ -11,14 +11,6 @@ namespace korvane::ui {
 using toolkit::LResult;
 using toolkit::MessageId;
 using toolkit::WParam;
-
-namespace {
-
-const std::string& Message(const char* key) {
-    return LanguageManager::Instance().GetSection("Messages")[key];
-}
-
-}  // namespace
 
 CScanProcessWnd::CScanProcessWnd(app::SourceCatalogue& catalogue, std::vector<std::size_t> sources,
                                  app::ScanMode mode, app::EngineMaker makeEngine)
@@ -42,10 +34,10 @@ void CScanProcessWnd::OnWindowInit() {
 std::string CScanProcessWnd::StageText(std::size_t source) const {
     const app::SourceArea& area = catalogue_.Area(source);
     if (area.kind == app::SourceArea::Kind::kImage) {
-        return FormatText("%s %s", Message("MSG0703"), area.imagePath);
+        return FormatText("%s %s", MessageText("MSG0703"), area.imagePath);
     }
     // Partitions here have no drive letters: they go by their running number.
-    return FormatText(Message("MSG0702"), static_cast<int>(area.row));
+    return FormatText(MessageText("MSG0702"), static_cast<int>(area.row));
 }
 
 void CScanProcessWnd::ScanNextSource() {
@@ -70,7 +62,7 @@ void CScanProcessWnd::ScanNextSource() {
 void CScanProcessWnd::AskToResume() {
     ShowWindow(false);
     const bool resume = CMessageBox::Show(MessageBoxKind::Question, GetParentWindow(),
-                                          Message("MSG1206"), 350, 160) == toolkit::IDOK;
+                                          MessageText("MSG1206"), 350, 160) == toolkit::IDOK;
     session_->AnswerResume(resume ? app::ResumeAnswer::kResume : app::ResumeAnswer::kRestart);
     ShowWindow(true, true);
 }
@@ -90,20 +82,20 @@ void CScanProcessWnd::ShowProgress() {
         report = report_;
     }
     FindControl<toolkit::CProgressUI>("progress")->SetValue(report.percent);
-    FindControl("percent")->SetText(FormatText("%s %d%%", Message("MSG0704"), report.percent));
+    FindControl("percent")->SetText(FormatText("%s %d%%", MessageText("MSG0704"), report.percent));
     FindControl("time")->SetText(
         report.secondsLeft < 0
-            ? Message("MSG0705")
-            : FormatText("%s %s", Message("MSG0708"), DurationText(report.secondsLeft)));
+            ? MessageText("MSG0705")
+            : FormatText("%s %s", MessageText("MSG0708"), DurationText(report.secondsLeft)));
     // A stage without sector counts (reading what the file system lists)
     // has no sectors to show and counts its files only at the end.
     const bool counted = report.sectorsTotal != 0;
     toolkit::CControlUI* sectors = FindControl("sectors");
     toolkit::CControlUI* files = FindControl("totalfile");
     if (counted) {
-        sectors->SetText(FormatText("%s %I64u / %I64u", Message("MSG0706"), report.sectorsDone,
+        sectors->SetText(FormatText("%s %I64u / %I64u", MessageText("MSG0706"), report.sectorsDone,
                                     report.sectorsTotal));
-        files->SetText(FormatText("%s %I64u", Message("MSG0707"), report.itemsFound));
+        files->SetText(FormatText("%s %I64u", MessageText("MSG0707"), report.itemsFound));
     }
     sectors->SetVisible(counted);
     files->SetVisible(counted);
@@ -131,8 +123,8 @@ void CScanProcessWnd::AskToStop() {
     asking_ = true;
     ShowWindow(false);
     const bool stop = work_.AskToStop([this] {
-        return CMessageBox::Show(MessageBoxKind::Question, this, Message("MSG0709"), 350, 160) ==
-               toolkit::IDOK;
+        return CMessageBox::Show(MessageBoxKind::Question, this, MessageText("MSG0709"), 350,
+                                 160) == toolkit::IDOK;
     });
     asking_ = false;
     if (stop) {
@@ -151,7 +143,7 @@ void CScanProcessWnd::Finish() {
     // going through the results.
     if (imageFirst_) {
         CMessageBox::Show(MessageBoxKind::Warning, this,
-                          FormatText(Message("MSG0710"), unreadableSectors_), 400, 180);
+                          FormatText(MessageText("MSG0710"), unreadableSectors_), 400, 180);
     }
     if (toolkit::WindowImplBase* opener = GetParentWindow()) opener->PostMessage(WM_SCAN_FINISHED);
     Close(toolkit::IDOK);
@@ -161,8 +153,6 @@ void CScanProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
     const std::string& name = msg.pSender->GetName();
     if (name == "closebtn" || name == "cancelbtn") AskToStop();
 }
-
-
 
 LResult CScanProcessWnd::HandleMessage(MessageId message, WParam, toolkit::LParam, bool& handled) {
     handled = true;

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "ui/formatting/search_filter.h"
-#include "ui/languages/language_manager.h"
 #include "ui/languages/message_format.h"
+#include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/progress.h"
 
@@ -13,14 +13,6 @@ namespace korvane::ui {
 using toolkit::LResult;
 using toolkit::MessageId;
 using toolkit::WParam;
-
-namespace {
-
-const std::string& Message(const char* key) {
-    return LanguageManager::Instance().GetSection("Messages")[key];
-}
-
-}  // namespace
 
 CSearchProcessWnd::CSearchProcessWnd(app::SourceCatalogue& catalogue,
                                      std::vector<std::size_t> sources,
@@ -52,16 +44,16 @@ void CSearchProcessWnd::OnWindowInit() {
 std::string CSearchProcessWnd::StageText(std::size_t source) const {
     const app::SourceArea& area = catalogue_.Area(source);
     if (area.kind == app::SourceArea::Kind::kImage) {
-        return FormatText(Message("MSG1203"),
+        return FormatText(MessageText("MSG1203"),
                           std::filesystem::path(area.imagePath).filename().string());
     }
     // Partitions here have no drive letters: they go by their running number.
-    return FormatText(Message("MSG1202"), static_cast<int>(area.row));
+    return FormatText(MessageText("MSG1202"), static_cast<int>(area.row));
 }
 
 void CSearchProcessWnd::ShowProgress() {
     const int percent = percent_.load();
-    FindControl("percent")->SetText(FormatText("%s %d%%", Message("MSG1204"), percent));
+    FindControl("percent")->SetText(FormatText("%s %d%%", MessageText("MSG1204"), percent));
     FindControl<toolkit::CProgressUI>("progress")->SetValue(percent);
 }
 
@@ -84,8 +76,8 @@ void CSearchProcessWnd::AskToStop() {
     asking_ = true;
     EnableWindow(false);
     const bool stop = work_.AskToStop([this] {
-        return CMessageBox::Show(MessageBoxKind::Question, this, Message("MSG1205"), 350, 160) ==
-               toolkit::IDOK;
+        return CMessageBox::Show(MessageBoxKind::Question, this, MessageText("MSG1205"), 350,
+                                 160) == toolkit::IDOK;
     });
     asking_ = false;
     if (stop) session_->RequestStop();
@@ -100,8 +92,6 @@ void CSearchProcessWnd::OnClick(toolkit::TNotifyUI& msg) {
     const std::string& name = msg.pSender->GetName();
     if (name == "closebtn" || name == "cancelbtn") AskToStop();
 }
-
-
 
 LResult CSearchProcessWnd::HandleMessage(MessageId message, WParam wParam, toolkit::LParam,
                                          bool& handled) {
