@@ -7,18 +7,19 @@
 namespace korvane::results {
 namespace {
 
-constexpr std::size_t kPrefixBytes = 8;
+constexpr std::size_t kWordBytes = 8;
+constexpr std::size_t kPrefixBytes = 2 * kWordBytes;
 
 unsigned char Lower(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
 }
 
-// The first bytes of the lower-cased name as one number: most comparisons
-// end on it without touching the 346-byte records.
-std::uint64_t PrefixKey(std::string_view name) {
+// Eight bytes of the lower-cased name from offset as one number: most
+// comparisons end on two of them without touching the 346-byte records.
+std::uint64_t PrefixWord(std::string_view name, std::size_t offset) {
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < kPrefixBytes; ++i) {
+    for (std::size_t i = offset; i < offset + kWordBytes; ++i) {
         key = (key << 8) | (i < name.size() ? Lower(name[i]) : 0);
     }
     return key;
@@ -38,8 +39,8 @@ int CompareWithoutCase(std::string_view a, std::string_view b) {
 
 ListingKey MakeListingKey(const ScanItem& item, std::uint32_t position) {
     const std::string_view name = NameText(item.name);
-    return {PrefixKey(name), position, static_cast<std::uint16_t>(name.size()),
-            item.isDirectory != 0};
+    return {PrefixWord(name, 0), PrefixWord(name, kWordBytes), position,
+            static_cast<std::uint16_t>(name.size()), item.isDirectory != 0};
 }
 
 void SortListingKeys(std::vector<ListingKey>& keys,
@@ -47,6 +48,7 @@ void SortListingKeys(std::vector<ListingKey>& keys,
     std::sort(keys.begin(), keys.end(), [&](const ListingKey& a, const ListingKey& b) {
         if (a.isDirectory != b.isDirectory) return b.isDirectory;
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.prefixRest != b.prefixRest) return a.prefixRest < b.prefixRest;
         if (a.nameLength > kPrefixBytes || b.nameLength > kPrefixBytes) {
             const int compared = CompareWithoutCase(nameOf(a.position), nameOf(b.position));
             if (compared != 0) return compared < 0;

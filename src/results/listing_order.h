@@ -12,10 +12,12 @@ namespace korvane::results {
 
 // Where a record goes in a listing: files before folders, each group by
 // name without regard to ASCII case, equal names by position (the order
-// they came). The first eight bytes of the name decide most comparisons
-// without the record.
+// they came). The first sixteen bytes of the name decide most comparisons
+// without the record: names a camera or a program numbers ("IMG_0001.JPG",
+// "file000123.txt") share their first eight.
 struct ListingKey {
     std::uint64_t prefix = 0;
+    std::uint64_t prefixRest = 0;
     std::uint32_t position = 0;
     std::uint16_t nameLength = 0;
     bool isDirectory = false;
