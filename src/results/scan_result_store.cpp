@@ -246,8 +246,7 @@ Status CScanResultStore::KeepFirst(std::uint32_t count) {
         std::erase_if(list->second, later);
         list = list->second.empty() ? relations_.erase(list) : std::next(list);
     }
-    std::erase_if(folderNames_,
-                  [&](const DirNameEntry& entry) { return later(entry.itemIndex); });
+    std::erase_if(folderNames_, [&](const DirNameEntry& entry) { return later(entry.itemIndex); });
     relationsChanged_ = true;
     folderNamesChanged_ = true;
     pathLookup_.Clear();
@@ -367,11 +366,13 @@ Status CScanResultStore::ComposePath(const ScanItem* item, std::vector<ScanItem>
     std::unordered_set<std::uint32_t> collected;
     const auto metBefore = [&](std::uint32_t index) {
         if (folders.size() < kShortPath) {
-            return std::any_of(folders.begin(), folders.end(),
-                               [index](const ScanItem& folder) { return folder.itemIndex == index; });
+            return std::any_of(folders.begin(), folders.end(), [index](const ScanItem& folder) {
+                return folder.itemIndex == index;
+            });
         }
         if (collected.empty()) {
-            for (const ScanItem& folder : folders) collected.insert(folder.itemIndex);
+            for (const ScanItem& folder : folders)
+                collected.insert(std::uint32_t{folder.itemIndex});
         }
         return !collected.insert(index).second;
     };

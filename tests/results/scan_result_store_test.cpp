@@ -346,11 +346,12 @@ TEST_F(ScanResultStoreTest, VisitByTypeHandsOverWhatListByTypeListsInItsOrder) {
         EXPECT_EQ(store.ListByType(filter, listed), 1);
         std::vector<std::pair<std::string, std::uint32_t>> expected;
         for (const ScanItem& item : listed)
-            expected.emplace_back(NameText(item.name), item.itemIndex);
+            expected.emplace_back(NameText(item.name), std::uint32_t{item.itemIndex});
         std::vector<std::pair<std::string, std::uint32_t>> visited;
         EXPECT_EQ(store.VisitByType(filter,
                                     [&](const ScanItem& item) {
-                                        visited.emplace_back(NameText(item.name), item.itemIndex);
+                                        visited.emplace_back(NameText(item.name),
+                                                             std::uint32_t{item.itemIndex});
                                     }),
                   1);
         EXPECT_EQ(visited, expected) << filter;
