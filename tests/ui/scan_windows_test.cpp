@@ -281,7 +281,10 @@ TEST_F(ScanWindow, TheStopQuestionEndsTheRunOrLetsItGoOn) {
         const std::size_t first = AddImage(catalogue, "deep-disk.img");
         const std::size_t second = AddImage(catalogue, "fat16-deleted.img");
         MessageBoxAnswers answers(c.answer);
-        StopScanOnReport window(catalogue, {first, second}, app::ScanMode::kDeep, true);
+        // Stop at the first report: its message comes before the one that
+        // ends the first source, however slowly the window runs, where a
+        // report of the sweep may be shown only after that source's last.
+        StopScanOnReport window(catalogue, {first, second}, app::ScanMode::kDeep, false);
         ASSERT_TRUE(window.Create(nullptr, 350, 250));
         EXPECT_EQ(window.ShowModal(), IDOK);
         EXPECT_EQ(answers.messages, std::vector<std::string>{Message("MSG0709")});
