@@ -5,10 +5,7 @@
 // store added while appending, and the throughput ratios of the listings to
 // cat measured in the same run. Run it through bench/result-store.sh.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +16,7 @@
 
 #include "results/categories.h"
 #include "results/scan_result_store.h"
-
-extern char** environ;
+#include "cat_baseline.h"
 
 namespace {
 
@@ -137,23 +133,7 @@ void Reopen(benchmark::State& state) {
 
 void CatRecordsFile(benchmark::State& state) {
     EnsureStore();
-    const std::string path = RecordsPath();
-    char* const arguments[] = {const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t child = 0;
-        if (posix_spawnp(&child, "cat", &actions, nullptr, arguments, environ) != 0) {
-            state.SkipWithError("cat cannot be started");
-            break;
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+    korvane::bench::TimeCatOf(state, RecordsPath());
 }
 
 // Over all records with filters that list a fifth of them (every photo

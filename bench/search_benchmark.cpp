@@ -7,10 +7,7 @@
 // cat reading the records file in the same run. Run it through
 // bench/search.sh.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <time.h>
 
 #include <chrono>
@@ -26,8 +23,7 @@
 #include "results/scan_log.h"
 #include "results/scan_result_store.h"
 #include "ui/formatting/search_filter.h"
-
-extern char** environ;
+#include "cat_baseline.h"
 
 namespace {
 
@@ -125,23 +121,7 @@ std::string EveryTypeFilter() {
 }
 
 void CatRecordsFile(benchmark::State& state) {
-    const std::string path = Scanned().RecordsPath();
-    char* const arguments[] = {const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t child = 0;
-        if (posix_spawnp(&child, "cat", &actions, nullptr, arguments, environ) != 0) {
-            state.SkipWithError("cat cannot be started");
-            break;
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+    korvane::bench::TimeCatOf(state, Scanned().RecordsPath());
 }
 
 void SearchEveryType(benchmark::State& state) {
