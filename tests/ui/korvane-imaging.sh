@@ -16,32 +16,15 @@ set -euo pipefail
 
 program=$1 cli=$2 fixture=$3 out=$4
 
-skip() { echo "korvane-imaging: $1; skipped"; exit 77; }
-fail() { echo "korvane-imaging: $1" >&2; cat "$out"/*.log >&2 2>/dev/null || true; exit 1; }
-
-if [ -z "${KORVANE_IN_XVFB:-}" ]; then
-    [ "$(id -u)" = 0 ] || skip "not root"
-    for tool in xvfb-run xdotool import convert losetup cmp python3; do
-        command -v "$tool" >/dev/null || skip "no $tool"
-    done
-    mkdir -p "$out"
-    rm -f "$out"/*.png "$out"/*.log
-    KORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1680x1000x24" "$0" "$@"
-fi
-
-# The user's folders and the images are the session's own.
-home=$(mktemp -d)
-export XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb
-started=() devices=()
-finish() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+name=korvane-imaging
+tools=(xvfb-run xdotool import convert losetup cmp python3)
+arguments=("$@")
+if [ "$(id -u)" != 0 ]; then echo "korvane-imaging: not root; skipped"; exit 77; fi
+source "$(dirname "$0")/korvane-session-start.sh"
+devices=()
+cleanup() {
     for device in "${devices[@]}"; do losetup -d "$device" 2>/dev/null || true; done
-    rm -rf "$home"
 }
-trap finish EXIT
 
 # The stopped copy needs a device it cannot finish before Stop is pressed.
 small_bytes=$((256 << 20)) large_bytes=$((4 << 30))

@@ -14,31 +14,12 @@ set -euo pipefail
 
 program=$1 image=$2 key=$3 out=$4
 
-skip() { echo "korvane-recovery-session: $1; skipped"; exit 77; }
-fail() { echo "korvane-recovery-session: $1" >&2; cat "$out"/*.log >&2 2>/dev/null || true; exit 1; }
-
-if [ -z "${KORVANE_IN_XVFB:-}" ]; then
-    for tool in xvfb-run xdotool import md5sum; do
-        command -v "$tool" >/dev/null || skip "no $tool"
-    done
-    mkdir -p "$out"
-    rm -f "$out"/*.png "$out"/*.log
-    KORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1680x1000x24" "$0" "$@"
-fi
-
-home=$(mktemp -d)
-export XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
+name=korvane-recovery-session
+tools=(xvfb-run xdotool import md5sum)
+arguments=("$@")
+source "$(dirname "$0")/korvane-session-start.sh"
 export KORVANE_SYSFS_ROOT=$home/sys KORVANE_DEV_ROOT=$home/dev
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$KORVANE_SYSFS_ROOT/class/block" "$KORVANE_DEV_ROOT" "$home/rescued"
-export QT_QPA_PLATFORM=xcb
-started=()
-finish() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$home"
-}
-trap finish EXIT
 
 shot() { import -window root "$out/$1.png"; }
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }

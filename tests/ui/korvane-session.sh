@@ -12,30 +12,10 @@ set -euo pipefail
 
 program=$1 other=$2 out=$3
 
-skip() { echo "korvane-session: $1; skipped"; exit 77; }
-fail() { echo "korvane-session: $1" >&2; cat "$out"/*.log >&2 2>/dev/null || true; exit 1; }
-
-if [ -z "${KORVANE_IN_XVFB:-}" ]; then
-    for tool in xvfb-run xdotool import flock; do
-        command -v "$tool" >/dev/null || skip "no $tool"
-    done
-    mkdir -p "$out"
-    rm -f "$out"/*.png "$out"/*.log
-    KORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1680x1000x24" "$0" "$@"
-fi
-
-# The user's folders are the session's own.
-home=$(mktemp -d)
-export XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb
-started=()
-finish() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$home"
-}
-trap finish EXIT
+name=korvane-session
+tools=(xvfb-run xdotool import flock)
+arguments=("$@")
+source "$(dirname "$0")/korvane-session-start.sh"
 
 shot() { import -window root "$out/$1.png"; echo "$out/$1.png"; }
 
