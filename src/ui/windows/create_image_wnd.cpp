@@ -5,6 +5,7 @@
 #include "ui/popups/language_texts.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/progress.h"
+#include "ui/windows/shown_size.h"
 
 namespace korvane::ui {
 
@@ -72,16 +73,15 @@ void CCreateImageProcessWnd::ShowReport() {
     const disk::RescueFigures& rescue = report.rescue;
     FindControl("rescue")->SetText(
         FormatText("%s %s    %s %I64u (%s)    %s %I64u", MessageText("MSG0307"),
-                   SizeText(static_cast<std::int64_t>(rescue.rescuedBytes)), MessageText("MSG0308"),
-                   rescue.badAreas, SizeText(static_cast<std::int64_t>(rescue.badAreaBytes)),
-                   MessageText("MSG0309"), rescue.readErrors));
+                   ShownSize(rescue.rescuedBytes), MessageText("MSG0308"), rescue.badAreas,
+                   ShownSize(rescue.badAreaBytes), MessageText("MSG0309"), rescue.readErrors));
 }
 
 std::string CCreateImageProcessWnd::UnreadableSummary(const char* key) {
     const std::lock_guard lock(reportLock_);
     if (report_.rescue.unreadableBytes == 0) return {};
     return FormatText(MessageText(key), report_.rescue.badAreas,
-                      SizeText(static_cast<std::int64_t>(report_.rescue.unreadableBytes)));
+                      ShownSize(report_.rescue.unreadableBytes));
 }
 
 void CCreateImageProcessWnd::AskToStop() {

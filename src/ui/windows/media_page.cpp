@@ -12,6 +12,7 @@
 #include "ui/toolkit/option.h"
 #include "ui/toolkit/progress.h"
 #include "ui/windows/create_image_wnd.h"
+#include "ui/windows/shown_size.h"
 
 namespace korvane::ui {
 
@@ -53,10 +54,6 @@ toolkit::CLabelUI* Cell(const char* attributes, const std::string& text) {
     return label;
 }
 
-std::string Size(std::uint64_t bytes) {
-    return SizeText(static_cast<std::int64_t>(bytes), DecimalSeparator());
-}
-
 CControlUI* UsageCell(const app::PartitionRecord& record) {
     auto* cell = new toolkit::CVerticalLayoutUI();
     auto* bar = new toolkit::CProgressUI();
@@ -66,7 +63,7 @@ CControlUI* UsageCell(const app::PartitionRecord& record) {
                                                       static_cast<double>(record.totalBytes);
     bar->SetValue(static_cast<int>(share * 100));
     cell->Add(bar);
-    cell->Add(Cell(kUsageSize, Size(record.totalBytes)));
+    cell->Add(Cell(kUsageSize, ShownSize(record.totalBytes)));
     return cell;
 }
 
@@ -230,15 +227,15 @@ void CMediaPage::ShowPartition(const app::PartitionRecord& record) {
                            ? MessageText("MSG0204")
                            : FormatText("%s %s", MessageText("MSG0204"), record.label));
     SetLabel("Label3", FormatText("%s %s", MessageText("MSG0205"), record.fsName));
-    SetLabel("Label4", FormatText("%s %s", MessageText("MSG0206"), Size(record.totalBytes)));
-    SetLabel("Label5", FormatText("%s %s", MessageText("MSG0207"), Size(record.usedBytes)));
-    SetLabel("Label6", FormatText("%s %s", MessageText("MSG0208"), Size(record.freeBytes)));
+    SetLabel("Label4", FormatText("%s %s", MessageText("MSG0206"), ShownSize(record.totalBytes)));
+    SetLabel("Label5", FormatText("%s %s", MessageText("MSG0207"), ShownSize(record.usedBytes)));
+    SetLabel("Label6", FormatText("%s %s", MessageText("MSG0208"), ShownSize(record.freeBytes)));
 }
 
 void CMediaPage::ShowImage(const std::string& path) {
     SetLabel("Label1", FormatText("%s %s", MessageText("MSG0209"), path));
     SetLabel("Label2",
-             FormatText("%s %s", MessageText("MSG0210"), Size(app::ImageFileBytes(path))));
+             FormatText("%s %s", MessageText("MSG0210"), ShownSize(app::ImageFileBytes(path))));
     for (const char* name : {"Label3", "Label4", "Label5", "Label6"}) SetLabel(name, {});
 }
 
@@ -276,7 +273,7 @@ void CMediaPage::AddImage(const std::string& path) {
     const int index = RowIndex(child);
     DiskList()->SetCellControl(index, 0,
                                Cell(kImageName, std::filesystem::path(path).filename().string()));
-    DiskList()->SetCellControl(index, 2, Cell(kCentredCell, Size(app::ImageFileBytes(path))));
+    DiskList()->SetCellControl(index, 2, Cell(kCentredCell, ShownSize(app::ImageFileBytes(path))));
     const std::size_t source =
         sources_.Add({.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path});
     child->row->SetTag(source);
@@ -294,7 +291,7 @@ void CMediaPage::CreateImage() {
     }
     const app::ImagePlan plan =
         disk ? app::PlanDiskImage(*disk, listing_->Queries())
-             : app::PlanPartitionImage(*source->record, Size(source->record->totalBytes),
+             : app::PlanPartitionImage(*source->record, ShownSize(source->record->totalBytes),
                                        listing_->Queries());
 
     std::optional<std::string> path;

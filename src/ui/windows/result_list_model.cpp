@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "ui/formatting/display_text.h"
+#include "ui/windows/shown_size.h"
 
 namespace korvane::ui {
 namespace {
@@ -44,7 +45,7 @@ std::string ResultCellText(const app::FoundItem& item, int column) {
         case CResultListModel::kNameColumn:
             return item.name;
         case CResultListModel::kSizeColumn:
-            return item.isDirectory ? std::string() : SizeText(static_cast<std::int64_t>(item.size));
+            return item.isDirectory ? std::string() : ShownSize(item.size);
         case CResultListModel::kModifiedColumn:
             return TimeText(item.modified);
         case CResultListModel::kCreatedColumn:
@@ -102,9 +103,10 @@ bool CResultListModel::Sort(int column, bool ascending) {
     switch (column) {
         case kSizeColumn:
             // A folder has no size of its own: folders come first.
-            SortByKey<std::pair<bool, std::uint64_t>>(rows_, ascending, [&items](std::size_t index) {
-                return std::pair{!items[index].isDirectory, items[index].size};
-            });
+            SortByKey<std::pair<bool, std::uint64_t>>(
+                rows_, ascending, [&items](std::size_t index) {
+                    return std::pair{!items[index].isDirectory, items[index].size};
+                });
             return true;
         case kNameColumn:
         case kModifiedColumn:

@@ -13,6 +13,7 @@
 #include "ui/toolkit/tree_view.h"
 #include "ui/toolkit/virtual_list.h"
 #include "ui/windows/recover_process_wnd.h"
+#include "ui/windows/shown_size.h"
 
 namespace korvane::ui {
 
@@ -87,9 +88,13 @@ CResultPage::~CResultPage() {
 
 CFileTreeUI* CResultPage::Tree() const { return window_.FindControl<CFileTreeUI>("TypeTree"); }
 
-CVirtualListUI* CResultPage::List() const { return window_.FindControl<CVirtualListUI>(kFileListName); }
+CVirtualListUI* CResultPage::List() const {
+    return window_.FindControl<CVirtualListUI>(kFileListName);
+}
 
-CCheckBoxUI* CResultPage::SelectAllBox() const { return window_.FindControl<CCheckBoxUI>("ChkSelAll"); }
+CCheckBoxUI* CResultPage::SelectAllBox() const {
+    return window_.FindControl<CCheckBoxUI>("ChkSelAll");
+}
 
 void CResultPage::Fill(std::vector<app::FoundItem> found) {
     Clear();
@@ -125,7 +130,8 @@ void CResultPage::FillTree() {
     for (const auto& [extension, files] : groups)
         if (extension != app::FoundFileSet::kNoExtensionGroup) AddExtensionNode(extension, files);
     // Files without an extension close the list of other files.
-    if (const auto unknown = groups.find(app::FoundFileSet::kNoExtensionGroup); unknown != groups.end())
+    if (const auto unknown = groups.find(app::FoundFileSet::kNoExtensionGroup);
+        unknown != groups.end())
         AddExtensionNode(unknown->first, unknown->second);
     WriteCategoryTexts();
     for (const Category& category : kCategories) {
@@ -145,7 +151,8 @@ void CResultPage::FillTree() {
     }
 }
 
-void CResultPage::AddExtensionNode(const std::string& extension, const std::vector<std::size_t>& files) {
+void CResultPage::AddExtensionNode(const std::string& extension,
+                                   const std::vector<std::size_t>& files) {
     if (files.empty()) return;
     auto* otherOption = window_.FindControl<COptionUI>(kOtherOption);
     auto* option = static_cast<COptionUI*>(app::OptionOfFileType(extension));
@@ -168,7 +175,8 @@ void CResultPage::AddExtensionNode(const std::string& extension, const std::vect
     Tree()->SetItemExpand(true, parent);
     // The tree shows the children of what shows now only, and the page
     // may not show yet: the expanded category's rows are shown here.
-    for (int index = 0; index < parent->GetCountChild(); ++index) parent->GetChildNode(index)->SetVisible(true);
+    for (int index = 0; index < parent->GetCountChild(); ++index)
+        parent->GetChildNode(index)->SetVisible(true);
     const int count = static_cast<int>(files.size());
     node->SetItemText(other ? FormatText("%s Files (%d)", Upper(extension), count)
                             : FormatText("%s (%d)", NodeName(option->GetText()), count));
@@ -258,8 +266,7 @@ void CResultPage::UpdateSummary() {
     const bool any = files_.CheckedCount() > 0;
     if (recover != nullptr) recover->SetEnabled(any);
     if (info == nullptr) return;
-    info->SetText(any ? FormatText(Messages()["MSG0804"],
-                                   SizeText(static_cast<std::int64_t>(files_.CheckedBytes())),
+    info->SetText(any ? FormatText(Messages()["MSG0804"], ShownSize(files_.CheckedBytes()),
                                    static_cast<int>(files_.CheckedCount()))
                       : Messages()["MSG0803"]);
 }
@@ -314,7 +321,8 @@ void CResultPage::OnHeaderClick(toolkit::TNotifyUI& msg) {
     if (index == CResultListModel::kPathColumn) return;
     // Each column remembers its direction: names and types start upwards,
     // sizes and dates (the large and the recent first) downwards.
-    const bool textFirst = index == CResultListModel::kNameColumn || index == CResultListModel::kTypeColumn;
+    const bool textFirst =
+        index == CResultListModel::kNameColumn || index == CResultListModel::kTypeColumn;
     int& direction = sortDirections_[index];
     direction = textFirst ? (direction == 1 ? -1 : 1) : (direction == -1 ? 1 : -1);
     const bool ascending = direction == 1;
