@@ -73,7 +73,11 @@ public:
                         std::vector<ScanItem>& children) override;
     Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
     std::uint64_t GetItemCount() override;
-    std::uint64_t UnreadableSectors() override { return unreadableSectors_; }
+    // The sweep's and those of the engines it hands records and recoveries
+    // to.
+    std::uint64_t UnreadableSectors() override {
+        return unreadableSectors_ + ntfs_.UnreadableSectors() + fat_.UnreadableSectors();
+    }
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;

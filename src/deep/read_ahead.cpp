@@ -1,8 +1,9 @@
 #include "deep/read_ahead.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
+
+#include "disk/read_past_errors.h"
 
 namespace korvane::deep {
 
@@ -49,41 +50,6 @@ void ReadAhead::ReadBlock(Block& block, std::uint64_t first, std::uint64_t end) 
     }
 }
 
-void ReadAhead::TakeApart(std::uint8_t* buffer, std::uint64_t sector, std::uint32_t from,
-                          std::uint32_t count) {
-    // Each failed read of a dying disk can take seconds: the rest of the
-    // buffer is asked for in one read only where it may be whole again (at
-    // the start and after a bad sector), else sector by sector.
-    bool tryTheRest = true;
-    std::uint32_t failuresInARow = 0;
-    for (std::uint32_t at = from; at < count;) {
-        std::uint32_t sectorsRead = 0;
-        if (tryTheRest && count - at > 1) {
-            disk::ReadSectors(count - at, device_, buffer + std::size_t{at} * sectorSize_, sector,
-                              sectorSize_, sectorsRead);
-            at += sectorsRead;
-            sector += sectorsRead;
-            if (at == count) return;
-        }
-        std::uint8_t* bytes = buffer + std::size_t{at} * sectorSize_;
-        ++at;
-        tryTheRest = disk::ReadSectors(1, device_, bytes, sector++, sectorSize_, sectorsRead) !=
-                     platform::kSuccess;
-        if (!tryTheRest) {
-            failuresInARow = 0;
-            continue;
-        }
-        std::fill_n(bytes, sectorSize_, 0);
-        unreadable_.fetch_add(1);
-        if (++failuresInARow == kFailuresBeforeSkipping) {
-            // A dead stretch: the rest of this buffer is not tried.
-            std::fill(bytes + sectorSize_, buffer + std::size_t{count} * sectorSize_, 0);
-            unreadable_.fetch_add(count - at);
-            return;
-        }
-    }
-}
-
 void ReadAhead::Run() {
     std::unique_lock lock(mutex_);
     while (true) {
@@ -126,7 +92,8 @@ std::span<const std::uint8_t> ReadAhead::Read(std::uint64_t first, std::uint32_t
                                       static_cast<std::uint32_t>(current_.sectorsRead - offset))
             : 0;
     if (readable < count && current_.sectorsRead < current_.count) {
-        TakeApart(current_.bytes.data() + offset * sectorSize_, first + readable, readable, count);
+        unreadable_.fetch_add(disk::ReadRestPastErrors(
+            readable, count, device_, current_.bytes.data() + offset * sectorSize_, first, sectorSize_));
         return std::span(current_.bytes)
             .subspan(offset * sectorSize_, std::size_t{count} * sectorSize_);
     }

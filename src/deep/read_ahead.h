@@ -28,11 +28,6 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // After this many unreadable sectors in a row a buffer's remaining
-    // sectors are not tried: each failed read of a dying disk can take
-    // seconds, and a dead stretch must cost a bounded number of them.
-    static constexpr std::uint32_t kFailuresBeforeSkipping = 8;
-
     // The count of sectors from first, valid until the next call; no sector
     // is read past the sector end. Where the large read fails, the sectors
     // are read again one stretch and one sector at a time, once: those that
@@ -40,7 +35,7 @@ public:
     // are counted. Empty when the range lies past the device's end.
     std::span<const std::uint8_t> Read(std::uint64_t first, std::uint32_t count, std::uint64_t end);
 
-    // Sectors that came as zeros so far.
+    // Sectors that came as zeros so far (ReadRestPastErrors).
     std::uint64_t UnreadableSectors() const { return unreadable_.load(); }
 
 private:
@@ -55,10 +50,6 @@ private:
     };
 
     void ReadBlock(Block& block, std::uint64_t first, std::uint64_t end);
-    // Reads sectors from..count of a buffer (sector: the first of them) one
-    // stretch and one failing sector at a time.
-    void TakeApart(std::uint8_t* buffer, std::uint64_t sector, std::uint32_t from,
-                   std::uint32_t count);
     void Run();
 
     disk::SectorDevice device_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/block_reader.h"
@@ -24,11 +25,20 @@ struct SectorDevice {
     std::unique_ptr<platform::BlockReader> handle;
     // Sectors of the whole disk, or of the image in 512-byte sectors.
     std::uint64_t sectorCount = 0;
+    // Sectors that reads going on past errors gave as zeros
+    // (ReadSectorsPastErrors): those tried and failed, each counted once
+    // however often asked for, and those skipped in a dead stretch.
+    std::uint64_t unreadableSectors = 0;
+    // The sectors tried and failed, not to be asked for again: each failed
+    // read of a dying disk can take seconds, which also bounds their number.
+    std::set<std::uint64_t> failedSectors;
 
     bool IsOpen() const { return handle != nullptr; }
     void Close() {
         handle.reset();
         sectorCount = 0;
+        unreadableSectors = 0;
+        failedSectors.clear();
     }
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "disk/read_fully.h"
+#include "disk/read_past_errors.h"
 #include "fat/fat_item_data.h"
 #include "fat/fat_usage_map.h"
 #include "fat/long_name_accumulator.h"
@@ -160,12 +161,14 @@ Status CFastFatRecovery::Scan(const std::string& resumeStoreName) {
 }
 
 bool CFastFatRecovery::ReadVolumeSectors(std::uint64_t sector, std::uint32_t count,
-                                         std::vector<std::uint8_t>& bytes) {
+                                         std::vector<std::uint8_t>& bytes,
+                                         std::vector<std::uint32_t>* badSectors) {
     bytes.resize(std::size_t{count} * geometry_.bytesPerSector);
     if (count == 0 || sector >= areaEnd_ || count > areaEnd_ - sector) return false;
-    std::uint32_t sectorsRead = 0;
-    disk::ReadSectors(count, device_, bytes.data(), sector, geometry_.bytesPerSector, sectorsRead);
-    return sectorsRead == count;
+    std::uint32_t unreadable = 0;
+    return disk::ReadSectorsPastErrors(count, device_, bytes.data(), sector,
+                                       geometry_.bytesPerSector, unreadable,
+                                       badSectors) == kSuccess;
 }
 
 void CFastFatRecovery::ParseFolder(std::uint32_t cluster) {
@@ -183,21 +186,32 @@ void CFastFatRecovery::ParseFolder(std::uint32_t cluster) {
     const std::uint32_t lastCluster = geometry_.clusterCount + 1;
     std::unordered_set<std::uint32_t> chain{cluster};
     std::vector<std::uint8_t> unit;
+    std::vector<std::uint32_t> badSectors;
     bool firstUnit = true;
     bool linked = true;
     for (;;) {
-        if (!ReadVolumeSectors(sector, unitSectors, unit)) return;
+        if (!ReadVolumeSectors(sector, unitSectors, unit, &badSectors)) return;
         // Only a folder's first unit holds the dot pair. A unit that starts
         // with one further on is another folder's start; a unit reached by
-        // guessing through free clusters must still look like entries.
+        // guessing through free clusters must still look like entries. An
+        // unreadable first sector tells neither.
+        const bool firstSectorRead = badSectors.empty() || badSectors.front() != 0;
         const bool dotPair = BeginsWithDotPair(unit);
-        if (firstUnit ? needsDotPair && !dotPair
-                      : dotPair || (!linked && !IsDirectorySector(std::span(unit).first(
-                                                   geometry_.bytesPerSector)))) {
+        if (firstSectorRead &&
+            (firstUnit ? needsDotPair && !dotPair
+                       : dotPair || (!linked && !IsDirectorySector(std::span(unit).first(
+                                                    geometry_.bytesPerSector))))) {
             return;
         }
         for (std::size_t offset = 0; offset + kDirectoryEntryBytes <= unit.size();
              offset += kDirectoryEntryBytes) {
+            // The zeros of an unreadable sector are no end of the folder:
+            // the entries after it are still read.
+            if (std::binary_search(badSectors.begin(), badSectors.end(),
+                                   offset / geometry_.bytesPerSector)) {
+                folder.longName.Clear();
+                continue;
+            }
             if (!ParseEntry(std::span(unit).subspan(offset),
                             sector + offset / geometry_.bytesPerSector, folder)) {
                 return;

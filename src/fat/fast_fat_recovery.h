@@ -40,6 +40,9 @@ public:
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     Status Scan(const std::string& resumeStoreName) override;
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
+    // Sectors its reads went past unread, in the scan and in recoveries
+    // since (their zeros stand in the results).
+    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
     Status BuildUsageMap() override;
 
     const FatGeometry& Geometry() const { return geometry_; }
@@ -92,8 +95,11 @@ private:
     std::uint32_t FindFolderHighWord(std::uint16_t lowWord);
     std::uint32_t FindFileHighWord(const std::string& name, std::uint16_t lowWord);
     std::uint32_t ContentCheck(const ScanItem& item);
+    // False past the volume's area; sectors that do not read come as zeros,
+    // their places in badSectors when it is given.
     bool ReadVolumeSectors(std::uint64_t sector, std::uint32_t count,
-                           std::vector<std::uint8_t>& bytes);
+                           std::vector<std::uint8_t>& bytes,
+                           std::vector<std::uint32_t>* badSectors = nullptr);
 
     disk::SectorDevice device_;
     FatGeometry geometry_;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "disk/read_past_errors.h"
+
 namespace korvane::fat {
 
 FatItemData::FatItemData(disk::SectorDevice& device, FatWindow& window, const FatGeometry& geometry)
@@ -55,12 +57,12 @@ std::uint64_t FatItemData::ClusterSector(std::uint32_t cluster) const {
 
 Status FatItemData::LoadCluster() {
     const auto sectors = static_cast<std::uint32_t>(clusterBytes_ / bytesPerSector_);
-    std::uint32_t sectorsRead = 0;
-    const Status status = disk::ReadSectors(sectors, device_, clusterData_.data(),
-                                            ClusterSector(cluster_), bytesPerSector_, sectorsRead);
-    if (sectorsRead < sectors) {
-        return status != platform::kSuccess ? status : platform::kErrorReadFault;
-    }
+    // A file's unreadable sectors come as zeros: the rest of it is still
+    // worth having, and the device's count tells the file is damaged.
+    std::uint32_t unreadable = 0;
+    const Status status = disk::ReadSectorsPastErrors(
+        sectors, device_, clusterData_.data(), ClusterSector(cluster_), bytesPerSector_, unreadable);
+    if (status != platform::kSuccess) return status;
     loaded_ = true;
     return platform::kSuccess;
 }

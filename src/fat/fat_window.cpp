@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "disk/read_past_errors.h"
 #include "platform/little_endian.h"
 
 namespace korvane::fat {
@@ -73,15 +74,16 @@ Status FatWindow::Load(std::uint32_t firstWindowSector) {
     const std::uint64_t available = device_->sectorCount > first ? device_->sectorCount - first : 0;
     const auto count =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(windowBytes_ / sectorSize, available));
-    std::uint32_t sectorsRead = 0;
-    const Status status = count == 0 ? platform::kErrorReadFault
-                                     : disk::ReadSectors(count, *device_, buffer_.get(), first,
-                                                         sectorSize, sectorsRead);
-    // What the device holds before its end is used even when a later request
-    // failed; the rest of the window reads as free entries.
-    std::memset(buffer_.get() + std::size_t{sectorsRead} * sectorSize, 0,
-                windowBytes_ - std::size_t{sectorsRead} * sectorSize);
-    if (sectorsRead == 0) return status != platform::kSuccess ? status : platform::kErrorReadFault;
+    if (count == 0) return platform::kErrorReadFault;
+    // Unreadable sectors of the FAT read as free entries, as does the rest
+    // of a window past the device's end: the chains they held are lost, the
+    // rest of the table is not.
+    std::uint32_t unreadable = 0;
+    const Status status = disk::ReadSectorsPastErrors(count, *device_, buffer_.get(), first,
+                                                      sectorSize, unreadable);
+    std::memset(buffer_.get() + std::size_t{count} * sectorSize, 0,
+                windowBytes_ - std::size_t{count} * sectorSize);
+    if (status != platform::kSuccess) return status;
     loaded_ = true;
     return platform::kSuccess;
 }

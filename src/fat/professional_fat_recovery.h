@@ -48,6 +48,9 @@ public:
                               std::uint16_t volumeTag);
     Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
                       std::uint64_t sectorCount, std::uint16_t volumeTag) override;
+    // Sectors its reads went past unread (their zeros stand in the
+    // results and in recovered files).
+    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
     // Opens on any reader of an image's bytes, as OpenImage does on a file.
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     // The deep scan drives the sweep.

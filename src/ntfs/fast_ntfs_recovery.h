@@ -34,6 +34,9 @@ public:
                       std::uint64_t sectorCount, std::uint16_t volumeTag) override;
     Status Scan(const std::string& resumeStoreName) override;
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
+    // Sectors its reads went past unread, in the scan and in recoveries
+    // since (their zeros stand in the results).
+    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
     Status BuildUsageMap() override;
 
     // The volume as opened, for tests and the formatted-volume engine.

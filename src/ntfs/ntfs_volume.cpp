@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "disk/read_past_errors.h"
 #include "layout/ntfs_file_record.h"
 #include "platform/little_endian.h"
 
@@ -51,8 +52,11 @@ Status NtfsVolume::ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::u
                                std::uint32_t& sectorsRead) const {
     sectorsRead = 0;
     if (device_ == nullptr) return platform::kErrorInvalidHandle;
-    return disk::ReadSectors(count, *device_, buffer, sector, parameters_.bytesPerSector,
-                             sectorsRead);
+    std::uint32_t unreadable = 0;
+    const Status status = disk::ReadSectorsPastErrors(count, *device_, buffer, sector,
+                                                      parameters_.bytesPerSector, unreadable);
+    if (status == platform::kSuccess) sectorsRead = count;
+    return status;
 }
 
 std::uint64_t NtfsVolume::DeviceBytes() const {

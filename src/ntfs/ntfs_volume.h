@@ -67,8 +67,10 @@ public:
     // start of the buffer, for walks that never leave the record. 0 or the
     // read's error.
     Status ReadRecordOnly(std::uint64_t sector, RecordBuffer& record) const;
-    // Reads sectors of the volume's size through the device (its rules: 87
-    // past the end, 30 for a read that brings nothing).
+    // Reads sectors of the volume's size through the device, going on past
+    // unreadable ones, which come as zeros and are counted on the device
+    // (disk::ReadSectorsPastErrors): a bad sector costs the records, folder
+    // entries or file bytes it holds, not the scan. 87 past the end.
     Status ReadSectors(std::uint32_t count, std::uint8_t* buffer, std::uint64_t sector,
                        std::uint32_t& sectorsRead) const;
 

@@ -51,6 +51,9 @@ public:
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
                       std::uint64_t sectorCount, std::uint16_t volumeTag) override;
+    // Sectors its reads went past unread (their zeros stand in the
+    // results and in recovered files).
+    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
 
     // Called by the deep scan before its sweep: forgets the folders met so
     // far and makes the store, fresh ("Pro_Ntfs_...") or, with a name, the

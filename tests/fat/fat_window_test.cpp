@@ -190,7 +190,7 @@ TEST(FatWindow, ReloadsAtTheEntrysSectorPastSixteenMebibytes) {
     EXPECT_GT(reader->requests, afterReload);
 }
 
-TEST(FatWindow, AFailedReloadReadsAsFreeAndReportsTheError) {
+TEST(FatWindow, AnUnreadableFatSectorReadsAsFreeAndTheRestAsItIs) {
     std::vector<std::uint8_t> bytes(64 * kSectorBytes, 0xAA);
     auto reader = std::make_unique<test::FaultyBlockReader>(bytes);
     reader->failingByte = 1 * kSectorBytes;  // the first byte of the FAT
@@ -198,14 +198,17 @@ TEST(FatWindow, AFailedReloadReadsAsFreeAndReportsTheError) {
     ASSERT_EQ(disk::OpenImageDevice(std::move(reader), device), 0);
     const FatGeometry geometry = GeometryWithFatAt(FatType::kFat16, 1);
     FatWindow window;
-    EXPECT_EQ(window.Open(device, geometry), platform::kErrorReadFault);
+    ASSERT_EQ(window.Open(device, geometry), 0);
+    EXPECT_EQ(device.unreadableSectors, 1u);
 
+    // Entries 0 to 255 lie in the unreadable sector, 256 on in the next.
     std::uint32_t value = 1;
-    EXPECT_EQ(window.ReadFatEntry(7, value), platform::kErrorReadFault);
+    EXPECT_EQ(window.ReadFatEntry(7, value), 0);
     EXPECT_EQ(value, 0u);
-    std::uint32_t next = 0;
-    EXPECT_EQ(window.NextCluster(7, next), platform::kErrorReadFault);
-    EXPECT_EQ(next, 8u) << "an unreadable FAT is followed as a contiguous run";
+    EXPECT_EQ(window.ReadFatEntry(255, value), 0);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(window.ReadFatEntry(256, value), 0);
+    EXPECT_EQ(value, 0xAAAAu);
 }
 
 TEST(FatWindow, EntriesPastTheEndOfTheDeviceAreFree) {

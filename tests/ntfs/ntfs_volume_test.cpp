@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "layout/ntfs_record_builder.h"
 #include "ntfs/synthetic_volume.h"
 #include "platform/little_endian.h"
@@ -149,7 +151,7 @@ TEST(NtfsVolume, FollowsANonResidentAttributeListInListOrder) {
     EXPECT_TRUE(runs.empty());
 }
 
-TEST(NtfsVolume, ReadsARecordInTheLastSectorsAndReportsReadErrors) {
+TEST(NtfsVolume, ReadsARecordInTheLastSectorsAndGoesPastReadErrors) {
     SyntheticVolume::Layout layout;
     layout.mftCluster = 240;  // the MFT's 16 clusters end with the volume
     SyntheticVolume synthetic(layout);
@@ -164,11 +166,16 @@ TEST(NtfsVolume, ReadsARecordInTheLastSectorsAndReportsReadErrors) {
     auto reader = std::make_unique<korvane::test::FaultyBlockReader>(plain.Bytes());
     reader->failingByte = plain.RecordSector(40) * 512 + 100;
     auto failing = Open(std::move(reader), plain.Bytes());
+    // The record's unreadable first sector comes as zeros: no record there,
+    // and one sector counted; its second sector still reads.
     RecordBuffer record;
-    EXPECT_EQ(failing->volume.ReadRecordAt(plain.RecordSector(40), record),
-              platform::kErrorReadFault);
+    EXPECT_EQ(failing->volume.ReadRecordAt(plain.RecordSector(40), record), 0);
+    EXPECT_EQ(failing->device.unreadableSectors, 1u);
+    EXPECT_TRUE(std::all_of(record.begin(), record.begin() + 512, [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(record.begin() + 512, record.begin() + 1024,
+                           plain.Bytes().begin() + (plain.RecordSector(40) + 1) * 512));
     EXPECT_EQ(failing->volume.FindAttributeRuns(plain.RecordSector(40), kAttributeData, runs),
-              platform::kErrorReadFault);
+              kNotFileRecord);
 }
 
 }  // namespace

@@ -330,7 +330,9 @@ TEST(FormattedNtfsRecovery, AnUnreadableFolderCostsOnlyItself) {
         RecordBuilder(32, 1).FileName(4000000, "c.txt").ResidentData(Text(10, 'c')).Build());
     Area area(bytes, 44 * kSector + 100);
     for (std::uint64_t sector : {60, 62, 64}) ASSERT_EQ(area.Feed(sector), 0);
-    EXPECT_EQ(area.engine.ResolveFolders(), platform::kErrorReadFault);
+    // The folder's record reads as zeros, no record at all, and is counted.
+    EXPECT_EQ(area.engine.ResolveFolders(), 0);
+    EXPECT_EQ(area.engine.UnreadableSectors(), 1u);
     const std::vector<ScanItem> root = area.Root();
     EXPECT_NE(Named(root, "Readable"), nullptr);
     EXPECT_NE(Named(root, "LostFolder22"), nullptr);
