@@ -54,14 +54,18 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             engine->SetCallbacks(nullptr, &OnFileProgress, this, 100);
             std::string relative = result.output.substr(destination_.size());
             if (relative.starts_with('/')) relative.erase(0, 1);
+            const std::uint64_t unreadableBefore = engine->UnreadableSectors();
             result.status = engine->RecoverItem(
                 &file.record, engine::RecoveryTarget(destination_, std::move(relative)), levelBase_);
+            result.unreadableSectors = engine->UnreadableSectors() - unreadableBefore;
         }
         if (result.status == platform::RECOVERY_CANCELLED) {
             counts.stopped = true;
             continue;
         }
-        if (result.status == platform::kSuccess) {
+        if (result.Damaged()) {
+            ++counts.damaged;
+        } else if (result.status == platform::kSuccess) {
             ++counts.recovered;
         } else {
             ++counts.failed;

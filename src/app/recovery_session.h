@@ -20,11 +20,18 @@ struct RecoveredFile {
     platform::Status status = platform::kSuccess;
     // The system's words for a failure; empty on success.
     std::string errorText;
+    // Sectors of the source the copy could not read, written as zeros: a
+    // copy with any is damaged, whole in length but not in content.
+    std::uint64_t unreadableSectors = 0;
+
+    bool Damaged() const { return status == platform::kSuccess && unreadableSectors != 0; }
 };
 
 struct RecoveryCounts {
     std::uint64_t found = 0;
+    // Copied whole; damaged copies are counted apart.
     std::uint64_t recovered = 0;
+    std::uint64_t damaged = 0;
     std::uint64_t failed = 0;
     bool stopped = false;
 };

@@ -48,12 +48,24 @@ void PrintTree(app::ResultView& view, std::size_t source, bool json) {
 }
 
 void PrintRecovered(const app::RecoveredFile& file, bool json) {
+    const char* result = file.Damaged()                         ? "damaged"
+                         : file.status == platform::kSuccess ? "recovered"
+                                                             : "failed";
     if (json) {
-        PrintItem(*file.item, true, {{"output", file.output}, {"status", file.status}});
+        PrintItem(*file.item, true,
+                  {{"output", file.output},
+                   {"status", file.status},
+                   {"result", result},
+                   {"unreadableSectors", file.unreadableSectors}});
         return;
     }
     std::cout << ItemLine(*file.item) << "\t=> " << file.output;
-    if (file.status != platform::kSuccess) std::cout << "\tFAILED: " << file.errorText;
+    if (file.Damaged()) {
+        std::cout << "\tDAMAGED: " << file.unreadableSectors
+                  << " unreadable sectors written as zeros";
+    } else if (file.status != platform::kSuccess) {
+        std::cout << "\tFAILED: " << file.errorText;
+    }
     std::cout << '\n';
 }
 
@@ -62,11 +74,12 @@ void PrintRecoverySummary(const app::RecoveryCounts& counts, bool json) {
         const nlohmann::ordered_json summary = {{"summary",
                                                  {{"found", counts.found},
                                                   {"recovered", counts.recovered},
+                                                  {"damaged", counts.damaged},
                                                   {"failed", counts.failed}}}};
         PrintJsonLine(summary);
     } else {
         std::cout << "found " << counts.found << " files, recovered " << counts.recovered
-                  << ", failed " << counts.failed << '\n';
+                  << ", damaged " << counts.damaged << ", failed " << counts.failed << '\n';
     }
 }
 
@@ -125,6 +138,12 @@ int ReportPreparation(const app::ScanSession::Preparation& preparation, const st
             PrintError("'" + name + "' is too short to scan: " + preparation.error);
             return kExitSourceUnreadable;
         case Problem::kNoEngine:
+            if (preparation.bootSectorUnreadable) {
+                PrintError("the boot sector of '" + name +
+                           "' could not be read, so no file system can be recognised in it; " +
+                           DeepScanHint(name));
+                return kExitSourceUnreadable;
+            }
             PrintError("no engine makes a " + std::string(modeName) + " scan of '" + name + "' (" +
                        preparation.fileSystemName + ")" +
                        (preparation.bootSectorMisfit.empty()
@@ -248,7 +267,7 @@ int RunScan(const ScanOptions& options) {
 
     if (outcome.stopped || counts.stopped) return kExitStopped;
     if (outcome.status != platform::kSuccess) return kExitSourceUnreadable;
-    return counts.failed != 0 ? kExitSomeFilesFailed : kExitSuccess;
+    return counts.failed != 0 || counts.damaged != 0 ? kExitSomeFilesFailed : kExitSuccess;
 }
 
 Command AddScanCommand(CLI::App& app) {

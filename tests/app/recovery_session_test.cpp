@@ -42,10 +42,13 @@ TEST(RecoverySession, FilesOfOneNameGetNumberedNamesInTheirCategoryFolder) {
     EXPECT_EQ(Contents(destination.Join("photo/a(1).jpg")), "second");
 }
 
-TEST(RecoverySession, AFailedFileIsReportedWithItsErrorAndTheRestAreCopied) {
+TEST(RecoverySession, EachFileIsReportedRecoveredDamagedOrFailedAndTheRestAreCopied) {
     FakeWorkspace workspace;
-    const std::size_t source = workspace.Scanned(
-        {{"a.txt", "a"}, {"b.txt", "b", platform::kErrorReadFault}, {"c.txt", "c"}});
+    const std::size_t source =
+        workspace.Scanned({{"a.txt", "a"},
+                           {"b.txt", "b", platform::kErrorReadFault},
+                           {"c.txt", "c", platform::kSuccess, 2},
+                           {"d.txt", "d"}});
     ResultView view(workspace.catalogue);
     korvane::test::TemporaryFolder destination;
     RecoverySession recovery(view, destination.Path());
@@ -54,13 +57,25 @@ TEST(RecoverySession, AFailedFileIsReportedWithItsErrorAndTheRestAreCopied) {
         recovery.Run(view.ListByType({}, {source}),
                      [&results](const RecoveredFile& file) { results.push_back(file); });
     EXPECT_EQ(counts.recovered, 2u);
+    EXPECT_EQ(counts.damaged, 1u);
     EXPECT_EQ(counts.failed, 1u);
-    ASSERT_EQ(results.size(), 3u);
+    ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[1].status, platform::kErrorReadFault);
     EXPECT_EQ(results[1].errorText, platform::StatusText(platform::kErrorReadFault));
+    EXPECT_FALSE(results[1].Damaged());
     EXPECT_TRUE(results[0].errorText.empty());
     EXPECT_FALSE(fs::exists(destination.Join("document/b.txt")));
+    // The damaged copy is written, with the count of its own unreadable
+    // sectors; the file after it is whole again.
+    EXPECT_TRUE(results[2].Damaged());
+    EXPECT_EQ(results[2].unreadableSectors, 2u);
+    EXPECT_EQ(results[2].status, platform::kSuccess);
     EXPECT_EQ(Contents(destination.Join("document/c.txt")), "c");
+    for (const std::size_t whole : {0u, 3u}) {
+        EXPECT_FALSE(results[whole].Damaged());
+        EXPECT_EQ(results[whole].unreadableSectors, 0u);
+    }
+    EXPECT_EQ(Contents(destination.Join("document/d.txt")), "d");
 }
 
 TEST(RecoverySession, AStopSkipsTheFilesNotYetCopied) {

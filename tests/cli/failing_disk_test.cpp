@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "disk/rescue_map_file.h"
@@ -179,6 +181,109 @@ TEST_F(FailingDiskImageTest, ADeepScanGoesOnPastUnreadableSectorsAndAdvisesImagi
         EXPECT_EQ(said, c.said != nullptr) << result.standardError;
         EXPECT_EQ(result.standardError.find("Image it first") != std::string::npos, c.advice)
             << result.standardError;
+    }
+}
+
+// Where a FAT16 image's data area starts and its sectors per cluster, from
+// its boot sector.
+struct Fat16Data {
+    std::uint64_t firstSector = 0;
+    std::uint64_t sectorsPerCluster = 0;
+
+    explicit Fat16Data(const std::vector<std::uint8_t>& image) {
+        const auto le16 = [&](std::size_t at) {
+            return std::uint64_t{image[at]} | std::uint64_t{image[at + 1]} << 8;
+        };
+        const std::uint64_t rootSectors = (le16(17) * 32 + le16(11) - 1) / le16(11);
+        firstSector = le16(14) + image[16] * le16(22) + rootSectors;
+        sectorsPerCluster = image[13];
+    }
+    std::uint64_t ClusterSector(std::uint64_t cluster) const {
+        return firstSector + (cluster - 2) * sectorsPerCluster;
+    }
+};
+
+std::vector<nlohmann::json> JsonLinesOf(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+const nlohmann::json* Named(const std::vector<nlohmann::json>& lines, const std::string& name) {
+    for (const nlohmann::json& line : lines) {
+        if (line.contains("name") && line["name"] == name) return &line;
+    }
+    return nullptr;
+}
+
+TEST_F(FailingDiskImageTest, AQuickScanGoesOnPastBadSectorsAndRecoversADamagedFileWithZeros) {
+    const std::string image = FixturePath("fat16-deleted.img");
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(image);
+    WriteWholeFile(imagePath_, bytes);
+    TemporaryFolder dataHome;
+    const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", dataHome.Path()}};
+    TemporaryFolder cleanOutput;
+    const ProgramResult clean = RunProgram(
+        {CliPath(), "scan", imagePath_, "--json", "--quiet", "--recover-to", cleanOutput.Path()},
+        environment);
+    ASSERT_EQ(clean.exitStatus, 0) << clean.standardError;
+    const std::vector<nlohmann::json> cleanLines = JsonLinesOf(clean.standardOutput);
+    const nlohmann::json* summary = Named(cleanLines, "q1-summary.txt");
+    ASSERT_NE(summary, nullptr);
+
+    // Two bad sectors inside the 9001-byte file, one in its folder's
+    // cluster, after the sector that holds its entry.
+    const Fat16Data data(bytes);
+    const std::uint64_t fileSector = data.ClusterSector((*summary)["fsId"].get<std::uint64_t>());
+    const std::uint64_t folderSector = (*summary)["entrySector"].get<std::uint64_t>() + 1;
+    ASSERT_NE((folderSector - data.firstSector) % data.sectorsPerCluster, 0u);
+    std::vector<std::string> faults;
+    for (const std::uint64_t sector : {fileSector + 2, fileSector + 5, folderSector}) {
+        faults.push_back("--eio");
+        faults.push_back(std::to_string(sector * 512) + "-" + std::to_string(sector * 512 + 512));
+    }
+    const auto disk = Serve(faults);
+    if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
+
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        TemporaryFolder output;
+        std::vector<std::string> arguments{CliPath(), "scan", disk->Path(), "--quiet",
+                                           "--recover-to", output.Path()};
+        if (json) arguments.push_back("--json");
+        const ProgramResult result = RunProgram(arguments, environment);
+        EXPECT_EQ(result.exitStatus, 1) << result.standardError;
+        EXPECT_NE(result.standardError.find(": 1 sectors of '" + disk->Path() + "' could not be read"),
+                  std::string::npos)
+            << result.standardError;
+        if (!json) {
+            EXPECT_NE(result.standardOutput.find("q1-summary.txt\tDAMAGED: 2 unreadable sectors "
+                                                 "written as zeros\n"),
+                      std::string::npos)
+                << result.standardOutput;
+            EXPECT_NE(result.standardOutput.find(", recovered " +
+                                                 std::to_string(cleanLines.size() - 2) +
+                                                 ", damaged 1, failed 0\n"),
+                      std::string::npos)
+                << result.standardOutput;
+            continue;
+        }
+        const std::vector<nlohmann::json> lines = JsonLinesOf(result.standardOutput);
+        ASSERT_EQ(lines.size(), cleanLines.size());
+        EXPECT_EQ(lines.back()["summary"]["damaged"], 1);
+        EXPECT_EQ(lines.back()["summary"]["failed"], 0);
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const bool damaged = lines[i]["name"] == "q1-summary.txt";
+            EXPECT_EQ(lines[i]["result"], damaged ? "damaged" : "recovered") << lines[i]["name"];
+            EXPECT_EQ(lines[i]["unreadableSectors"], damaged ? 2 : 0);
+            std::vector<std::uint8_t> expected = ReadWholeFile(cleanLines[i]["output"]);
+            if (damaged) {
+                std::fill_n(expected.begin() + 2 * 512, 512, 0);
+                std::fill_n(expected.begin() + 5 * 512, 512, 0);
+            }
+            EXPECT_EQ(ReadWholeFile(lines[i]["output"]), expected) << lines[i]["name"];
+        }
     }
 }
 

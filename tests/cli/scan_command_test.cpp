@@ -114,7 +114,7 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
     std::vector<nlohmann::json> lines = JsonLines(first.standardOutput);
     ASSERT_EQ(lines.size(), key.size() + 1);
     EXPECT_EQ(lines.back()["summary"],
-              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"failed", 0}}));
+              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"damaged", 0}, {"failed", 0}}));
     lines.pop_back();
     for (const nlohmann::json& line : lines) {
         const KeyLine& entry = key.at(KeyPath(line));
@@ -137,7 +137,7 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
         Scan({image, "--quiet", "--types", "jpg", "--recover-to", output.Path()});
     ASSERT_EQ(second.exitStatus, 0) << second.standardError;
     EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday(1).jpg")));
-    EXPECT_NE(second.standardOutput.find("found 1 files, recovered 1, failed 0"),
+    EXPECT_NE(second.standardOutput.find("found 1 files, recovered 1, damaged 0, failed 0"),
               std::string::npos);
 }
 
@@ -188,7 +188,7 @@ TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
     std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
     ASSERT_EQ(lines.size(), key.size() + 1);
     EXPECT_EQ(lines.back()["summary"],
-              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"failed", 0}}));
+              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"damaged", 0}, {"failed", 0}}));
     lines.pop_back();
     for (const nlohmann::json& line : lines) {
         const auto entry = std::find_if(key.begin(), key.end(), [&](const auto& keyLine) {

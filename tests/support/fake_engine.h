@@ -17,6 +17,8 @@ struct FakeFile {
     std::string contents;
     // What copying it answers instead of writing it (0: it is written).
     platform::Status failure = platform::kSuccess;
+    // Sectors its copy says it could not read (the contents stand as read).
+    std::uint64_t unreadableSectors = 0;
 };
 
 // An engine without a disk: its scan reports progress in steps and finds
@@ -32,7 +34,7 @@ public:
         std::function<void(int step)> beforeStep;
         // Called on the copying thread before each file is copied.
         std::function<void()> beforeCopy;
-        // Sectors the scan says it could not read.
+        // Sectors the scan says it could not read; copies add theirs.
         std::uint64_t unreadableSectors = 0;
     };
 
@@ -44,7 +46,7 @@ public:
                                   int weight) override;
     platform::Status Scan(const std::string& resumeStoreName) override;
     std::uint64_t GetItemCount() override { return itemCount_.load(); }
-    std::uint64_t UnreadableSectors() override { return options_.unreadableSectors; }
+    std::uint64_t UnreadableSectors() override { return unreadableSectors_.load(); }
     platform::Status ListByType(const std::string& filter,
                                 std::vector<results::ScanItem>& items) override;
     platform::Status ComposePath(const results::ScanItem* item, std::string& path,
@@ -71,6 +73,7 @@ private:
     std::atomic<int> stepsReported_{0};
     std::atomic<bool> scanRan_{false};
     std::atomic<std::uint64_t> itemCount_{0};
+    std::atomic<std::uint64_t> unreadableSectors_{options_.unreadableSectors};
 };
 
 }  // namespace korvane::test

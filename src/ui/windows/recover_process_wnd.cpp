@@ -71,8 +71,13 @@ void CRecoverProcessWnd::ShowReports() {
     }
     if (reports.empty()) return;
     for (const app::RecoveredFile& file : reports) {
-        const bool failed = file.status != platform::kSuccess;
-        AddDetailRow(file.output, failed ? file.errorText : MessageText("MSG1104"), failed);
+        // A damaged copy is no success: its row stands out as a failed one's.
+        const bool failed = file.status != platform::kSuccess || file.Damaged();
+        const std::string status =
+            file.Damaged() ? FormatText(MessageText("MSG1105"), file.unreadableSectors)
+            : failed       ? file.errorText
+                           : MessageText("MSG1104");
+        AddDetailRow(file.output, status, failed);
         ++processed_;
         if (failed) ++failed_;
     }
