@@ -1,5 +1,7 @@
 #include "app/engine_factory.h"
 
+#include <algorithm>
+
 #include "deep/professional_recovery.h"
 #include "disk/read_fully.h"
 #include "disk/sector_device.h"
@@ -45,15 +47,6 @@ void FlushVolumeOfArea(std::uint32_t diskNumber, std::uint64_t firstSector,
     }
 }
 
-Status ReadProbeFrom(platform::BlockReader& reader, std::uint64_t offset, AreaProbe& probe) {
-    if (const Status status = reader.Size(probe.sourceBytes); status != platform::kSuccess) {
-        return status;
-    }
-    const Status status =
-        disk::ReadChunked(reader, offset, probe.bytes.data(), layout::kProbeBytes, probe.bytesRead);
-    if (probe.bytesRead == layout::kProbeBytes) return platform::kSuccess;
-    return offset + probe.bytesRead >= probe.sourceBytes ? platform::kErrorHandleEof : status;
-}
 
 std::unique_ptr<IFileRecoveryParse> MakeEngine(const AreaProbe& probe, ScanMode mode,
                                                results::CScanLog& scanLog) {
@@ -62,6 +55,30 @@ std::unique_ptr<IFileRecoveryParse> MakeEngine(const AreaProbe& probe, ScanMode 
 }
 
 }  // namespace
+
+Status ReadAreaProbe(platform::BlockReader& reader, std::uint64_t offset, AreaProbe& probe) {
+    if (const Status status = reader.Size(probe.sourceBytes); status != platform::kSuccess) {
+        return status;
+    }
+    disk::ReadChunked(reader, offset, probe.bytes.data(), layout::kProbeBytes, probe.bytesRead);
+    // A bad sector among the first ones of a failing disk must not keep it
+    // from being recognised or swept: the rest is taken apart sector by
+    // sector up to the source's end, a sector that does not read as zeros.
+    const std::uint32_t sectorSize = probe.deviceSectorSize;
+    for (std::uint64_t at = probe.bytesRead / sectorSize * sectorSize;
+         at < layout::kProbeBytes && offset + at + sectorSize <= probe.sourceBytes;
+         at += sectorSize) {
+        std::uint64_t sectorBytes = 0;
+        disk::ReadChunked(reader, offset + at, probe.bytes.data() + at, sectorSize, sectorBytes);
+        if (sectorBytes < sectorSize) {
+            std::fill_n(probe.bytes.begin() + static_cast<std::ptrdiff_t>(at), sectorSize, 0);
+            ++probe.unreadableSectors;
+            if (at == 0) probe.bootSectorUnreadable = true;
+        }
+        probe.bytesRead = at + sectorSize;
+    }
+    return probe.bytesRead == layout::kProbeBytes ? platform::kSuccess : platform::kErrorHandleEof;
+}
 
 // The one place that says which engine serves which file system and mode.
 EngineChoice ChooseEngine(layout::FileSystemKind kind, ScanMode mode) {
@@ -88,7 +105,7 @@ Status ReadVolumeProbe(std::uint32_t diskNumber, std::uint64_t firstSector, Area
     }
     probe.deviceSectorSize = disk::DiskSectorSize(*disk);
     FlushVolumeOfArea(diskNumber, firstSector, probe.deviceSectorSize);
-    return ReadProbeFrom(*disk, firstSector * probe.deviceSectorSize, probe);
+    return ReadAreaProbe(*disk, firstSector * probe.deviceSectorSize, probe);
 }
 
 Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe) {
@@ -99,7 +116,7 @@ Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe) {
     }
     platform::FileBlockReader reader(std::move(file));
     probe.deviceSectorSize = disk::kImageSectorSize;
-    return ReadProbeFrom(reader, 0, probe);
+    return ReadAreaProbe(reader, 0, probe);
 }
 
 std::unique_ptr<IFileRecoveryParse> CreateVolumeEngine(std::uint32_t diskNumber,

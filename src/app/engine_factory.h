@@ -7,6 +7,7 @@
 
 #include "engine/file_recovery_parse.h"
 #include "layout/file_system_recognition.h"
+#include "platform/block_reader.h"
 #include "results/scan_log.h"
 
 namespace korvane::app {
@@ -35,9 +36,15 @@ struct AreaProbe {
     std::uint32_t deviceSectorSize = 512;
     // Length of the image file or the whole disk.
     std::uint64_t sourceBytes = 0;
+    // Sectors of the probe that did not read and came as zeros; whether the
+    // first of them, the boot sector, is one.
+    std::uint32_t unreadableSectors = 0;
+    bool bootSectorUnreadable = false;
 };
 // 0 when all 16 KiB were read; kErrorHandleEof when the source ends before;
-// otherwise the error of the open or the read.
+// otherwise the error of the open or the size. A failed read does not end
+// the probe: the rest is read sector by sector, bad sectors as zeros.
+Status ReadAreaProbe(platform::BlockReader& reader, std::uint64_t offset, AreaProbe& probe);
 Status ReadVolumeProbe(std::uint32_t diskNumber, std::uint64_t firstSector, AreaProbe& probe);
 Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe);
 

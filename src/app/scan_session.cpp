@@ -53,6 +53,7 @@ ScanSession::Preparation ScanSession::Prepare(std::optional<ScanMode> mode) {
     preparation.fileSystemName = layout::FileSystemName(probed_->probe.bytes);
     preparation.bootSectorMisfit =
         layout::BootSectorMisfit(probed_->probe.bytes, probed_->areaBytes).value_or("");
+    preparation.bootSectorUnreadable = probed_->probe.bootSectorUnreadable;
     if (!probed_->complete) {
         preparation.problem = Problem::kTooShort;
         preparation.error = TooShortReason(*probed_);

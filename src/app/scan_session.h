@@ -78,6 +78,9 @@ public:
         // How the boot sector at the area's start does not fit the area
         // (layout::BootSectorMisfit); empty when it fits or there is none.
         std::string bootSectorMisfit;
+        // The area's first sector did not read: nothing can be recognised,
+        // though a deep scan can still sweep the rest.
+        bool bootSectorUnreadable = false;
     };
     struct Outcome {
         platform::Status status = platform::kSuccess;

@@ -7,6 +7,7 @@
 #include "ntfs/fast_ntfs_recovery.h"
 #include "support/engine_test_support.h"
 #include "support/fake_disk_tree.h"
+#include "support/faulty_block_reader.h"
 #include "support/fixtures.h"
 
 namespace korvane::app {
@@ -85,6 +86,39 @@ TEST(EngineFactory, NoEngineForMissingOrShortSources) {
     start.resize(16384);
     test::WriteWholeFile(shortImage, start);
     EXPECT_NE(CreateImageEngine(shortImage, 1, ScanMode::kQuick, test::TestScanLog()), nullptr);
+}
+
+TEST(EngineFactory, TheProbeGoesOnPastBadSectorsAmongTheFirst) {
+    const std::vector<std::uint8_t> image = test::ReadWholeFile(test::FixturePath("fat16.img"));
+    const struct {
+        const char* name;
+        std::vector<std::uint64_t> badSectors;
+        layout::FileSystemKind recognised;
+        bool bootSectorUnreadable;
+    } cases[] = {
+        {"none", {}, layout::FileSystemKind::kFat, false},
+        {"sector 3", {3}, layout::FileSystemKind::kFat, false},
+        {"sectors 3 and 31", {3, 31}, layout::FileSystemKind::kFat, false},
+        {"the boot sector", {0}, layout::FileSystemKind::kNone, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FaultyBlockReader reader(image);
+        for (const std::uint64_t sector : c.badSectors) {
+            reader.badRanges.push_back({sector * 512, sector * 512 + 512});
+        }
+        AreaProbe probe;
+        ASSERT_EQ(ReadAreaProbe(reader, 0, probe), 0);
+        EXPECT_EQ(probe.bytesRead, layout::kProbeBytes);
+        EXPECT_EQ(probe.unreadableSectors, c.badSectors.size());
+        EXPECT_EQ(probe.bootSectorUnreadable, c.bootSectorUnreadable);
+        EXPECT_EQ(layout::RecognizeFileSystem(probe.bytes), c.recognised);
+        std::vector<std::uint8_t> expected(image.begin(), image.begin() + layout::kProbeBytes);
+        for (const std::uint64_t sector : c.badSectors) {
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(sector * 512), 512, 0);
+        }
+        EXPECT_EQ(probe.bytes, expected);
+    }
 }
 
 TEST(EngineFactory, VolumeEnginesReadTheAreaAtItsFirstSector) {
