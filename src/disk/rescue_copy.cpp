@@ -1,6 +1,7 @@
 #include "disk/rescue_copy.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,17 @@ public:
         if (target_.sequentialOutput) {
             CopyInOrder();
         } else {
+            // A resumed copy goes on with the retry pass its map was in, from
+            // where that pass stood; the passes before it are not made again.
+            // (The earlier phases find nothing left to do by then.) A finished
+            // map names the retry pass a further run would make.
+            const RescuePhase resumedPhase = map_.phase;
+            const int resumedPass = map_.pass;
+            const std::uint64_t resumedAt = map_.currentPosition;
+            const int firstPass = resumedPhase == RescuePhase::kRetrying ||
+                                          resumedPhase == RescuePhase::kFinished
+                                      ? resumedPass
+                                      : 1;
             SetPhase(RescuePhase::kCopying);
             CopySkippingErrors();
             if (!Stopped()) CopySkippedFromBothEnds();
@@ -54,11 +66,16 @@ public:
             if (!Stopped()) Trim();
             if (!Stopped()) SaveMap();
             if (!Stopped()) Scrape();
-            for (int pass = 1; pass <= target_.options.retries && !Stopped(); ++pass) {
+            for (int pass = firstPass; pass <= target_.options.retries && !Stopped(); ++pass) {
                 SaveMap();
-                Retry(pass);
+                Retry(pass, resumedPhase == RescuePhase::kRetrying && pass == resumedPass
+                                ? std::optional(resumedAt)
+                                : std::nullopt);
             }
-            if (!Stopped()) SetPhase(RescuePhase::kFinished);
+            if (!Stopped()) {
+                SetPhase(RescuePhase::kFinished);
+                map_.pass = std::max(target_.options.retries + 1, firstPass);
+            }
         }
         Tally();
         SaveMap();
@@ -258,9 +275,20 @@ private:
         }
     }
 
-    void EverySectorOf(BlockState state) {
+    // Each sector of the blocks in a state, once; with resumeAt, those an
+    // interrupted pass had tried before that position (in copy order) are
+    // left out.
+    void EverySectorOf(BlockState state, std::optional<std::uint64_t> resumeAt = std::nullopt) {
         for (const MapBlock& block : InCopyOrder(state)) {
-            for (std::uint64_t at = block.position; at < block.End() && !Stopped(); at += sector_) {
+            std::uint64_t from = block.position;
+            if (resumeAt) {
+                if (target_.options.reverse ? block.position > *resumeAt
+                                            : block.End() <= *resumeAt) {
+                    continue;
+                }
+                if (*resumeAt > block.position && *resumeAt < block.End()) from = *resumeAt;
+            }
+            for (std::uint64_t at = from; at < block.End() && !Stopped(); at += sector_) {
                 Attempt(at, sector_, BlockState::kBad);
             }
         }
@@ -271,10 +299,10 @@ private:
         EverySectorOf(BlockState::kUnscraped);
     }
 
-    void Retry(int pass) {
+    void Retry(int pass, std::optional<std::uint64_t> resumeAt) {
         SetPhase(RescuePhase::kRetrying);
         map_.pass = pass;
-        EverySectorOf(BlockState::kBad);
+        EverySectorOf(BlockState::kBad, resumeAt);
     }
 
     // Into a pipe: no skipping and no coming back; a failed read is read

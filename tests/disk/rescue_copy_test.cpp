@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <thread>
 
@@ -232,6 +233,57 @@ TEST_F(RescueCopyTest, AMapOfAnotherCopyStartsAfreshAndAnUnreadableOneIsRefused)
     ASSERT_EQ(Run(MakeReader(2000, {{5, 1}}), {.resume = false}, output_), kSuccess);
     EXPECT_FALSE(job_.resumed);
     EXPECT_EQ(test::ReadWholeFile(output_), Expected({{5, 1}}));
+}
+
+TEST_F(RescueCopyTest, AResumedCopyGoesOnWithTheRetryPassItsMapWasIn) {
+    // Sectors 100, 200 and 300 never read. A first run leaves the image;
+    // its map is then made to say where an earlier run stood.
+    const struct {
+        const char* name;
+        bool reverse;
+        RescuePhase phase;
+        int pass;
+        std::uint64_t positionSector;
+        int retries;
+        std::vector<int> readsOf100_200_300;  // by the resumed run
+    } cases[] = {
+        {"in pass 2 at sector 200", false, RescuePhase::kRetrying, 2, 200, 3, {1, 2, 2}},
+        {"in pass 2 at sector 200, backwards", true, RescuePhase::kRetrying, 2, 200, 3, {2, 2, 1}},
+        {"in pass 1 at its start", false, RescuePhase::kRetrying, 1, 100, 1, {1, 1, 1}},
+        {"finished after 2 passes", false, RescuePhase::kFinished, 3, 0, 2, {0, 0, 0}},
+        {"finished after 1 pass, 3 asked", false, RescuePhase::kFinished, 2, 0, 3, {2, 2, 2}},
+    };
+    const std::vector<SectorRun> bad = {{100, 1}, {200, 1}, {300, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run(MakeReader(2000, bad), {.retries = 0, .reverse = c.reverse}, output_),
+                  kSuccess);
+        RescueMap map = SavedMap(output_);
+        map.phase = c.phase;
+        map.pass = c.pass;
+        map.currentPosition = c.positionSector * 512;
+        ASSERT_EQ(SaveRescueMap(map, MapPathFor(output_)), kSuccess);
+
+        const auto reader = MakeReader(2000, bad);
+        ASSERT_EQ(Run(reader, {.retries = c.retries, .reverse = c.reverse, .resume = true}, output_),
+                  kSuccess);
+        EXPECT_TRUE(job_.resumed);
+        std::vector<int> reads(3, 0);
+        for (std::size_t i = 0; i < reader->requestOffsets.size(); ++i) {
+            for (std::size_t b = 0; b < bad.size(); ++b) {
+                const test::ByteRange sector{bad[b].first * 512, bad[b].first * 512 + 512};
+                reads[b] += sector.Touches(reader->requestOffsets[i], reader->requestSizes[i]);
+            }
+        }
+        EXPECT_EQ(reads, c.readsOf100_200_300);
+        EXPECT_EQ(reader->requestOffsets.size(),
+                  static_cast<std::size_t>(std::accumulate(reads.begin(), reads.end(), 0)))
+            << "a sector already rescued was read again";
+        EXPECT_EQ(test::ReadWholeFile(output_), Expected(bad));
+        const RescueMap after = SavedMap(output_);
+        EXPECT_EQ(after.phase, RescuePhase::kFinished);
+        EXPECT_EQ(after.pass, std::max(c.retries + 1, c.pass));
+    }
 }
 
 TEST_F(RescueCopyTest, KilledRunsResumedGiveTheImageAndMapOfOneRun) {
