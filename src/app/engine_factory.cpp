@@ -1,9 +1,7 @@
 #include "app/engine_factory.h"
 
-#include <algorithm>
-
 #include "deep/professional_recovery.h"
-#include "disk/read_fully.h"
+#include "disk/read_past_errors.h"
 #include "disk/sector_device.h"
 #include "engine/fast_ext_recovery.h"
 #include "fat/fast_fat_recovery.h"
@@ -47,7 +45,6 @@ void FlushVolumeOfArea(std::uint32_t diskNumber, std::uint64_t firstSector,
     }
 }
 
-
 std::unique_ptr<IFileRecoveryParse> MakeEngine(const AreaProbe& probe, ScanMode mode,
                                                results::CScanLog& scanLog) {
     const EngineChoice choice = ChooseEngine(layout::RecognizeFileSystem(probe.bytes), mode);
@@ -60,23 +57,14 @@ Status ReadAreaProbe(platform::BlockReader& reader, std::uint64_t offset, AreaPr
     if (const Status status = reader.Size(probe.sourceBytes); status != platform::kSuccess) {
         return status;
     }
-    disk::ReadChunked(reader, offset, probe.bytes.data(), layout::kProbeBytes, probe.bytesRead);
     // A bad sector among the first ones of a failing disk must not keep it
-    // from being recognised or swept: the rest is taken apart sector by
-    // sector up to the source's end, a sector that does not read as zeros.
-    const std::uint32_t sectorSize = probe.deviceSectorSize;
-    for (std::uint64_t at = probe.bytesRead / sectorSize * sectorSize;
-         at < layout::kProbeBytes && offset + at + sectorSize <= probe.sourceBytes;
-         at += sectorSize) {
-        std::uint64_t sectorBytes = 0;
-        disk::ReadChunked(reader, offset + at, probe.bytes.data() + at, sectorSize, sectorBytes);
-        if (sectorBytes < sectorSize) {
-            std::fill_n(probe.bytes.begin() + static_cast<std::ptrdiff_t>(at), sectorSize, 0);
-            ++probe.unreadableSectors;
-            if (at == 0) probe.bootSectorUnreadable = true;
-        }
-        probe.bytesRead = at + sectorSize;
-    }
+    // from being recognised or swept.
+    const disk::PiecesRead read =
+        disk::ReadPiecesPastErrors(reader, offset, probe.bytes.data(), layout::kProbeBytes,
+                                   probe.deviceSectorSize, probe.sourceBytes);
+    probe.bytesRead = read.bytes;
+    probe.unreadableSectors = read.unreadable;
+    probe.bootSectorUnreadable = read.firstUnreadable;
     return probe.bytesRead == layout::kProbeBytes ? platform::kSuccess : platform::kErrorHandleEof;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "disk/read_fully.h"
+
 namespace korvane::disk {
 
 Status ReadSectorsPastErrors(std::uint32_t count, SectorDevice& device, std::uint8_t* buffer,
@@ -64,6 +66,25 @@ std::uint32_t ReadRestPastErrors(std::uint32_t from, std::uint32_t count, Sector
         }
     }
     return unreadable;
+}
+
+PiecesRead ReadPiecesPastErrors(platform::BlockReader& reader, std::uint64_t offset,
+                                std::uint8_t* buffer, std::uint64_t byteCount,
+                                std::uint32_t pieceSize, std::uint64_t sourceBytes) {
+    PiecesRead read;
+    ReadChunked(reader, offset, buffer, byteCount, read.bytes);
+    for (std::uint64_t at = read.bytes / pieceSize * pieceSize;
+         at < byteCount && offset + at + pieceSize <= sourceBytes; at += pieceSize) {
+        std::uint64_t pieceBytes = 0;
+        ReadChunked(reader, offset + at, buffer + at, pieceSize, pieceBytes);
+        if (pieceBytes < pieceSize) {
+            std::fill_n(buffer + at, pieceSize, 0);
+            ++read.unreadable;
+            if (at == 0) read.firstUnreadable = true;
+        }
+        read.bytes = at + pieceSize;
+    }
+    return read;
 }
 
 }  // namespace korvane::disk

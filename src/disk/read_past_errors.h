@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "disk/sector_device.h"
+#include "platform/block_reader.h"
 
 namespace korvane::disk {
 
@@ -34,5 +35,21 @@ std::uint32_t ReadRestPastErrors(std::uint32_t from, std::uint32_t count, Sector
                                  std::uint8_t* buffer, std::uint64_t firstSector,
                                  std::uint32_t sectorSize,
                                  std::vector<std::uint32_t>* badSectors = nullptr);
+
+// What ReadPiecesPastErrors read: bytes up to where it stopped, and the
+// pieces that did not read.
+struct PiecesRead {
+    std::uint64_t bytes = 0;
+    std::uint32_t unreadable = 0;
+    bool firstUnreadable = false;
+};
+
+// Reads byteCount bytes from offset of a reader in one go and, where that
+// fails before sourceBytes, the rest piece by piece (pieceSize bytes, a
+// sector), a piece that does not read as zeros: for the few first sectors
+// an area is recognised by, where no piece may keep the others unread.
+PiecesRead ReadPiecesPastErrors(platform::BlockReader& reader, std::uint64_t offset,
+                                std::uint8_t* buffer, std::uint64_t byteCount,
+                                std::uint32_t pieceSize, std::uint64_t sourceBytes);
 
 }  // namespace korvane::disk

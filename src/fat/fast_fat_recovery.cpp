@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "disk/read_fully.h"
 #include "disk/read_past_errors.h"
 #include "fat/fat_item_data.h"
 #include "fat/fat_usage_map.h"
@@ -84,10 +83,13 @@ Status CFastFatRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t fi
     sectorCount_ = sectorCount;
     volumeTag_ = volumeTag;
     std::vector<std::uint8_t> boot(kBootBytes);
-    std::uint64_t bytesRead = 0;
-    const Status status =
-        disk::ReadChunked(*device_.handle, bootOffset, boot.data(), boot.size(), bytesRead);
-    if (bytesRead < boot.size()) return status != kSuccess ? status : platform::kErrorHandleEof;
+    // The first FAT sector may lie among these bytes: a bad one there must
+    // not keep the boot sector unread.
+    std::uint64_t sourceBytes = 0;
+    if (const Status status = device_.handle->Size(sourceBytes); status != kSuccess) return status;
+    const disk::PiecesRead read = disk::ReadPiecesPastErrors(
+        *device_.handle, bootOffset, boot.data(), boot.size(), disk::kImageSectorSize, sourceBytes);
+    if (read.bytes < boot.size()) return platform::kErrorHandleEof;
     // Reads go in the boot sector's own sectors, which must line up with the
     // start of the volume.
     const std::uint32_t bytesPerSector = platform::LoadLe16(boot, layout::kBootBytesPerSector);

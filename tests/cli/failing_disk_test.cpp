@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -151,9 +153,10 @@ TEST_F(FailingDiskImageTest, ADeepScanGoesOnPastUnreadableSectorsAndAdvisesImagi
         bool advice;
     } cases[] = {
         {"a disk that reads", {}, nullptr, false},
-        // Past the first 16 KiB, which the scan reads to recognise a file
-        // system before it starts.
         {"a few bad sectors", {40, 3000}, ": 2 sectors of '", false},
+        // Among the first 16 KiB: the recognition reads past them too.
+        {"a bad sector among the first", {3}, ": 1 sectors of '", false},
+        {"an unreadable first sector", {0}, ": 1 sectors of '", false},
         {"many bad sectors",
          {33, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 8191},
          ": 10 sectors of '",
@@ -285,6 +288,96 @@ TEST_F(FailingDiskImageTest, AQuickScanGoesOnPastBadSectorsAndRecoversADamagedFi
             EXPECT_EQ(ReadWholeFile(lines[i]["output"]), expected) << lines[i]["name"];
         }
     }
+}
+
+TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCountsTheBadSectors) {
+    // The bad sector, chosen from the image and the listing of a scan of it
+    // that reads; it loses the files whose entry or record lies in it.
+    using Choice = std::function<std::uint64_t(const std::vector<std::uint8_t>& image,
+                                               const std::vector<nlohmann::json>& listed)>;
+    const auto entrySectorOf = [](const std::string& name) -> Choice {
+        return [name](const std::vector<std::uint8_t>&, const std::vector<nlohmann::json>& listed) {
+            const nlohmann::json* file = Named(listed, name);
+            return file != nullptr ? (*file)["entrySector"].get<std::uint64_t>() : 0;
+        };
+    };
+    const auto sector = [](std::uint64_t number) -> Choice {
+        return [number](const std::vector<std::uint8_t>&, const std::vector<nlohmann::json>&) {
+            return number;
+        };
+    };
+    const struct {
+        const char* name;
+        const char* image;
+        Choice badSector;
+        // Whether the scan itself reads it (the recognition of the area
+        // reads the first 16 KiB apart).
+        bool counted = true;
+    } cases[] = {
+        {"an MFT record", "ntfs-deleted.img", entrySectorOf("notes.txt")},
+        {"a folder's entries", "fat16-deleted.img", entrySectorOf("q1-summary.txt")},
+        // Its entries are those of clusters no file uses: the chains the
+        // scan follows all read.
+        {"the last sector of the FAT", "fat16-deleted.img",
+         [](const std::vector<std::uint8_t>& image, const std::vector<nlohmann::json>&) {
+             const auto le16 = [&](std::size_t at) {
+                 return std::uint64_t{image[at]} | std::uint64_t{image[at + 1]} << 8;
+             };
+             return le16(14) + le16(22) - 1;
+         }},
+        // Among the reserved sectors after the boot sector, which only the
+        // recognition reads.
+        {"sector 3", "fat16-deleted.img", sector(3), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(FixturePath(c.image));
+        WriteWholeFile(imagePath_, bytes);
+        TemporaryFolder dataHome;
+        const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", dataHome.Path()}};
+        const ProgramResult clean =
+            RunProgram({CliPath(), "scan", imagePath_, "--json", "--quiet"}, environment);
+        ASSERT_EQ(clean.exitStatus, 0) << clean.standardError;
+        const std::vector<nlohmann::json> cleanLines = JsonLinesOf(clean.standardOutput);
+        const std::uint64_t bad = c.badSector(bytes, cleanLines);
+        ASSERT_NE(bad, 0u);
+        std::multiset<std::string> expected;
+        for (const nlohmann::json& line : cleanLines) {
+            if (line["entrySector"] != bad) expected.insert(line["name"].get<std::string>());
+        }
+
+        const auto disk =
+            Serve({"--eio", std::to_string(bad * 512) + "-" + std::to_string(bad * 512 + 512)});
+        if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
+        const ProgramResult result =
+            RunProgram({CliPath(), "scan", disk->Path(), "--json", "--quiet"}, environment);
+        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+        EXPECT_EQ(result.standardError.find(": 1 sectors of '" + disk->Path() +
+                                            "' could not be read; the scan went on past them") !=
+                      std::string::npos,
+                  c.counted)
+            << result.standardError;
+        std::multiset<std::string> listed;
+        for (const nlohmann::json& line : JsonLinesOf(result.standardOutput)) {
+            listed.insert(line["name"].get<std::string>());
+        }
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+TEST_F(FailingDiskImageTest, AnUnreadableBootSectorIsSaidBeforeAQuickScan) {
+    WriteWholeFile(imagePath_, ReadWholeFile(FixturePath("fat16-deleted.img")));
+    const auto disk = Serve({"--eio", "0-512"});
+    if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
+    TemporaryFolder dataHome;
+    const ProgramResult result = RunProgram({CliPath(), "scan", disk->Path(), "--quick", "--quiet"},
+                                            {{"XDG_DATA_HOME", dataHome.Path()}});
+    EXPECT_EQ(result.exitStatus, 3);
+    EXPECT_NE(result.standardError.find("the boot sector of '" + disk->Path() +
+                                        "' could not be read, so no file system can be "
+                                        "recognised in it; a deep scan reads every sector instead"),
+              std::string::npos)
+        << result.standardError;
 }
 
 }  // namespace
