@@ -359,7 +359,8 @@ TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
     Show(ScanFake({.files = {{"a.jpg", "first"},
                              {"a.jpg", "second"},
                              {"b.jpg", "bad", platform::kErrorReadFault},
-                             {"c.jpg", "third"}},
+                             {"c.jpg", "third"},
+                             {"d.jpg", "damaged", platform::kSuccess, 3}},
                    .beforeCopy = [&go, first = true]() mutable {
                        if (first) go.acquire();
                        first = false;
@@ -370,17 +371,23 @@ TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
         std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{destination.Path()}));
     // Stop is pressed at once and the question answered with Cancel.
     test::MessageBoxAnswers answers(toolkit::IDCANCEL);
-    RecoveryWatcher watcher(true, "", [&go] { go.release(); });
+    const std::string folder = std::string(KORVANE_RENDER_DIR) + "/results";
+    fs::create_directories(folder);
+    RecoveryWatcher watcher(true, folder + "/recovery-failed-and-damaged.png", [&go] { go.release(); });
     ASSERT_TRUE(window_->ClickControl("BtnRecover"));
 
     EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG1103")}));
     ASSERT_TRUE(watcher.outcome.seen);
-    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 4, 4, 3, 1));
-    ASSERT_EQ(watcher.outcome.rows.size(), 4u);
+    // A damaged copy counts and shows as no success.
+    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 5, 5, 3, 2));
+    ASSERT_EQ(watcher.outcome.rows.size(), 5u);
     EXPECT_EQ(watcher.outcome.rows[0],
+              std::make_pair(destination.Join("photo/d.jpg"),
+                             FormatText(Message("MSG1105"), std::uint64_t{3})));
+    EXPECT_EQ(watcher.outcome.rows[1],
               std::make_pair(destination.Join("photo/b.jpg"), platform::StatusText(platform::kErrorReadFault)));
-    EXPECT_EQ(watcher.outcome.red, (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(watcher.outcome.rows[1].second, Message("MSG1104"));
+    EXPECT_EQ(watcher.outcome.red, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(watcher.outcome.rows[2].second, Message("MSG1104"));
     const auto contents = [&destination](const char* name) {
         const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(destination.Join(name));
         return std::string(bytes.begin(), bytes.end());
@@ -388,6 +395,7 @@ TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
     EXPECT_EQ(contents("photo/a.jpg"), "first");
     EXPECT_EQ(contents("photo/a(1).jpg"), "second");
     EXPECT_EQ(contents("photo/c.jpg"), "third");
+    EXPECT_EQ(contents("photo/d.jpg"), "damaged");
     EXPECT_FALSE(fs::exists(destination.Join("photo/b.jpg")));
 }
 
