@@ -74,15 +74,15 @@ Status FatWindow::Load(std::uint32_t firstWindowSector) {
     const std::uint64_t available = device_->sectorCount > first ? device_->sectorCount - first : 0;
     const auto count =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(windowBytes_ / sectorSize, available));
-    if (count == 0) return platform::kErrorReadFault;
     // Unreadable sectors of the FAT read as free entries, as does the rest
     // of a window past the device's end: the chains they held are lost, the
     // rest of the table is not.
     std::uint32_t unreadable = 0;
-    const Status status = disk::ReadSectorsPastErrors(count, *device_, buffer_.get(), first,
-                                                      sectorSize, unreadable);
-    std::memset(buffer_.get() + std::size_t{count} * sectorSize, 0,
-                windowBytes_ - std::size_t{count} * sectorSize);
+    const Status status = count == 0 ? platform::kErrorReadFault
+                                     : disk::ReadSectorsPastErrors(count, *device_, buffer_.get(),
+                                                                   first, sectorSize, unreadable);
+    const std::size_t filled = status == platform::kSuccess ? std::size_t{count} * sectorSize : 0;
+    std::memset(buffer_.get() + filled, 0, windowBytes_ - filled);
     if (status != platform::kSuccess) return status;
     loaded_ = true;
     return platform::kSuccess;
