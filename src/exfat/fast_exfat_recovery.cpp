@@ -144,7 +144,12 @@ bool CFastExFatRecovery::LoadBitmap() {
     DirectoryBytes root;
     if (!ReadDirectory(geometry_.rootCluster, false, kLargestDirectory, root)) return false;
     const std::optional<AllocationBitmap> found = FindAllocationBitmap(root.bytes);
-    const std::uint64_t needed = (std::uint64_t{geometry_.clusterCount} + 7) / 8;
+    // Only the clusters the area holds are mapped, so that a hostile count
+    // asks for no more map than the source has clusters.
+    const std::uint64_t heapStart = std::min<std::uint64_t>(geometry_.clusterHeapOffset, areaSectors_);
+    const std::uint64_t clusters = std::min<std::uint64_t>(
+        geometry_.clusterCount, (areaSectors_ - heapStart) / geometry_.sectorsPerCluster);
+    const std::uint64_t needed = (clusters + 7) / 8;
     if (!found || found->length < needed) return false;
     bitmap_.resize(needed);
     // The bitmap is read before it is known: its own chain is followed as
