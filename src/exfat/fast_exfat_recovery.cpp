@@ -224,8 +224,13 @@ void CFastExFatRecovery::ParseFolder(std::uint32_t cluster) {
     }
     DirectoryBytes directory;
     if (!ReadDirectory(cluster, noFatChain, length, directory)) return;
+    // A deleted folder whose cluster the bitmap marks used was given to
+    // another folder or file since: its live sets are that owner's, and
+    // only its deleted ones may still be the old folder's.
+    const bool reused = deleted && IsClusterUsed(cluster);
     const std::uint64_t clusterBytes = geometry_.ClusterBytes();
     ParseEntrySets(directory.bytes, [&](const EntrySet& set) {
+        if (reused && !set.deleted) return;
         if (set.isFolder) {
             RecordFolder(set, cluster, deleted);
         } else if (set.deleted || deleted) {

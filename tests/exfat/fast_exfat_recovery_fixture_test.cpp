@@ -81,7 +81,10 @@ TEST(FastExFatRecovery, FoldersLeadingToDeletedFilesFormTheTree) {
          {"DCIM", "Documents", "Logs", "OldProject", "Fotos für Oma", "Music", "Damaged"}) {
         EXPECT_NE(Named(root, name), nullptr) << name;
     }
-    // The filler's folder holds nothing deleted.
+    // The filler's folder holds nothing deleted; nor does Trips, whose
+    // deleted folder's cluster a live folder took: its live entries are
+    // no files of the deleted one.
+    EXPECT_EQ(Named(root, "Trips"), nullptr);
     EXPECT_EQ(root.size(), 7u);
 
     const ScanItem* dcim = Named(root, "DCIM");
