@@ -1,5 +1,5 @@
 // exFAT directory bytes from hostile media: the entry set parser and the
-// bitmap search must answer for any bytes of any length without reading
+// system file search must answer for any bytes of any length without reading
 // past them, and hand out sets that lie inside the bytes, in order, apart.
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace korvane::exfat;
     // An exact-size copy, so that the sanitizer sees any read past it.
     const std::vector<std::uint8_t> bytes(data, data + size);
-    FindAllocationBitmap(bytes);
+    FindSystemFile(bytes, kAllocationBitmapType);
+    FindSystemFile(bytes, kUpcaseTableType);
     std::size_t nextFree = 0;
     ParseEntrySets(bytes, [&](const EntrySet& set) {
         // At most 255 UTF-16 units, each at most 3 bytes of UTF-8.

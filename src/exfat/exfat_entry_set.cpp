@@ -15,7 +15,6 @@ constexpr std::uint8_t kEndOfDirectory = 0x00;
 constexpr std::uint8_t kFileType = 0x05;
 constexpr std::uint8_t kStreamType = 0x40;
 constexpr std::uint8_t kNameType = 0x41;
-constexpr std::uint8_t kBitmapType = 0x81;
 // Secondary entries have this bit of the type set, primary ones not.
 constexpr std::uint8_t kSecondaryBit = 0x40;
 
@@ -33,6 +32,8 @@ constexpr std::size_t kAccessedZone = 24;
 constexpr std::uint16_t kAttributeDirectory = 0x10;
 
 constexpr std::size_t kNameLength = 3;
+constexpr std::size_t kNameHash = 4;
+constexpr std::size_t kSystemFileChecksum = 4;
 constexpr std::size_t kNameUnitsPerEntry = 15;
 constexpr std::size_t kNameFirstUnit = 2;
 constexpr std::uint8_t kFewestSecondaries = 2;
@@ -113,12 +114,15 @@ std::optional<EntrySet> ReadSet(std::span<const std::uint8_t> bytes, std::size_t
     entrySet.noFatChain = (stream[kStreamFlags] & kStreamNoFatChain) != 0;
     entrySet.firstCluster = LoadLe32(stream, kStreamFirstCluster);
     entrySet.dataLength = LoadLe64(stream, kStreamDataLength);
+    entrySet.nameHash = LoadLe16(stream, kNameHash);
     entrySet.created = Timestamp(LoadLe32(file, kCreated), file[kCreatedFine], file[kCreatedZone]);
     entrySet.modified =
         Timestamp(LoadLe32(file, kModified), file[kModifiedFine], file[kModifiedZone]);
     entrySet.accessed = Timestamp(LoadLe32(file, kAccessed), 0, file[kAccessedZone]);
-    // The name stops at a NUL unit, which no exFAT name holds.
-    entrySet.name = platform::Utf16ToUtf8(std::u16string_view(name).substr(0, name.find(u'\0')));
+    entrySet.units = std::move(name);
+    // The name shows up to a NUL unit, which no exFAT name holds.
+    entrySet.name = platform::Utf16ToUtf8(
+        std::u16string_view(entrySet.units).substr(0, entrySet.units.find(u'\0')));
     return entrySet;
 }
 
@@ -146,13 +150,15 @@ bool ParseEntrySets(std::span<const std::uint8_t> bytes,
     return true;
 }
 
-std::optional<AllocationBitmap> FindAllocationBitmap(std::span<const std::uint8_t> rootBytes) {
+std::optional<SystemFile> FindSystemFile(std::span<const std::uint8_t> rootBytes,
+                                         std::uint8_t type) {
     for (std::size_t offset = 0; rootBytes.size() - offset >= kEntryBytes; offset += kEntryBytes) {
         const std::span<const std::uint8_t> entry = rootBytes.subspan(offset, kEntryBytes);
         if (entry[0] == kEndOfDirectory) break;
-        if (entry[0] == kBitmapType) {
-            return AllocationBitmap{LoadLe32(entry, kStreamFirstCluster),
-                                    LoadLe64(entry, kStreamDataLength)};
+        if (entry[0] == type) {
+            return SystemFile{LoadLe32(entry, kStreamFirstCluster),
+                              LoadLe64(entry, kStreamDataLength),
+                              LoadLe32(entry, kSystemFileChecksum)};
         }
     }
     return std::nullopt;

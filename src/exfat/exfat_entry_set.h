@@ -28,10 +28,13 @@ struct EntrySet {
     bool noFatChain = false;
     std::uint32_t firstCluster = 0;
     std::uint64_t dataLength = 0;
+    // The hash of the up-cased name the stream extension records.
+    std::uint16_t nameHash = 0;
     platform::FileTime created = 0;
     platform::FileTime modified = 0;
     platform::FileTime accessed = 0;
-    std::string name;  // UTF-8
+    std::u16string units;  // the name as stored
+    std::string name;      // UTF-8
 };
 
 // The stream extension entry's flags and where its cluster and length lie;
@@ -51,12 +54,17 @@ bool IsStreamEntry(std::span<const std::uint8_t> entry);
 bool ParseEntrySets(std::span<const std::uint8_t> bytes,
                     const std::function<void(const EntrySet&)>& visit);
 
-// The first cluster and length of the allocation bitmap a root directory
-// names.
-struct AllocationBitmap {
+// The volume's own files a root directory names: the allocation bitmap
+// and the up-case table (whose entry also records its checksum).
+inline constexpr std::uint8_t kAllocationBitmapType = 0x81;
+inline constexpr std::uint8_t kUpcaseTableType = 0x82;
+struct SystemFile {
     std::uint32_t firstCluster = 0;
     std::uint64_t length = 0;
+    std::uint32_t checksum = 0;
 };
-std::optional<AllocationBitmap> FindAllocationBitmap(std::span<const std::uint8_t> rootBytes);
+// The first entry of that type before the end of the directory.
+std::optional<SystemFile> FindSystemFile(std::span<const std::uint8_t> rootBytes,
+                                         std::uint8_t type);
 
 }  // namespace korvane::exfat

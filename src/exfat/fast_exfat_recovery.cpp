@@ -22,6 +22,8 @@ constexpr std::size_t kBootBytes = std::size_t{kBootRegionSectors} * 2 * 4096;
 // No directory is larger.
 constexpr std::uint64_t kLargestDirectory = 256ull * 1024 * 1024;
 constexpr int kLastFolderStep = 80;
+// A whole up-case table, uncompressed, is 128 KiB.
+constexpr std::uint64_t kLargestUpcaseTable = 128 * 1024;
 
 // The boot region to trust: the main one, else the backup (each at every
 // sector size), when their checksums match; else a main or backup boot
@@ -139,11 +141,24 @@ bool CFastExFatRecovery::ReadDirectory(std::uint32_t firstCluster, bool noFatCha
     return !directory.clusters.empty();
 }
 
-bool CFastExFatRecovery::LoadBitmap() {
+bool CFastExFatRecovery::LoadSystemFiles() {
     bitmap_.clear();
+    upcase_.reset();
     DirectoryBytes root;
     if (!ReadDirectory(geometry_.rootCluster, false, kLargestDirectory, root)) return false;
-    const std::optional<AllocationBitmap> found = FindAllocationBitmap(root.bytes);
+    // Both are read before the bitmap is known: their chains are followed
+    // as the FAT gives them.
+    if (const std::optional<SystemFile> table = FindSystemFile(root.bytes, kUpcaseTableType);
+        table && table->length <= kLargestUpcaseTable) {
+        std::vector<std::uint8_t> stored(table->length);
+        ExFatItemData data(device_, table_, geometry_, {}, volumeStart_, table->firstCluster,
+                           false, table->length);
+        std::size_t delivered = 0;
+        if (data.Read(stored, delivered) == kSuccess && delivered == stored.size()) {
+            upcase_ = UpcaseTable::FromStored(stored, table->checksum);
+        }
+    }
+    const std::optional<SystemFile> found = FindSystemFile(root.bytes, kAllocationBitmapType);
     // Only the clusters the area holds are mapped, so that a hostile count
     // asks for no more map than the source has clusters.
     const std::uint64_t heapStart = std::min<std::uint64_t>(geometry_.clusterHeapOffset, areaSectors_);
@@ -152,8 +167,6 @@ bool CFastExFatRecovery::LoadBitmap() {
     const std::uint64_t needed = (clusters + 7) / 8;
     if (!found || found->length < needed) return false;
     bitmap_.resize(needed);
-    // The bitmap is read before it is known: its own chain is followed as
-    // the FAT gives it.
     ExFatItemData data(device_, table_, geometry_, {}, volumeStart_, found->firstCluster, false,
                        needed);
     std::size_t delivered = 0;
@@ -192,12 +205,13 @@ Status CFastExFatRecovery::Scan(const std::string& resumeStoreName) {
     if (!resumeStoreName.empty() || storeStatus != kSuccess) return storeStatus;
     if (!opened_) return platform::kErrorUnrecognizedVolume;
     // Without its root directory nothing of the file system can be read;
-    // without the bitmap, reused clusters cannot be told apart.
+    // without the bitmap, reused clusters cannot be told apart, and without
+    // the up-case table, names cannot be checked against their hashes.
     DirectoryBytes root;
     if (!ReadDirectory(geometry_.rootCluster, false, kLargestDirectory, root)) {
         return platform::kErrorDiskCorrupt;
     }
-    LoadBitmap();
+    LoadSystemFiles();
     folderQueue_.push_back(geometry_.rootCluster);
     while (!folderQueue_.empty()) {
         const std::uint32_t cluster = folderQueue_.front();
@@ -297,9 +311,11 @@ void CFastExFatRecovery::RecordFile(const EntrySet& set, std::uint32_t folder,
 }
 
 std::uint32_t CFastExFatRecovery::ContentCheck(const EntrySet& set, const ScanItem& item) {
-    // A set whose checksum fails was changed since it was written: what it
-    // says cannot be vouched for.
-    if (!set.checksumMatches) return 0;
+    // A set whose checksum or name hash fails was changed since it was
+    // written: what it says cannot be vouched for.
+    if (!set.checksumMatches || (upcase_ && upcase_->NameHash(set.units) != set.nameHash)) {
+        return 0;
+    }
     // A deleted file's clusters that the bitmap marks used were given to
     // other data since. A live file of a deleted folder was never freed.
     // Only the clusters known to be the file's count: a broken chain's
@@ -354,7 +370,7 @@ void CFastExFatRecovery::StoreNeededFolders() {
 
 Status CFastExFatRecovery::BuildUsageMap() {
     if (!opened_) return platform::kErrorUnrecognizedVolume;
-    return LoadBitmap() ? kSuccess : platform::kErrorDiskCorrupt;
+    return LoadSystemFiles() ? kSuccess : platform::kErrorDiskCorrupt;
 }
 
 Status CFastExFatRecovery::NextFreeExtent(std::uint64_t& position, std::uint64_t& length) {
@@ -388,7 +404,7 @@ bool CFastExFatRecovery::ReadNoFatChain(const ScanItem& item) {
 Status CFastExFatRecovery::OpenItemData(const ScanItem& item, ItemReader& reader) {
     if (!opened_) return platform::kErrorUnrecognizedVolume;
     // A scan reopened from its store has not read the bitmap yet.
-    if (bitmap_.empty()) LoadBitmap();
+    if (bitmap_.empty()) LoadSystemFiles();
     auto data = std::make_shared<ExFatItemData>(device_, table_, geometry_, bitmap_, volumeStart_,
                                                 item.fsId, ReadNoFatChain(item), item.fileSize);
     reader.read = [data](std::uint64_t, std::span<std::uint8_t> buffer, std::size_t& delivered) {

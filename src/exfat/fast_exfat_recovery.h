@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "exfat/exfat_boot_region.h"
 #include "exfat/exfat_entry_set.h"
 #include "exfat/exfat_table.h"
+#include "exfat/upcase_table.h"
 
 namespace korvane::exfat {
 
@@ -70,7 +72,8 @@ private:
     // False when not even the first cluster could be read.
     bool ReadDirectory(std::uint32_t firstCluster, bool noFatChain, std::uint64_t length,
                        DirectoryBytes& directory);
-    bool LoadBitmap();
+    // The allocation bitmap and up-case table; false without the bitmap.
+    bool LoadSystemFiles();
     bool IsClusterUsed(std::uint32_t cluster) const;
     Status ReportProgress();
     void ParseFolder(std::uint32_t cluster);
@@ -97,6 +100,7 @@ private:
     std::uint64_t areaSectors_ = 0;
 
     std::vector<std::uint8_t> bitmap_;  // bit n: cluster n + 2 in use
+    std::optional<UpcaseTable> upcase_;
     std::deque<std::uint32_t> folderQueue_;
     std::unordered_set<std::uint32_t> visited_;
     std::map<std::uint32_t, PendingFolder> pendingFolders_;

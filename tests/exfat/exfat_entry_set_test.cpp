@@ -8,6 +8,7 @@
 
 #include "exfat/exfat_entry_set.h"
 #include "platform/little_endian.h"
+#include "set_checksum.h"
 
 namespace korvane::exfat {
 namespace {
@@ -33,13 +34,7 @@ Bytes LiveSet(const std::u16string& name, std::uint32_t firstCluster, std::uint6
         set[entry * kEntryBytes] = 0xC1;
         platform::StoreLe16(&set[entry * kEntryBytes + 2 + i % 15 * 2], name[i]);
     }
-    std::uint16_t checksum = 0;
-    for (std::size_t i = 0; i < set.size(); ++i) {
-        if (i == 2 || i == 3) continue;
-        checksum = static_cast<std::uint16_t>(((checksum & 1) != 0 ? 0x8000 : 0) +
-                                              (checksum >> 1) + set[i]);
-    }
-    platform::StoreLe16(&set[2], checksum);
+    platform::StoreLe16(&set[2], test::SetChecksum(set));
     return set;
 }
 

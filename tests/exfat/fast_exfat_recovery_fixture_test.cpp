@@ -12,6 +12,7 @@
 
 #include "exfat/fast_exfat_recovery.h"
 #include "platform/little_endian.h"
+#include "set_checksum.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
@@ -164,6 +165,30 @@ TEST(FastExFatRecovery, FreeSpaceIsWhatTheBitmapLeavesFree) {
     EXPECT_TRUE(isFree(found.at("DCIM/100CAMERA/IMG_0001.JPG").fsId));
     EXPECT_FALSE(isFree(found.at("Music/voice-memo.wav").fsId));
     EXPECT_FALSE(isFree(geometry.rootCluster));
+}
+
+TEST(FastExFatRecovery, ASetWhoseNameHashFailsIsNotVouchedFor) {
+    korvane::test::TemporaryFolder folder;
+    // The deleted set of "old notes.txt": its name entry, two entries after
+    // its file entry, holds the name from its third byte on.
+    const std::u16string name = u"old notes";
+    const std::string image =
+        korvane::test::EditedFixture(folder, std::string(kImage) + ".img", [&](auto& bytes) {
+            const auto* units = reinterpret_cast<const std::uint8_t*>(name.data());
+            const auto at = std::search(bytes.begin(), bytes.end(), units, units + 2 * name.size());
+            ASSERT_NE(at, bytes.end());
+            const std::size_t file = static_cast<std::size_t>(at - bytes.begin()) - 2 - 64;
+            const std::size_t setBytes = (std::size_t{bytes[file + 1]} + 1) * 32;
+            bytes[file + 32 + 4] ^= 1;  // the name hash
+            platform::StoreLe16(&bytes[file + 2],
+                                test::SetChecksum(std::span(bytes).subspan(file, setBytes)));
+        });
+    auto scanned = Scan(image);
+    const std::map<std::string, ScanItem> found = FilesByPath(*scanned.engine);
+    ASSERT_EQ(found.size(), kKeyFiles);
+    EXPECT_EQ(Copy(found.at("Documents/old notes.txt").state), 0u);
+    EXPECT_EQ(Copy(found.at("Documents/old notes.txt").fileSize), 3001u);
+    EXPECT_EQ(Copy(found.at("DCIM/100CAMERA/IMG_0001.JPG").state), 1u);
 }
 
 TEST(FastExFatRecovery, TheBackupBootRegionStandsInForADamagedMainOne) {
