@@ -405,8 +405,11 @@ Status CFastExFatRecovery::OpenItemData(const ScanItem& item, ItemReader& reader
     if (!opened_) return platform::kErrorUnrecognizedVolume;
     // A scan reopened from its store has not read the bitmap yet.
     if (bitmap_.empty()) LoadSystemFiles();
+    // Copies: the packed fields may lie at any address.
+    const std::uint32_t firstCluster = item.fsId;
+    const std::uint64_t length = item.fileSize;
     auto data = std::make_shared<ExFatItemData>(device_, table_, geometry_, bitmap_, volumeStart_,
-                                                item.fsId, ReadNoFatChain(item), item.fileSize);
+                                                firstCluster, ReadNoFatChain(item), length);
     reader.read = [data](std::uint64_t, std::span<std::uint8_t> buffer, std::size_t& delivered) {
         return data->Read(buffer, delivered);
     };
