@@ -7,7 +7,8 @@
 #
 # Without IMAGE an image of 25,000 files in 2,500 folders (every fifth file
 # deleted) is built first with tests/fixtures/make-fat-images.sh (mtools; it
-# takes a few minutes). Figures are best-of-three wall times.
+# takes a few minutes). Figures are best-of-three wall times. Any image The
+# Sleuth Kit reads can be given; bench/exfat.sh gives its exFAT card.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -20,8 +20,9 @@ LAYERS = {
     "signatures": ["engine"],
     "ntfs": ["signatures"],
     "fat": ["signatures"],
+    "exfat": ["signatures"],
     "carving": ["signatures"],
-    "deep": ["ntfs", "fat", "carving"],
+    "deep": ["ntfs", "fat", "exfat", "carving"],
     "app": ["deep"],
     "ui/formatting": ["results"],
     "ui/languages": ["platform"],
@@ -37,7 +38,7 @@ LAYERS = {
 
 # The layers a window may never include directly, even where a layer it
 # builds on does: it reaches them through the application layer.
-ENGINES = ["disk", "layout", "results", "engine", "signatures", "ntfs", "fat", "carving", "deep"]
+ENGINES = ["disk", "layout", "results", "engine", "signatures", "ntfs", "fat", "exfat", "carving", "deep"]
 FORBIDDEN = {"ui/windows": ENGINES}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

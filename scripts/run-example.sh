@@ -22,7 +22,8 @@ for image in build/fixtures/*.img; do
     "$cli" probe "$image"
 done
 
-for example in build/fixtures/ntfs-deleted.img build/fixtures/fat32-deleted.img; do
+for example in build/fixtures/ntfs-deleted.img build/fixtures/fat32-deleted.img \
+    build/fixtures/exfat-deleted.img; do
     echo
     echo "== deleted files on $(basename "$example"), as a folder tree"
     "$cli" scan "$example" --tree --quiet

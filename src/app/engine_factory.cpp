@@ -4,6 +4,7 @@
 #include "disk/read_past_errors.h"
 #include "disk/sector_device.h"
 #include "engine/fast_ext_recovery.h"
+#include "exfat/fast_exfat_recovery.h"
 #include "fat/fast_fat_recovery.h"
 #include "ntfs/fast_ntfs_recovery.h"
 #include "platform/disk_table.h"
@@ -77,6 +78,8 @@ EngineChoice ChooseEngine(layout::FileSystemKind kind, ScanMode mode) {
             return {"CFastNtfsRecovery", &Construct<ntfs::CFastNtfsRecovery>};
         case layout::FileSystemKind::kFat:
             return {"CFastFatRecovery", &Construct<fat::CFastFatRecovery>};
+        case layout::FileSystemKind::kExfat:
+            return {"CFastExFatRecovery", &Construct<exfat::CFastExFatRecovery>};
         case FileSystemKind::kExt:
             return {"CFastExtRecovery", &Construct<engine::CFastExtRecovery>};
         case FileSystemKind::kNone:

@@ -44,7 +44,10 @@ std::optional<std::uint64_t> ListedFileStarts::FirstDataSector(
             const std::uint64_t cluster = ntfs::AdvanceCluster(0, runs.front());
             return item.volumeBase + cluster * clusterBytes / sectorSize_;
         }
+        // An exFAT file's data offset is its cluster heap, where its
+        // cluster 2 starts, as a FAT file's is the data area.
         case results::kSourceQuickFat:
+        case results::kSourceQuickExFat:
         case results::kSourceFormattedFat: {
             const std::uint64_t dataStart = item.volumeBase + item.dataOffset;
             if (item.fsId == 0) {

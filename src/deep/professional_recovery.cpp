@@ -410,6 +410,7 @@ IFileRecoveryParse* CProfessionalRecovery::EngineOf(const ScanItem& item) {
     switch (item.sourceKind) {
         case results::kSourceQuickNtfs:
         case results::kSourceQuickFat:
+        case results::kSourceQuickExFat:
             return quick_.get();
         case results::kSourceFormattedNtfs:
             return &ntfs_;

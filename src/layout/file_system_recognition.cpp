@@ -22,6 +22,11 @@ using platform::LoadLe32;
 using platform::LoadLe64;
 
 constexpr std::uint32_t kFat32MinimumClusters = 65525;
+
+constexpr std::string_view kExfatName = "EXFAT   ";
+constexpr std::size_t kExfatBytesPerSectorShift = 108;
+constexpr std::uint8_t kExfatSmallestShift = 9;
+constexpr std::uint8_t kExfatLargestShift = 12;
 constexpr std::uint32_t kClusterCountLimit = 0x0FFFFFF0;
 
 // BitLocker marks its boot sector by its OEM name, or, in its older form,
@@ -121,6 +126,12 @@ bool IsFatBootSector(std::span<const std::uint8_t> bootSector) {
     return PassesFat1216Test(bootSector) || PassesFat32Test(bootSector);
 }
 
+bool IsExfatBootSector(std::span<const std::uint8_t> bootSector) {
+    const std::uint8_t shift = LoadByte(bootSector, kExfatBytesPerSectorShift);
+    return BytesEqual(bootSector, kBootOemName, kExfatName) && HasBootSignature(bootSector) &&
+           shift >= kExfatSmallestShift && shift <= kExfatLargestShift;
+}
+
 bool IsExtSuperblock(std::span<const std::uint8_t> probe) {
     if (probe.size() < kExtSuperblock + kExtSuperblockBytes) return false;
     const std::span<const std::uint8_t> superblock =
@@ -147,6 +158,7 @@ bool IsExtSuperblock(std::span<const std::uint8_t> probe) {
 FileSystemKind RecognizeFileSystem(std::span<const std::uint8_t> probe) {
     if (IsNtfsBootSector(probe)) return FileSystemKind::kNtfs;
     if (IsFatBootSector(probe)) return FileSystemKind::kFat;
+    if (IsExfatBootSector(probe)) return FileSystemKind::kExfat;
     if (IsExtSuperblock(probe)) return FileSystemKind::kExt;
     return FileSystemKind::kNone;
 }
@@ -158,6 +170,8 @@ std::string_view FileSystemName(std::span<const std::uint8_t> probe) {
         case FileSystemKind::kFat:
             if (BytesEqual(probe, kBootFat32TypeText, kFat32TypeText)) return "FAT32";
             return FatClusterCount(probe) < fat::kFat16MinimumClusters ? "FAT12" : "FAT16";
+        case FileSystemKind::kExfat:
+            return "exFAT";
         case FileSystemKind::kExt:
             return "ext";
         case FileSystemKind::kNone:
@@ -168,6 +182,7 @@ std::string_view FileSystemName(std::span<const std::uint8_t> probe) {
 
 std::uint32_t BootSectorBytesPerSector(std::span<const std::uint8_t> probe) {
     const FileSystemKind kind = RecognizeFileSystem(probe);
+    if (kind == FileSystemKind::kExfat) return 1u << LoadByte(probe, kExfatBytesPerSectorShift);
     if (kind != FileSystemKind::kNtfs && kind != FileSystemKind::kFat) return 0;
     // NTFS lets the field be 0, which the engines read as 512.
     const std::uint16_t declared = LoadLe16(probe, kBootBytesPerSector);

@@ -15,6 +15,7 @@ enum SourceKind : std::uint32_t {
     kSourceFormattedNtfs = 2,
     kSourceFormattedFat = 3,
     kSourceCarving = 4,
+    kSourceQuickExFat = 5,
 };
 
 inline constexpr std::size_t kScanItemNameBytes = 260;

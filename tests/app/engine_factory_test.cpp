@@ -22,8 +22,11 @@ TEST(EngineFactory, ChoosesByFileSystemAndMode) {
                  "CFastNtfsRecovery");
     EXPECT_STREQ(ChooseEngine(layout::FileSystemKind::kFat, ScanMode::kQuick).className,
                  "CFastFatRecovery");
+    EXPECT_STREQ(ChooseEngine(layout::FileSystemKind::kExfat, ScanMode::kQuick).className,
+                 "CFastExFatRecovery");
     for (const layout::FileSystemKind kind :
-         {layout::FileSystemKind::kNtfs, layout::FileSystemKind::kFat, layout::FileSystemKind::kExt,
+         {layout::FileSystemKind::kNtfs, layout::FileSystemKind::kFat,
+          layout::FileSystemKind::kExfat, layout::FileSystemKind::kExt,
           layout::FileSystemKind::kNone}) {
         const EngineChoice quick = ChooseEngine(kind, ScanMode::kQuick);
         EXPECT_EQ(quick.className == nullptr, quick.construct == nullptr);
@@ -43,6 +46,7 @@ TEST(EngineFactory, ImageEnginesForEachKindAndMode) {
         {"ext4.img", layout::FileSystemKind::kExt},     {"fat12.img", layout::FileSystemKind::kFat},
         {"fat32.img", layout::FileSystemKind::kFat},    {"ntfs.img", layout::FileSystemKind::kNtfs},
         {"ntfs-4k.img", layout::FileSystemKind::kNtfs},
+        {"exfat-deleted.img", layout::FileSystemKind::kExfat},
     };
     for (const auto& c : cases) {
         for (const ScanMode mode : {ScanMode::kQuick, ScanMode::kDeep}) {

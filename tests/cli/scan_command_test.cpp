@@ -21,6 +21,7 @@
 #include "ntfs/synthetic_volume.h"
 #include "platform/little_endian.h"
 #include "platform/split_text.h"
+#include "support/engine_test_support.h"
 #include "support/fake_disk_tree.h"
 #include "support/fixtures.h"
 #include "support/program_runner.h"
@@ -103,6 +104,23 @@ TEST_F(ScanCommand, ListsEveryDeletedFileWithItsFolderAndLeavesTheImageAlone) {
     EXPECT_NE(text.standardOutput.find("file\t0\t9644\t"), std::string::npos);  // the wav
     EXPECT_NE(text.standardOutput.find("\tDocuments\\\tLICENSE\n"), std::string::npos);
     EXPECT_EQ(text.standardOutput.find("notes.txt"), std::string::npos);
+}
+
+TEST_F(ScanCommand, RecoversTheDeletedPhotoAndVideoOfAnExfatCard) {
+    const std::string image = FixturePath("exfat-deleted.img");
+    TemporaryFolder output;
+    const ProgramResult result = Scan({image, "--json", "--quiet", "--recover-to", output.Path()});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    const auto key = Key("exfat-deleted");
+    const std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["summary"],
+              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"failed", 0}}));
+    for (const auto& [recovered, keyPath] :
+         {std::pair{"photo/IMG_0001.JPG", "DCIM/100CAMERA/IMG_0001.JPG"},
+          std::pair{"video/MOV_0003.MP4", "DCIM/100CAMERA/MOV_0003.MP4"}}) {
+        EXPECT_EQ(FileMd5(output.Join(recovered)), key.at(keyPath).md5) << recovered;
+    }
 }
 
 TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {

@@ -13,6 +13,7 @@
 #include "deep/sweep_router.h"
 #include "deep_scan_test_support.h"
 #include "app/engine_factory.h"
+#include "exfat/fast_exfat_recovery.h"
 #include "layout/fat_directory_entry_builder.h"
 #include "layout/fat_directory_sector.h"
 #include "layout/ntfs_record_builder.h"
@@ -199,6 +200,29 @@ TEST(DeepScanProgress, TheSweepStartsAtTenWithWeightNinetyAfterTheQuickPhase) {
     EXPECT_EQ(lastSweep.sectorsDone, lastSweep.sectorsTotal);
     EXPECT_EQ(log.calls.back().step, 100);
     EXPECT_EQ(log.calls.back().weight, 100);
+}
+
+TEST(DeepScanProgress, AnExfatVolumeIsSweptWhereItsBitmapLeavesClustersFree) {
+    const std::string image = korvane::test::FixturePath("exfat-deleted.img");
+    exfat::CFastExFatRecovery quick;
+    ASSERT_EQ(quick.OpenImage(image, 1), 0);
+    ASSERT_EQ(quick.BuildUsageMap(), 0);
+    std::uint64_t freeSectors = 0;
+    for (std::uint64_t position = 0, length = 0;; position += length) {
+        quick.NextFreeExtent(position, length);
+        if (length == 0) break;
+        freeSectors += length;
+    }
+    auto engine = test::OpenDeepScan(image);
+    ASSERT_TRUE(engine->HasQuickEngine());
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+    const auto firstSweep = std::find_if(log.calls.begin(), log.calls.end(),
+                                         [](const auto& call) { return call.weight == 90; });
+    ASSERT_NE(firstSweep, log.calls.end());
+    EXPECT_GT(freeSectors, 0u);
+    EXPECT_LT(freeSectors, quick.Geometry().volumeSectors / 2);
+    EXPECT_EQ(firstSweep->sectorsTotal, freeSectors);
 }
 
 TEST(DeepScanListing, FilesTheFileSystemListsAppearOnce) {

@@ -34,6 +34,7 @@ TEST(FileSystemRecognition, NamesTheRealImages) {
         {"ntfs.img", "NTFS", FileSystemKind::kNtfs, 512},
         {"ntfs-4k.img", "NTFS", FileSystemKind::kNtfs, 4096},
         {"ext4.img", "ext", FileSystemKind::kExt, 0},
+        {"exfat-deleted.img", "exFAT", FileSystemKind::kExfat, 512},
     };
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> probe = ProbeOf(c.fixture);
