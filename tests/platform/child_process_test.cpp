@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -47,10 +48,15 @@ TEST(ChildProcess, PassesEachArgumentAsItIsWithoutAShell) {
 TEST(ChildProcess, RunsTheProgramItselfWithItsEnvironmentAndBothOutputsInOnePipe) {
     ChildProcess sleeper;
     ASSERT_EQ(sleeper.Start({"sleep", "30"}), kSuccess);
-    // The process is the program, not a shell that runs it.
-    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(sleeper.Id()) + "/exe")
-                  .filename(),
-              "sleep");
+    // The process is the program, not a shell that runs it (once the
+    // kernel has finished starting it: the link may name the test a moment
+    // longer).
+    const std::string exe = "/proc/" + std::to_string(sleeper.Id()) + "/exe";
+    for (int attempt = 0; attempt < 1000 && std::filesystem::read_symlink(exe).filename() !=
+                                                 "sleep"; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(exe).filename(), "sleep");
     sleeper.End();
 
     test::TemporaryFolder folder;
