@@ -86,6 +86,22 @@ TEST(DocumentView, APdfGivesThePictureTheRendererLeftOr87WithoutOne) {
     EXPECT_EQ(CPDF(tools).Convert(folder.Join("a.pdf"), text), platform::kErrorInvalidParameter);
 }
 
+TEST(DocumentView, ALegacyWorkbookShowsItsTopLeftCellsAndOtherCompoundFilesFail) {
+    test::TemporaryFolder folder;
+    // Only the compound document's signature matters for the choice of reader.
+    const std::string compound = folder.Join("a.xls");
+    test::WriteWholeFile(compound, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0});
+    ConverterTools tools;
+    tools.xls2csv = Script(folder, "sheets.sh",
+                           "printf '\"\",\"\"\\n\"\",\"b\",\"c\"\\n\\f\"next\"\\n'\n");
+    std::string text;
+    EXPECT_EQ(CExcel(tools).Convert(compound, text), platform::kSuccess);
+    EXPECT_EQ(text, "b\tc\n");
+
+    tools.xls2csv = Script(folder, "no-sheets.sh", "exit 0\n");
+    EXPECT_EQ(CExcel(tools).Convert(compound, text), platform::kErrorInvalidParameter);
+}
+
 TEST(DocumentView, WordTextsAreCutAtACharacterCount) {
     EXPECT_EQ(FirstCharacters("abc", 2), "ab");
     EXPECT_EQ(FirstCharacters("abc", 5), "abc");
