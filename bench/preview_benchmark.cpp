@@ -27,12 +27,18 @@ constexpr int kRuns = 5;
 
 const char* KindName(app::PreviewShown::Kind kind) {
     switch (kind) {
-        case app::PreviewShown::Kind::kNothing: return "nothing";
-        case app::PreviewShown::Kind::kMessage: return "message";
-        case app::PreviewShown::Kind::kText: return "text";
-        case app::PreviewShown::Kind::kPicture: return "picture";
-        case app::PreviewShown::Kind::kAudio: return "audio";
-        case app::PreviewShown::Kind::kVideo: return "video";
+        case app::PreviewShown::Kind::kNothing:
+            return "nothing";
+        case app::PreviewShown::Kind::kMessage:
+            return "message";
+        case app::PreviewShown::Kind::kText:
+            return "text";
+        case app::PreviewShown::Kind::kPicture:
+            return "picture";
+        case app::PreviewShown::Kind::kAudio:
+            return "audio";
+        case app::PreviewShown::Kind::kVideo:
+            return "video";
     }
     return "?";
 }
@@ -67,8 +73,9 @@ int main(int argc, char** argv) {
                                          results::DefaultScanLogFolder() + "/"));
     int status = 0;
     for (int index = 2; index < argc; ++index) {
-        const auto item = std::find_if(found.begin(), found.end(),
-                                       [&](const app::FoundItem& f) { return f.name == argv[index]; });
+        const auto item = std::find_if(found.begin(), found.end(), [&](const app::FoundItem& f) {
+            return f.name == argv[index];
+        });
         if (item == found.end()) {
             std::fprintf(stderr, "preview_benchmark: the scan found no %s\n", argv[index]);
             status = 1;
@@ -81,9 +88,9 @@ int main(int argc, char** argv) {
             const auto start = std::chrono::steady_clock::now();
             session.Start(*item, {}, [&](app::PreviewOutcome outcome) { done.set_value(outcome); });
             shown = done.get_future().get().shown;
-            milliseconds.push_back(std::chrono::duration<double, std::milli>(
-                                       std::chrono::steady_clock::now() - start)
-                                       .count());
+            milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
             session.Discard();
         }
         std::sort(milliseconds.begin(), milliseconds.end());

@@ -38,4 +38,9 @@ bool OfficeZip::Read(const std::string& part, std::string& bytes) const {
     return complete;
 }
 
+bool OfficeZip::ReadXml(const std::string& part, pugi::xml_document& xml) const {
+    std::string bytes;
+    return Read(part, bytes) && xml.load_buffer(bytes.data(), bytes.size());
+}
+
 }  // namespace korvane::preview

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pugixml.hpp>
 #include <string>
 
 struct zip;
@@ -17,6 +18,9 @@ public:
     // The part's bytes; false when it is missing, unreadable or larger
     // than kPartLimit.
     bool Read(const std::string& part, std::string& bytes) const;
+
+    // The part parsed as XML; false when it cannot be read or parsed.
+    bool ReadXml(const std::string& part, pugi::xml_document& xml) const;
 
     static constexpr std::size_t kPartLimit = 64 * 1024 * 1024;
 

@@ -45,9 +45,17 @@ platform::Status CPPT::Convert(const std::string& path, std::string& text) {
         return platform::kErrorInvalidParameter;
     ::unlink(copy.c_str());
     const std::vector<std::string> conversion = {
-        tools_.office, "-env:UserInstallation=" + FileAddress(tools_.workFolder + "office-profile"),
-        "--headless", "--norestore", "--nologo", "--nolockcheck", "--convert-to", "pptx",
-        "--outdir", copyFolder, path};
+        tools_.office,
+        "-env:UserInstallation=" + FileAddress(tools_.workFolder + "office-profile"),
+        "--headless",
+        "--norestore",
+        "--nologo",
+        "--nolockcheck",
+        "--convert-to",
+        "pptx",
+        "--outdir",
+        copyFolder,
+        path};
     // The first start in a fresh profile only makes the profile and ends
     // asking to be started again; the second converts.
     for (int attempt = 0; attempt < 2 && ::access(copy.c_str(), F_OK) != 0; ++attempt)

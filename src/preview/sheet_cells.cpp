@@ -1,10 +1,9 @@
 #include "preview/sheet_cells.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <pugixml.hpp>
 
 #include "preview/xml_order.h"
 
@@ -14,11 +13,6 @@ namespace {
 // Repeated cells and rows of an OpenDocument sheet count in full where they
 // are empty; where they hold text, no more repeats are needed than are shown.
 constexpr std::uint32_t kMostRepeats = std::max(kShownRows, kShownColumns);
-
-bool Parse(const OfficeZip& workbook, const std::string& part, pugi::xml_document& xml) {
-    std::string bytes;
-    return workbook.Read(part, bytes) && xml.load_buffer(bytes.data(), bytes.size());
-}
 
 // Collects the cells TopLeftCellsText needs, whatever order rows come in.
 class CellCollector {
@@ -78,7 +72,7 @@ bool CellReference(std::string_view reference, std::uint32_t& row, std::uint32_t
 std::string RelationshipTarget(const OfficeZip& workbook, const std::string& relationships,
                                const std::string& folder, const std::string& id) {
     pugi::xml_document xml;
-    if (!Parse(workbook, relationships, xml)) return {};
+    if (!workbook.ReadXml(relationships, xml)) return {};
     for (const pugi::xml_node& relationship : xml.document_element().children()) {
         if (id != relationship.attribute("Id").value()) continue;
         const std::string target = relationship.attribute("Target").value();
@@ -90,7 +84,7 @@ std::string RelationshipTarget(const OfficeZip& workbook, const std::string& rel
 std::vector<std::string> SharedStrings(const OfficeZip& workbook) {
     std::vector<std::string> strings;
     pugi::xml_document xml;
-    if (!Parse(workbook, "xl/sharedStrings.xml", xml)) return strings;
+    if (!workbook.ReadXml("xl/sharedStrings.xml", xml)) return strings;
     for (const pugi::xml_node& item : xml.document_element().children())
         if (LocalName(item) == "si") strings.push_back(RunsText(item));
     return strings;
@@ -110,7 +104,7 @@ std::string OpenXmlCellText(const pugi::xml_node& cell, const std::vector<std::s
 
 bool OpenXmlCells(const OfficeZip& workbook, std::vector<Cell>& cells) {
     pugi::xml_document book;
-    if (!Parse(workbook, "xl/workbook.xml", book)) return false;
+    if (!workbook.ReadXml("xl/workbook.xml", book)) return false;
     const pugi::xml_node root = book.document_element();
     const unsigned active =
         root.child("bookViews").child("workbookView").attribute("activeTab").as_uint(0);
@@ -118,10 +112,9 @@ bool OpenXmlCells(const OfficeZip& workbook, std::vector<Cell>& cells) {
     for (const pugi::xml_node& sheet : root.child("sheets").children("sheet"))
         ids.push_back(sheet.attribute("r:id").value());
     const std::string id = active < ids.size() ? ids[active] : ids.empty() ? "" : ids.front();
-    const std::string part =
-        RelationshipTarget(workbook, "xl/_rels/workbook.xml.rels", "xl/", id);
+    const std::string part = RelationshipTarget(workbook, "xl/_rels/workbook.xml.rels", "xl/", id);
     pugi::xml_document sheet;
-    if (part.empty() || !Parse(workbook, part, sheet)) return false;
+    if (part.empty() || !workbook.ReadXml(part, sheet)) return false;
     const std::vector<std::string> shared = SharedStrings(workbook);
     CellCollector collector(cells);
     std::uint32_t row = 0;
@@ -157,9 +150,9 @@ std::string ParagraphsText(const pugi::xml_node& cell) {
 
 bool OpenDocumentCells(const OfficeZip& workbook, std::vector<Cell>& cells) {
     pugi::xml_document xml;
-    if (!Parse(workbook, "content.xml", xml)) return false;
-    const pugi::xml_node table = xml.find_node(
-        [](const pugi::xml_node& node) { return LocalName(node) == "table"; });
+    if (!workbook.ReadXml("content.xml", xml)) return false;
+    const pugi::xml_node table =
+        xml.find_node([](const pugi::xml_node& node) { return LocalName(node) == "table"; });
     if (!table) return false;
     CellCollector collector(cells);
     std::uint64_t row = 0;
@@ -168,7 +161,8 @@ bool OpenDocumentCells(const OfficeZip& workbook, std::vector<Cell>& cells) {
         [&](const pugi::xml_node& node) {
             if (LocalName(node) != "table-row" || row > std::numeric_limits<std::uint32_t>::max())
                 return;
-            const std::uint32_t rowRepeats = node.attribute("table:number-rows-repeated").as_uint(1);
+            const std::uint32_t rowRepeats =
+                node.attribute("table:number-rows-repeated").as_uint(1);
             bool rowHasText = false;
             for (std::uint32_t repeat = 0; repeat < std::min(rowRepeats, kMostRepeats); ++repeat) {
                 std::uint64_t column = 0;
@@ -179,8 +173,9 @@ bool OpenDocumentCells(const OfficeZip& workbook, std::vector<Cell>& cells) {
                         cell.attribute("table:number-columns-repeated").as_uint(1);
                     const std::string text = ParagraphsText(cell);
                     rowHasText = rowHasText || !text.empty();
-                    for (std::uint32_t copy = 0; !text.empty() && copy < std::min(repeats, kMostRepeats) &&
-                                                 column + copy <= std::numeric_limits<std::uint32_t>::max();
+                    for (std::uint32_t copy = 0;
+                         !text.empty() && copy < std::min(repeats, kMostRepeats) &&
+                         column + copy <= std::numeric_limits<std::uint32_t>::max();
                          ++copy) {
                         collector.Add(static_cast<std::uint32_t>(row + repeat),
                                       static_cast<std::uint32_t>(column + copy), text);

@@ -1,18 +1,12 @@
 #include "preview/slide_texts.h"
 
 #include <pugixml.hpp>
-
 #include <vector>
 
 #include "preview/xml_order.h"
 
 namespace korvane::preview {
 namespace {
-
-bool Parse(const OfficeZip& presentation, const std::string& part, pugi::xml_document& xml) {
-    std::string bytes;
-    return presentation.Read(part, bytes) && xml.load_buffer(bytes.data(), bytes.size());
-}
 
 // The text below a frame: paragraphs (named paragraphName) apart by one
 // space, line breaks inside them as spaces.
@@ -40,8 +34,8 @@ std::vector<std::string> OpenXmlSlideParts(const OfficeZip& presentation) {
     std::vector<std::string> parts;
     pugi::xml_document xml;
     pugi::xml_document relationships;
-    if (!Parse(presentation, "ppt/presentation.xml", xml) ||
-        !Parse(presentation, "ppt/_rels/presentation.xml.rels", relationships)) {
+    if (!presentation.ReadXml("ppt/presentation.xml", xml) ||
+        !presentation.ReadXml("ppt/_rels/presentation.xml.rels", relationships)) {
         return parts;
     }
     for (const pugi::xml_node& slide : xml.document_element().child("p:sldIdLst").children()) {
@@ -61,7 +55,7 @@ bool OpenXmlSlides(const OfficeZip& presentation, std::string& text) {
     if (parts.empty()) return false;
     for (const std::string& part : parts) {
         pugi::xml_document slide;
-        if (!Parse(presentation, part, slide)) continue;
+        if (!presentation.ReadXml(part, slide)) continue;
         WalkInOrder(
             slide.document_element(),
             [&](const pugi::xml_node& node) {
@@ -76,7 +70,7 @@ bool OpenXmlSlides(const OfficeZip& presentation, std::string& text) {
 
 bool OpenDocumentSlides(const OfficeZip& presentation, std::string& text) {
     pugi::xml_document xml;
-    if (!Parse(presentation, "content.xml", xml)) return false;
+    if (!presentation.ReadXml("content.xml", xml)) return false;
     const pugi::xml_node body =
         xml.document_element().child("office:body").child("office:presentation");
     if (!body) return false;

@@ -1,8 +1,7 @@
 #include "preview/word_text.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <pugixml.hpp>
 
 #include "preview/xml_order.h"
 
@@ -10,11 +9,6 @@ namespace korvane::preview {
 namespace {
 
 constexpr int kMostSpaces = 1000;
-
-bool Parse(const OfficeZip& document, const std::string& part, pugi::xml_document& xml) {
-    std::string bytes;
-    return document.Read(part, bytes) && xml.load_buffer(bytes.data(), bytes.size());
-}
 
 // Office Open XML: the runs' text elements; a paragraph ends at its end.
 void OpenXmlText(const pugi::xml_node& body, std::string& text) {
@@ -64,13 +58,13 @@ void OpenDocumentText(const pugi::xml_node& body, std::string& text) {
 bool WordText(const OfficeZip& document, std::string& text) {
     pugi::xml_document xml;
     if (document.Has("word/document.xml")) {
-        if (!Parse(document, "word/document.xml", xml)) return false;
+        if (!document.ReadXml("word/document.xml", xml)) return false;
         const pugi::xml_node body = xml.document_element().child("w:body");
         if (!body) return false;
         OpenXmlText(body, text);
         return true;
     }
-    if (!Parse(document, "content.xml", xml)) return false;
+    if (!document.ReadXml("content.xml", xml)) return false;
     const pugi::xml_node body = xml.document_element().child("office:body");
     if (!body) return false;
     OpenDocumentText(body, text);

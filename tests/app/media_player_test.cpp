@@ -1,12 +1,11 @@
 #include "app/media_player.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <fstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "support/fixtures.h"
 
@@ -39,10 +38,10 @@ std::vector<std::string> CommandLine(pid_t pid) {
 // A second of silence as 8 kHz 8-bit mono WAVE.
 std::string WriteSilence(const korvane::test::TemporaryFolder& folder, const std::string& name) {
     const std::uint32_t samples = 8000;
-    std::vector<std::uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                       'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-                                       0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0,
-                                       'd', 'a', 't', 'a'};
+    std::vector<std::uint8_t> bytes = {'R', 'I', 'F', 'F', 0,    0,    0,   0,   'W',  'A',
+                                       'V', 'E', 'f', 'm', 't',  ' ',  16,  0,   0,    0,
+                                       1,   0,   1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F,
+                                       0,   0,   1,   0,   8,    0,    'd', 'a', 't',  'a'};
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back((samples >> shift) & 0xFF);
     bytes.resize(bytes.size() + samples, 0x80);
     const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size() - 8);

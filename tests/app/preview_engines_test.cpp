@@ -22,11 +22,11 @@ TEST(PreviewEngines, EveryEngineCopiesAFoundFileForItsPreview) {
     const Case cases[] = {
         {"ntfs-deleted.img", ScanMode::kQuick, "holiday.jpg", "0dfe08a38fac4a8707c16d701ad8428c",
          Kind::kFile},
-        {"ntfs-deleted.img", ScanMode::kQuick, "q1-summary.txt",
-         "e27ab52ea2d58ea2148e7cc9fbb2f97d", Kind::kMemory},
+        {"ntfs-deleted.img", ScanMode::kQuick, "q1-summary.txt", "e27ab52ea2d58ea2148e7cc9fbb2f97d",
+         Kind::kMemory},
         // A deleted short name has lost its first letter.
-        {"fat16-deleted.img", ScanMode::kQuick, "!oliday.jpg",
-         "791074c8eb75d31d384f90a99780d9e2", Kind::kFile},
+        {"fat16-deleted.img", ScanMode::kQuick, "!oliday.jpg", "791074c8eb75d31d384f90a99780d9e2",
+         Kind::kFile},
         // The deep scan hands each file to the engine that found it: the
         // reformatted FAT's, the reformatted NTFS's, the carving.
         {"fat16-reformatted.img", ScanMode::kDeep, "holiday.jpg",

@@ -1,13 +1,12 @@
 #include "app/preview_session.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "preview/character_dump.h"
 #include "preview_test_support.h"
@@ -37,7 +36,8 @@ std::string CellsText(int rows, int columns) {
     std::string text;
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column)
-            text += (column > 1 ? "\t" : "") + ("r" + std::to_string(row) + "c" + std::to_string(column));
+            text += (column > 1 ? "\t" : "") +
+                    ("r" + std::to_string(row) + "c" + std::to_string(column));
         text += "\n";
     }
     return text;
@@ -112,7 +112,8 @@ TEST(PreviewSession, DocumentsShowTheirTextsWithinTheLimits) {
 TEST(PreviewSession, AnArchiveShowsItsListingFromTheLineOfDashes) {
     ScannedPreviewImage& image = ScannedPreviewImage::Get();
     PreviewSession session(image.View(), nullptr, ScannedPreviewImage::Tools());
-    const PreviewShown shown = PreviewToTheEnd(session, image.Item("lost-archive.zip")).outcome.shown;
+    const PreviewShown shown =
+        PreviewToTheEnd(session, image.Item("lost-archive.zip")).outcome.shown;
     ASSERT_EQ(shown.kind, Kind::kText);
     EXPECT_TRUE(shown.text.starts_with("------------------- ")) << shown.text;
     for (const char* entry : {"report.doc\n", "table.csv\n", "page.pdf\n", "3 files"})
@@ -128,7 +129,8 @@ TEST(PreviewSession, APdfShowsItsFirstPageAsAPictureAndABrokenOneItsBytes) {
     // A page of 360 x 216 points at 96 dots per inch.
     EXPECT_EQ(JpegSize(page.path), std::make_pair(480, 288));
 
-    const PreviewShown broken = PreviewToTheEnd(session, image.Item("lost-broken.pdf")).outcome.shown;
+    const PreviewShown broken =
+        PreviewToTheEnd(session, image.Item("lost-broken.pdf")).outcome.shown;
     ASSERT_EQ(broken.kind, Kind::kText);
     EXPECT_EQ(broken.text, "This is no PDF at all, only its name says so.\n\n");
 }

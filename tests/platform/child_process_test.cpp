@@ -1,5 +1,6 @@
 #include "platform/child_process.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "support/fixtures.h"
 
@@ -52,17 +51,17 @@ TEST(ChildProcess, RunsTheProgramItselfWithItsEnvironmentAndBothOutputsInOnePipe
     // kernel has finished starting it: the link may name the test a moment
     // longer).
     const std::string exe = "/proc/" + std::to_string(sleeper.Id()) + "/exe";
-    for (int attempt = 0; attempt < 1000 && std::filesystem::read_symlink(exe).filename() !=
-                                                 "sleep"; ++attempt) {
+    for (int attempt = 0;
+         attempt < 1000 && std::filesystem::read_symlink(exe).filename() != "sleep"; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(std::filesystem::read_symlink(exe).filename(), "sleep");
     sleeper.End();
 
     test::TemporaryFolder folder;
-    const std::string script =
-        WriteScript(folder, "both.sh", "echo \"out $KORVANE_PROBE\"; echo err >&2; read x; "
-                                       "echo \"stdin gave $?\"; exit 3\n");
+    const std::string script = WriteScript(folder, "both.sh",
+                                           "echo \"out $KORVANE_PROBE\"; echo err >&2; read x; "
+                                           "echo \"stdin gave $?\"; exit 3\n");
     ChildProcess program;
     ASSERT_EQ(program.Start({script}, {"KORVANE_PROBE=given"}), kSuccess);
     std::string output;
@@ -82,8 +81,9 @@ TEST(ChildProcess, AProgramThatIsMissingGivesFileNotFound) {
 TEST(ChildProcess, EndingAProgramEndsWhatItStartedAndIgnoresTerm) {
     test::TemporaryFolder folder;
     // It starts a second program, tells its id, and ignores SIGTERM.
-    const std::string script = WriteScript(
-        folder, "stubborn.sh", "trap '' TERM\nsleep 30 &\necho \"$!\"\nwhile :; do sleep 1; done\n");
+    const std::string script =
+        WriteScript(folder, "stubborn.sh",
+                    "trap '' TERM\nsleep 30 &\necho \"$!\"\nwhile :; do sleep 1; done\n");
     ChildProcess program;
     ASSERT_EQ(program.Start({script}), kSuccess);
     const pid_t leader = program.Id();

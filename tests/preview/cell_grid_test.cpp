@@ -24,13 +24,15 @@ TEST(CellGrid, ShowsTheTopLeftTenByTenCellsOfTheUsedRangeRowByRow) {
     std::string csv;
     for (int row = 1; row <= 50; ++row) {
         for (int column = 1; column <= 50; ++column)
-            csv += (column > 1 ? "," : "") + ("r" + std::to_string(row) + "c" + std::to_string(column));
+            csv += (column > 1 ? "," : "") +
+                   ("r" + std::to_string(row) + "c" + std::to_string(column));
         csv += "\n";
     }
     std::string expected;
     for (int row = 1; row <= 10; ++row) {
         for (int column = 1; column <= 10; ++column)
-            expected += (column > 1 ? "\t" : "") + ("r" + std::to_string(row) + "c" + std::to_string(column));
+            expected += (column > 1 ? "\t" : "") +
+                        ("r" + std::to_string(row) + "c" + std::to_string(column));
         expected += "\n";
     }
     EXPECT_EQ(GridOfCsv(csv), expected);

@@ -9,7 +9,9 @@ namespace {
 
 std::string DumpOf(const std::vector<std::uint8_t>& bytes) { return CharacterDump(bytes); }
 
-std::vector<std::uint8_t> Letters(std::size_t count) { return std::vector<std::uint8_t>(count, 'a'); }
+std::vector<std::uint8_t> Letters(std::size_t count) {
+    return std::vector<std::uint8_t>(count, 'a');
+}
 
 TEST(CharacterDump, BreaksLinesAfterEvery1024CharactersAndEndsAsTheCountSays) {
     const std::string line(1024, 'a');

@@ -1,10 +1,9 @@
 #include "preview/converter_run.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "support/fixtures.h"
 
@@ -15,8 +14,9 @@ Deadline In(std::chrono::milliseconds time) { return std::chrono::steady_clock::
 
 TEST(ConverterRun, GivesTheOutputOfAProgramThatSucceedsAsValidUtf8) {
     std::string output;
-    EXPECT_EQ(RunConverter({"printf", "text \\351 %s", "$HOME"}, In(std::chrono::seconds(10)), output),
-              platform::kSuccess);
+    EXPECT_EQ(
+        RunConverter({"printf", "text \\351 %s", "$HOME"}, In(std::chrono::seconds(10)), output),
+        platform::kSuccess);
     // A byte that forms no UTF-8 becomes U+FFFD; nothing is expanded.
     EXPECT_EQ(output, "text \xEF\xBF\xBD $HOME");
 }

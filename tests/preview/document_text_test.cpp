@@ -18,8 +18,10 @@ std::string Zip(const test::TemporaryFolder& folder, const std::string& name,
     EXPECT_EQ(RunConverter({"python3", "-c",
                             "import sys, zipfile\n"
                             "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                            "    for part, text in " + partsAsPython + ":\n"
-                            "        z.writestr(part, text)\n",
+                            "    for part, text in " +
+                                partsAsPython +
+                                ":\n"
+                                "        z.writestr(part, text)\n",
                             path},
                            Soon(), output),
               platform::kSuccess)
@@ -35,10 +37,10 @@ std::string Read(const std::string& mode, const std::string& path, platform::Sta
 
 TEST(DocumentText, ADocumentNestedAMillionLevelsDeepIsReadWithoutRecursion) {
     test::TemporaryFolder folder;
-    const std::string path = Zip(
-        folder, "deep.docx",
-        "[('word/document.xml', '<w:document xmlns:w=\"w\"><w:body><w:p>' + '<w:r>' * 1000000 +"
-        " '<w:t>bottom</w:t>' + '</w:r>' * 1000000 + '</w:p></w:body></w:document>')]");
+    const std::string path =
+        Zip(folder, "deep.docx",
+            "[('word/document.xml', '<w:document xmlns:w=\"w\"><w:body><w:p>' + '<w:r>' * 1000000 +"
+            " '<w:t>bottom</w:t>' + '</w:r>' * 1000000 + '</w:p></w:body></w:document>')]");
     platform::Status status;
     EXPECT_EQ(Read("word", path, status), "bottom\n");
     EXPECT_EQ(status, platform::kSuccess);

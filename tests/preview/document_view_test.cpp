@@ -1,11 +1,10 @@
 #include "preview/document_view.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <typeinfo>
-
-#include <gtest/gtest.h>
 
 #include "preview/archive_view.h"
 #include "preview/excel_view.h"
@@ -32,14 +31,14 @@ TEST(DocumentView, TheExtensionChoosesTheConverter) {
         const std::type_info* converter;  // null: none
     };
     const Case cases[] = {
-        {"doc", &typeid(CWord)},   {"docx", &typeid(CWord)},  {"rtf", &typeid(CWord)},
-        {"odt", &typeid(CWord)},   {"dotm", &typeid(CWord)},  {"ppt", &typeid(CPPT)},
-        {"pptx", &typeid(CPPT)},   {"odp", &typeid(CPPT)},    {"ppsm", &typeid(CPPT)},
-        {"xls", &typeid(CExcel)},  {"xlsx", &typeid(CExcel)}, {"csv", &typeid(CExcel)},
-        {"vcf", &typeid(CExcel)},  {"msg", &typeid(CExcel)},  {"pdf", &typeid(CPDF)},
-        {"zip", &typeid(CZIP)},    {"7z", &typeid(CZIP)},     {"iso", &typeid(CZIP)},
-        {"gz", &typeid(CZIP)},     {"wps", nullptr},          {"ods", nullptr},
-        {"txt", nullptr},          {"do", nullptr},           {"", nullptr},
+        {"doc", &typeid(CWord)},  {"docx", &typeid(CWord)},  {"rtf", &typeid(CWord)},
+        {"odt", &typeid(CWord)},  {"dotm", &typeid(CWord)},  {"ppt", &typeid(CPPT)},
+        {"pptx", &typeid(CPPT)},  {"odp", &typeid(CPPT)},    {"ppsm", &typeid(CPPT)},
+        {"xls", &typeid(CExcel)}, {"xlsx", &typeid(CExcel)}, {"csv", &typeid(CExcel)},
+        {"vcf", &typeid(CExcel)}, {"msg", &typeid(CExcel)},  {"pdf", &typeid(CPDF)},
+        {"zip", &typeid(CZIP)},   {"7z", &typeid(CZIP)},     {"iso", &typeid(CZIP)},
+        {"gz", &typeid(CZIP)},    {"wps", nullptr},          {"ods", nullptr},
+        {"txt", nullptr},         {"do", nullptr},           {"", nullptr},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<IDocumentView> view = MakeDocumentView(c.extension, tools);
@@ -73,8 +72,8 @@ TEST(DocumentView, APdfGivesThePictureTheRendererLeftOr87WithoutOne) {
     ConverterTools tools;
     tools.workFolder = folder.Path() + "/work/";
     // The renderer's last argument is the prefix of the picture it writes.
-    tools.pdftoppm = Script(folder, "renders.sh",
-                            "for last; do :; done; printf 'picture' >\"$last.jpg\"\n");
+    tools.pdftoppm =
+        Script(folder, "renders.sh", "for last; do :; done; printf 'picture' >\"$last.jpg\"\n");
     std::string text;
     EXPECT_EQ(CPDF(tools).Convert(folder.Join("a.pdf"), text), platform::kSuccess);
     EXPECT_EQ(test::ReadWholeFile(PdfPicturePath(tools)),
@@ -92,8 +91,8 @@ TEST(DocumentView, ALegacyWorkbookShowsItsTopLeftCellsAndOtherCompoundFilesFail)
     const std::string compound = folder.Join("a.xls");
     test::WriteWholeFile(compound, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0});
     ConverterTools tools;
-    tools.xls2csv = Script(folder, "sheets.sh",
-                           "printf '\"\",\"\"\\n\"\",\"b\",\"c\"\\n\\f\"next\"\\n'\n");
+    tools.xls2csv =
+        Script(folder, "sheets.sh", "printf '\"\",\"\"\\n\"\",\"b\",\"c\"\\n\\f\"next\"\\n'\n");
     std::string text;
     EXPECT_EQ(CExcel(tools).Convert(compound, text), platform::kSuccess);
     EXPECT_EQ(text, "b\tc\n");
