@@ -28,6 +28,20 @@ namespace {
 using namespace korvane::preview;
 
 constexpr rlim_t kMemoryLimit = 1024ull * 1024 * 1024;
+
+// The sanitizers reserve terabytes of address space for their own
+// bookkeeping: under them a limit on it would fail every allocation.
+#if defined(__has_feature)
+#define KORVANE_HAS_FEATURE(feature) __has_feature(feature)
+#else
+#define KORVANE_HAS_FEATURE(feature) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    KORVANE_HAS_FEATURE(address_sanitizer) || KORVANE_HAS_FEATURE(thread_sanitizer)
+constexpr bool kLimitMemory = false;
+#else
+constexpr bool kLimitMemory = true;
+#endif
 constexpr std::streamsize kCsvLimit = 16 * 1024 * 1024;
 
 bool CsvCells(const std::string& path, std::vector<Cell>& cells) {
@@ -69,8 +83,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-document-text: unknown mode %s\n", argv[1]);
         return 2;
     }
-    const rlimit memory{kMemoryLimit, kMemoryLimit};
-    setrlimit(RLIMIT_AS, &memory);
+    if (kLimitMemory) {
+        const rlimit memory{kMemoryLimit, kMemoryLimit};
+        setrlimit(RLIMIT_AS, &memory);
+    }
     std::string text;
     if (!Convert(mode, argv[2], text)) {
         std::fprintf(stderr, "korvane-document-text: cannot read %s\n", argv[2]);
