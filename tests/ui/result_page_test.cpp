@@ -31,6 +31,7 @@
 #include "ui/toolkit/tree_view.h"
 #include "ui/toolkit/virtual_list.h"
 #include "ui/windows/main_wnd.h"
+#include "ui/windows/preview_process_wnd.h"
 #include "ui/windows/recover_process_wnd.h"
 
 namespace korvane::ui {
@@ -119,6 +120,29 @@ private:
     toolkit::WindowImplBase::ScopedModalObserver observer_;
 };
 
+// Watches the preview's progress windows: counts them, draws the first
+// into a picture when a path is given, and presses Cancel when told to.
+class PreviewWatcher {
+public:
+    PreviewWatcher(bool pressCancel, std::string picture = {})
+        : observer_([this, pressCancel, picture](toolkit::WindowImplBase& window) {
+              auto* progress = dynamic_cast<CPreviewProcessWnd*>(&window);
+              if (progress == nullptr) return;
+              ++windows;
+              progress->Layout();
+              if (!picture.empty() && windows == 1) {
+                  EXPECT_TRUE(progress->RenderToPng(picture));
+              }
+              if (pressCancel) EXPECT_TRUE(progress->ClickControl("cancelbtn"));
+          }) {}
+    int windows = 0;
+
+private:
+    toolkit::WindowImplBase::ScopedModalObserver observer_;
+};
+
+constexpr const char* kFirstTextLine = "Line 00000 of a document that was deleted by mistake.";
+
 class ResultPage : public ::testing::Test {
 public:
     void SetUp() override {
@@ -134,7 +158,13 @@ public:
     // A bundled image scanned quickly by its real engine; its files as the
     // search hands them over.
     std::vector<app::FoundItem> ScanFixture(const std::string& image) {
-        const std::size_t source = workspace_.AddImage(image);
+        return ScanSource(workspace_.AddImage(image));
+    }
+    std::vector<app::FoundItem> ScanImageFile(const std::string& path) {
+        return ScanSource(workspace_.catalogue.Add(
+            {.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path}));
+    }
+    std::vector<app::FoundItem> ScanSource(std::size_t source) {
         app::ScanSession session(workspace_.catalogue, source, app::FactoryEngineMaker());
         EXPECT_EQ(session.Prepare(app::ScanMode::kQuick).problem, app::ScanSession::Problem::kNone);
         EXPECT_EQ(session.Run({}).status, platform::kSuccess);
@@ -184,6 +214,16 @@ public:
                 texts.push_back("  " + node->GetChildNode(index)->GetItemText());
         }
         return texts;
+    }
+    toolkit::CRichEditUI& Pane() { return *window_->FindControl<toolkit::CRichEditUI>("PreviewEdit"); }
+    // Lists a node and selects the row of the file, as a click does.
+    void SelectFile(CTreeNodeUI* node, const std::string& name) {
+        ClickTreeNode(node);
+        const std::vector<std::string> names = Column(1);
+        const auto row = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(row, names.end()) << name;
+        List().SelectItem(static_cast<int>(row - names.begin()));
+        window_->Layout();
     }
     struct BoxState {
         bool checked;
@@ -299,12 +339,112 @@ TEST_F(ResultPage, SortsByAColumnInItsDirections) {
 TEST_F(ResultPage, AFolderRowShowsItsWordInThePreview) {
     Show({Found("a.txt", 1), Found("folder.txt", 0, true)});
     auto* preview = window_->FindControl<toolkit::CRichEditUI>("PreviewEdit");
+    PreviewWatcher watcher(false);
     List().SelectItem(1);
+    // A folder has nothing to read: no progress window.
+    EXPECT_EQ(watcher.windows, 0);
     EXPECT_EQ(preview->GetText(), Message("MSG0904"));
     EXPECT_EQ(preview->GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Center);
     List().SelectItem(0);
     EXPECT_EQ(preview->GetText(), "");
     EXPECT_EQ(window_->ResultPage().SelectedItem()->name, "a.txt");
+}
+
+TEST_F(ResultPage, ShowsTheSelectedFileInThePaneByItsKind) {
+    PreviewWatcher watcher(false);
+    Show(ScanFixture("fat32-deleted.img"));
+    // The first row, a 64 x 48 photo, was previewed as the page filled.
+    EXPECT_EQ(watcher.windows, 1);
+    ASSERT_EQ(Pane().GetPictureCount(), 1);
+    EXPECT_EQ(Pane().GetPictureSize(0), (toolkit::Size{64, 48}));
+
+    // Wider than the pane: shrunk to its room, keeping its 4:3 shape.
+    const toolkit::Size room = Pane().PictureRoom();
+    ASSERT_LT(room.cx, 160);
+    SelectFile(Node("NodePhoto")->GetChildNode(0), "!oliday.jpg");
+    ASSERT_EQ(Pane().GetPictureCount(), 1);
+    EXPECT_EQ(Pane().GetPictureSize(0), (toolkit::Size{room.cx, room.cx * 120 / 160}));
+    EXPECT_EQ(Pane().GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Center);
+
+    // Text and other bytes: their characters, left-aligned, nothing else.
+    SelectFile(Node("NodeOffice")->GetChildNode(0), "!otes.txt");
+    EXPECT_EQ(Pane().GetPictureCount(), 0);
+    EXPECT_EQ(Pane().GetParagraphText(0), kFirstTextLine);
+    SelectFile(Node("NodeOther")->GetChildNode(0), "!ata.bin");
+    EXPECT_GT(Pane().GetParagraphCount(), 1);
+    for (int index = 0; index < Pane().GetParagraphCount(); ++index)
+        ASSERT_EQ(Pane().GetParagraphAlignment(index), toolkit::CRichEditUI::Alignment::Left) << index;
+    EXPECT_EQ(watcher.windows, 4);
+}
+
+// A copy of the FAT example whose photos were damaged where they lie: the
+// small one lost its frame header, the holiday photo claims 30,000 x
+// 30,000 pixels.
+std::string DamagedPhotos(const korvane::test::TemporaryFolder& folder) {
+    const auto patch = [](std::vector<std::uint8_t>& image, std::vector<std::uint8_t> from,
+                          std::vector<std::uint8_t> to) {
+        const auto at = std::search(image.begin(), image.end(), from.begin(), from.end());
+        ASSERT_NE(at, image.end());
+        std::copy(to.begin(), to.end(), at);
+    };
+    return korvane::test::EditedFixture(folder, "fat32-deleted.img", [&](std::vector<std::uint8_t>& image) {
+        // Start of frame: marker, length, precision, height, width.
+        patch(image, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 48, 0x00, 64}, {0x00, 0x00});
+        patch(image, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 120, 0x00, 160},
+              {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x75, 0x30, 0x75, 0x30});
+    });
+}
+
+TEST_F(ResultPage, ADamagedOrOversizedPictureSaysItCannotBeShown) {
+    korvane::test::TemporaryFolder folder;
+    Show(ScanImageFile(DamagedPhotos(folder)));
+    for (const char* name : {"!mg_9999.jpg", "!oliday.jpg"}) {
+        SelectFile(Node("NodePhoto")->GetChildNode(0), name);
+        EXPECT_EQ(Pane().GetPictureCount(), 0) << name;
+        EXPECT_EQ(Pane().GetText(), Message("MSG0905")) << name;
+        EXPECT_EQ(Pane().GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Center) << name;
+    }
+    // The sound picture beside them still shows.
+    SelectFile(Node("NodePhoto")->GetChildNode(1), "!ot.png");
+    EXPECT_EQ(Pane().GetPictureCount(), 1);
+}
+
+TEST_F(ResultPage, CancellingThePreviewEndsItsWindowWithTwoAndShowsNothing) {
+    Show(ScanFixture("fat32-deleted.img"));
+    test::MessageBoxAnswers answers(toolkit::IDOK);
+    PreviewWatcher watcher(true);
+    SelectFile(Node("NodePhoto")->GetChildNode(0), "!oliday.jpg");
+    EXPECT_EQ(watcher.windows, 1);
+    EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG0903")}));
+    EXPECT_EQ(Pane().GetText(), "");
+    EXPECT_EQ(Pane().GetPictureCount(), 0);
+
+    // The window itself, opened as the page opens it.
+    app::ResultView view(workspace_.catalogue);
+    app::PreviewSession session(view);
+    CPreviewProcessWnd progress(session, *window_->ResultPage().SelectedItem());
+    ASSERT_TRUE(progress.Create(window_.get(), CPreviewProcessWnd::kWidth, CPreviewProcessWnd::kHeight));
+    EXPECT_EQ(progress.ShowModal(), toolkit::IDCANCEL);
+    EXPECT_TRUE(progress.Outcome().cancelled);
+    EXPECT_EQ(progress.Outcome().shown.kind, app::PreviewShown::Kind::kNothing);
+}
+
+TEST_F(ResultPage, ActivatingARowRecoversThatOneFile) {
+    Show(ScanFixture("fat32-deleted.img"));
+    SelectFile(Node("NodeOffice")->GetChildNode(0), "!otes.txt");
+    korvane::test::TemporaryFolder destination;
+    window_->ResultPage().UseFolderDialog(
+        std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{destination.Path()}));
+    RecoveryWatcher watcher(false, "");
+    const toolkit::Rect cell = List().CellRect(List().GetCurSel(), 1);
+    window_->SimulateDoubleClick({(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    ASSERT_TRUE(watcher.outcome.seen);
+    EXPECT_EQ(watcher.outcome.rows,
+              (std::vector<std::pair<std::string, std::string>>{{destination.Join("document/!otes.txt"), Message("MSG1104")}}));
+    // Nothing was checked: the recovery took the activated row alone.
+    EXPECT_EQ(window_->ResultPage().Files().CheckedCount(), 0u);
+    const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(destination.Join("document/!otes.txt"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 54), kFirstTextLine);
 }
 
 // The MD5 of every intact file of an image's answer key.

@@ -1,6 +1,7 @@
 #include "ui/toolkit/rich_edit.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -33,7 +34,8 @@ constexpr int kScrollBarRoom = 16;
 struct CRichEditUI::Impl {
     QTextDocument document;
     QPointer<QTextBrowser> view;
-    int pictures = 0;
+    // The drawn size of each picture, in order.
+    std::vector<Size> pictures;
     Color textColor = 0xFF303030;
     int font = -1;
 };
@@ -52,7 +54,7 @@ std::string CRichEditUI::GetText() const { return impl_->document.toPlainText().
 
 void CRichEditUI::SetText(const std::string& text) {
     impl_->document.setPlainText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-    impl_->pictures = 0;
+    impl_->pictures.clear();
 }
 
 void CRichEditUI::AppendText(const std::string& text, Alignment alignment, int lineSpacingTwips) {
@@ -83,7 +85,8 @@ Size CRichEditUI::AppendPicture(const std::string& path) {
     const QSize pixels(std::max(1, static_cast<int>(drawn.cx * ratio)), std::max(1, static_cast<int>(drawn.cy * ratio)));
     if (image.size() != pixels) image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(ratio);
-    const QUrl name(QStringLiteral("picture://%1").arg(++impl_->pictures));
+    impl_->pictures.push_back(drawn);
+    const QUrl name(QStringLiteral("picture://%1").arg(impl_->pictures.size()));
     impl_->document.addResource(QTextDocument::ImageResource, name, image);
     QTextCursor cursor(&impl_->document);
     cursor.movePosition(QTextCursor::End);
@@ -125,7 +128,9 @@ CRichEditUI::Alignment CRichEditUI::GetParagraphAlignment(int index) const {
     return Alignment::Left;
 }
 
-int CRichEditUI::GetPictureCount() const { return impl_->pictures; }
+int CRichEditUI::GetPictureCount() const { return static_cast<int>(impl_->pictures.size()); }
+
+Size CRichEditUI::GetPictureSize(int index) const { return impl_->pictures.at(static_cast<std::size_t>(index)); }
 
 void CRichEditUI::DoInit() {
     QWidget* parent = manager_ != nullptr && manager_->GetHost() != nullptr ? manager_->GetHost()->Widget() : nullptr;

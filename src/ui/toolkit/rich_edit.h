@@ -38,6 +38,8 @@ public:
     std::string GetParagraphText(int index) const;
     Alignment GetParagraphAlignment(int index) const;
     int GetPictureCount() const;
+    // The drawn size of the index-th picture.
+    Size GetPictureSize(int index) const;
 
     void SetPos(const Rect& pos) override;
     void SetVisible(bool visible = true) override;
