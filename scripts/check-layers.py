@@ -22,7 +22,8 @@ LAYERS = {
     "fat": ["signatures"],
     "carving": ["signatures"],
     "deep": ["ntfs", "fat", "carving"],
-    "app": ["deep"],
+    "preview": ["platform"],
+    "app": ["deep", "preview"],
     "ui/formatting": ["results"],
     "ui/languages": ["platform"],
     "ui/toolkit": ["ui/languages"],
@@ -37,7 +38,8 @@ LAYERS = {
 
 # The layers a window may never include directly, even where a layer it
 # builds on does: it reaches them through the application layer.
-ENGINES = ["disk", "layout", "results", "engine", "signatures", "ntfs", "fat", "carving", "deep"]
+ENGINES = ["disk", "layout", "results", "engine", "signatures", "ntfs", "fat", "carving", "deep",
+           "preview"]
 FORBIDDEN = {"ui/windows": ENGINES}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

@@ -1,6 +1,6 @@
 #include "results/categories.h"
 
-#include "platform/split_text.h"
+#include "platform/extension_list.h"
 #include "platform/text_encoding.h"
 
 namespace korvane::results {
@@ -23,12 +23,7 @@ std::string ExtensionOf(std::string_view name) {
 }
 
 bool InList(std::string_view extension, std::string_view list) {
-    const std::string wanted = platform::AsciiLower(extension);
-    for (std::string_view entry : platform::SplitText(list, '|')) {
-        if (entry.starts_with('*')) entry.remove_prefix(1);
-        if (entry.starts_with('.') && platform::AsciiLower(entry.substr(1)) == wanted) return true;
-    }
-    return false;
+    return platform::InExtensionList(extension, list);
 }
 
 std::string_view CategoryOf(std::string_view name) {
