@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "../app/app_test_support.h"
+#include "app/media_player.h"
 #include "app/result_view.h"
 #include "app/scan_session.h"
 #include "controls_test_window.h"
@@ -133,7 +136,9 @@ public:
               if (!picture.empty() && windows == 1) {
                   EXPECT_TRUE(progress->RenderToPng(picture));
               }
-              if (pressCancel) EXPECT_TRUE(progress->ClickControl("cancelbtn"));
+              if (pressCancel) {
+                  EXPECT_TRUE(progress->ClickControl("cancelbtn"));
+              }
           }) {}
     int windows = 0;
 
@@ -177,8 +182,8 @@ public:
         return view.ListByType({}, {source});
     }
     void Show(std::vector<app::FoundItem> found) {
+        window_->Pages().ShowFoundFiles(found.size());
         window_->ResultPage().Fill(std::move(found));
-        window_->Pages().ShowFoundFiles(window_->ResultPage().Files().Items().size());
         window_->Layout();
     }
 
@@ -221,7 +226,7 @@ public:
         ClickTreeNode(node);
         const std::vector<std::string> names = Column(1);
         const auto row = std::find(names.begin(), names.end(), name);
-        ASSERT_NE(row, names.end()) << name;
+        ASSERT_NE(row, names.end()) << name << " among " << testing::PrintToString(names);
         List().SelectItem(static_cast<int>(row - names.begin()));
         window_->Layout();
     }
@@ -378,20 +383,29 @@ TEST_F(ResultPage, ShowsTheSelectedFileInThePaneByItsKind) {
 }
 
 // A copy of the FAT example whose photos were damaged where they lie: the
-// small one lost its frame header, the holiday photo claims 30,000 x
-// 30,000 pixels.
+// small one's Huffman tables name a table no JPEG has, the holiday photo
+// claims 30,000 x 30,000 pixels. Their segments, which the scan checks,
+// stay whole.
 std::string DamagedPhotos(const korvane::test::TemporaryFolder& folder) {
-    const auto patch = [](std::vector<std::uint8_t>& image, std::vector<std::uint8_t> from,
-                          std::vector<std::uint8_t> to) {
-        const auto at = std::search(image.begin(), image.end(), from.begin(), from.end());
-        ASSERT_NE(at, image.end());
-        std::copy(to.begin(), to.end(), at);
+    // Start of frame: marker, length, precision, height, width.
+    const auto frame = [](std::vector<std::uint8_t>& image, std::vector<std::uint8_t> header) {
+        const auto at = std::search(image.begin(), image.end(), header.begin(), header.end());
+        EXPECT_NE(at, image.end());
+        return at;
     };
     return korvane::test::EditedFixture(folder, "fat32-deleted.img", [&](std::vector<std::uint8_t>& image) {
-        // Start of frame: marker, length, precision, height, width.
-        patch(image, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 48, 0x00, 64}, {0x00, 0x00});
-        patch(image, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 120, 0x00, 160},
-              {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x75, 0x30, 0x75, 0x30});
+        const auto small = frame(image, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 48, 0x00, 64});
+        int tables = 0;
+        for (auto at = small; at < small + 200; ++at) {
+            if (at[0] != 0xFF || at[1] != 0xC4) continue;
+            // After the marker and the length: class and number (0 to 3).
+            at[4] = 0x0F;
+            ++tables;
+        }
+        EXPECT_GT(tables, 0);
+        const auto holiday = frame(image, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 120, 0x00, 160});
+        const std::uint8_t huge[] = {0x75, 0x30, 0x75, 0x30};
+        std::copy(std::begin(huge), std::end(huge), holiday + 5);
     });
 }
 
@@ -409,24 +423,81 @@ TEST_F(ResultPage, ADamagedOrOversizedPictureSaysItCannotBeShown) {
     EXPECT_EQ(Pane().GetPictureCount(), 1);
 }
 
+// A progress window that presses Cancel at its first report, while the
+// reading is under way.
+class CancelledPreview : public CPreviewProcessWnd {
+public:
+    using CPreviewProcessWnd::CPreviewProcessWnd;
+    std::string picture;
+
+protected:
+    toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam, toolkit::LParam lParam,
+                                   bool& handled) override {
+        const toolkit::LResult result = CPreviewProcessWnd::HandleMessage(message, wParam, lParam, handled);
+        if (message == kProgressMessage && !pressed_) {
+            pressed_ = true;
+            Layout();
+            if (!picture.empty()) {
+                EXPECT_TRUE(RenderToPng(picture));
+            }
+            EXPECT_TRUE(ClickControl("cancelbtn"));
+        }
+        return result;
+    }
+
+private:
+    bool pressed_ = false;
+};
+
 TEST_F(ResultPage, CancellingThePreviewEndsItsWindowWithTwoAndShowsNothing) {
     Show(ScanFixture("fat32-deleted.img"));
-    test::MessageBoxAnswers answers(toolkit::IDOK);
-    PreviewWatcher watcher(true);
     SelectFile(Node("NodePhoto")->GetChildNode(0), "!oliday.jpg");
-    EXPECT_EQ(watcher.windows, 1);
-    EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG0903")}));
-    EXPECT_EQ(Pane().GetText(), "");
-    EXPECT_EQ(Pane().GetPictureCount(), 0);
-
-    // The window itself, opened as the page opens it.
     app::ResultView view(workspace_.catalogue);
     app::PreviewSession session(view);
-    CPreviewProcessWnd progress(session, *window_->ResultPage().SelectedItem());
-    ASSERT_TRUE(progress.Create(window_.get(), CPreviewProcessWnd::kWidth, CPreviewProcessWnd::kHeight));
-    EXPECT_EQ(progress.ShowModal(), toolkit::IDCANCEL);
-    EXPECT_TRUE(progress.Outcome().cancelled);
-    EXPECT_EQ(progress.Outcome().shown.kind, app::PreviewShown::Kind::kNothing);
+    for (const int answer : {toolkit::IDCANCEL, toolkit::IDOK}) {
+        test::MessageBoxAnswers answers(answer);
+        CancelledPreview progress(session, *window_->ResultPage().SelectedItem());
+        ASSERT_TRUE(progress.Create(window_.get(), CPreviewProcessWnd::kWidth, CPreviewProcessWnd::kHeight));
+        const int result = progress.ShowModal();
+        EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG0903")}));
+        if (answer == toolkit::IDCANCEL) {
+            // Not stopped: the picture is there to show.
+            EXPECT_EQ(result, toolkit::IDOK);
+            EXPECT_EQ(progress.Outcome().shown.kind, app::PreviewShown::Kind::kPicture);
+        } else {
+            EXPECT_EQ(result, toolkit::IDCANCEL);
+            EXPECT_TRUE(progress.Outcome().cancelled);
+            EXPECT_EQ(progress.Outcome().shown.kind, app::PreviewShown::Kind::kNothing);
+        }
+        session.Discard();
+    }
+}
+
+// A player that says it plays at once and then waits to be ended.
+std::string FakePlayer(const korvane::test::TemporaryFolder& folder) {
+    const std::string path = folder.Join("player");
+    const std::string script = "#!/bin/sh\necho 'playing 0%'\nexec sleep 60\n";
+    korvane::test::WriteWholeFile(path, std::vector<std::uint8_t>(script.begin(), script.end()));
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+TEST_F(ResultPage, ASecondPreviewEndsThePlayerOfTheFirst) {
+    korvane::test::TemporaryFolder folder;
+    window_->ResultPage().Preview().UsePlayer(std::make_unique<app::MediaPlayer>(FakePlayer(folder)));
+    Show(ScanFixture("fat32-deleted.img"));
+    SelectFile(Node("NodeAudio")->GetChildNode(0), "voice-memo.wav");
+    const pid_t player = window_->ResultPage().Preview().Player().ProcessId();
+    ASSERT_GT(player, 0);
+    EXPECT_EQ(::kill(player, 0), 0);
+    // Sound plays in the player's window: the pane stays empty.
+    EXPECT_EQ(Pane().GetText(), "");
+
+    SelectFile(Node("NodeOffice")->GetChildNode(0), "!otes.txt");
+    EXPECT_FALSE(window_->ResultPage().Preview().Player().Playing());
+    // Ended and reaped: the process is gone.
+    EXPECT_EQ(::kill(player, 0), -1);
+    EXPECT_EQ(Pane().GetParagraphText(0), kFirstTextLine);
 }
 
 TEST_F(ResultPage, ActivatingARowRecoversThatOneFile) {
@@ -444,7 +515,7 @@ TEST_F(ResultPage, ActivatingARowRecoversThatOneFile) {
     // Nothing was checked: the recovery took the activated row alone.
     EXPECT_EQ(window_->ResultPage().Files().CheckedCount(), 0u);
     const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(destination.Join("document/!otes.txt"));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 54), kFirstTextLine);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 54), std::string(kFirstTextLine) + "\n");
 }
 
 // The MD5 of every intact file of an image's answer key.

@@ -11,6 +11,17 @@ using toolkit::CRichEditUI;
 namespace {
 
 constexpr int kMessageLineSpacingTwips = 1005;
+// The pane shows the beginning of a long text: a preview is a glance, and
+// laying out megabytes of wrapped lines would hold the window for minutes.
+constexpr std::size_t kShownTextBytes = 64 * 1024;
+
+// text cut to at most kShownTextBytes, at the start of a UTF-8 character.
+std::string Beginning(const std::string& text) {
+    if (text.size() <= kShownTextBytes) return text;
+    std::size_t end = kShownTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
 
 }  // namespace
 
@@ -22,7 +33,7 @@ CPreviewPane::~CPreviewPane() = default;
 CRichEditUI* CPreviewPane::Edit() const { return window_.FindControl<CRichEditUI>("PreviewEdit"); }
 
 void CPreviewPane::Clear() {
-    player_.Stop();
+    player_->Stop();
     videoWindow_.reset();
     ++playback_;
     if (CRichEditUI* edit = Edit()) edit->Clear();
@@ -44,13 +55,13 @@ void CPreviewPane::Show(const app::PreviewShown& shown) {
         break;
     case Kind::kText:
         if (edit != nullptr && !shown.text.empty())
-            edit->AppendText(shown.text, CRichEditUI::Alignment::Left);
+            edit->AppendText(Beginning(shown.text), CRichEditUI::Alignment::Left);
         break;
     case Kind::kPicture:
         ShowPicture(shown.path);
         break;
     case Kind::kAudio:
-        player_.PlayAudio(shown.path, CannotStart());
+        player_->PlayAudio(shown.path, CannotStart());
         break;
     case Kind::kVideo:
         PlayVideo(shown.path);
@@ -77,7 +88,7 @@ void CPreviewPane::PlayVideo(const std::string& path) {
     // Where no player can draw into our window, its own small window takes
     // the pane's place on the screen.
     const toolkit::Point corner = window_.ClientToScreen({pane.left, pane.top});
-    player_.PlayVideo(path, videoWindow_->Id(), corner.x, corner.y, pane.Width(), pane.Height(),
+    player_->PlayVideo(path, videoWindow_->Id(), corner.x, corner.y, pane.Width(), pane.Height(),
                       CannotStart());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,7 +42,9 @@ public:
     // WM_PREVIEW_CANNOT_PLAY: tells the user, unless another playback has
     // started since.
     void OnCannotPlay(toolkit::WParam playback);
-    bool Playing() const { return player_.Playing(); }
+    // Tests play through a player of their own.
+    void UsePlayer(std::unique_ptr<app::MediaPlayer> player) { player_ = std::move(player); }
+    const app::MediaPlayer& Player() const { return *player_; }
 
 private:
     toolkit::CRichEditUI* Edit() const;
@@ -51,7 +54,7 @@ private:
     std::function<void()> CannotStart();
 
     toolkit::WindowImplBase& window_;
-    app::MediaPlayer player_;
+    std::unique_ptr<app::MediaPlayer> player_ = std::make_unique<app::MediaPlayer>();
     // Where a video plays while it does, over the pane.
     std::unique_ptr<toolkit::NativeChildWindow> videoWindow_;
     std::uint64_t playback_ = 0;

@@ -323,7 +323,11 @@ void CResultPage::PreviewRow(int row) {
     }
     CPreviewProcessWnd progress(previews_, *selected_);
     if (!progress.Create(&window_, CPreviewProcessWnd::kWidth, CPreviewProcessWnd::kHeight)) return;
-    if (progress.ShowModal() == toolkit::IDOK) preview_.Show(progress.Outcome().shown);
+    if (progress.ShowModal() == toolkit::IDOK) {
+        // A picture is fitted to the pane as it stands now.
+        window_.Layout();
+        preview_.Show(progress.Outcome().shown);
+    }
     previews_.Discard();
 }
 
