@@ -169,9 +169,9 @@ public:
         return ScanSource(workspace_.catalogue.Add(
             {.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path}));
     }
-    std::vector<app::FoundItem> ScanSource(std::size_t source) {
+    std::vector<app::FoundItem> ScanSource(std::size_t source, app::ScanMode mode = app::ScanMode::kQuick) {
         app::ScanSession session(workspace_.catalogue, source, app::FactoryEngineMaker());
-        EXPECT_EQ(session.Prepare(app::ScanMode::kQuick).problem, app::ScanSession::Problem::kNone);
+        EXPECT_EQ(session.Prepare(mode).problem, app::ScanSession::Problem::kNone);
         EXPECT_EQ(session.Run({}).status, platform::kSuccess);
         app::ResultView view(workspace_.catalogue);
         return view.ListByType({}, {source});
@@ -229,6 +229,23 @@ public:
         ASSERT_NE(row, names.end()) << name << " among " << testing::PrintToString(names);
         List().SelectItem(static_cast<int>(row - names.begin()));
         window_->Layout();
+    }
+    // Selects the file wherever the tree lists it; the tree's rows are
+    // chosen as the keys do, the tree being taller than its room.
+    void SelectFileNamed(const std::string& name) {
+        auto* tree = window_->FindControl<CFileTreeUI>("TypeTree");
+        for (const char* category : {"NodePhoto", "NodeAudio", "NodeVideo", "NodeOffice", "NodeZip", "NodeOther"}) {
+            for (int index = 0; index < Node(category)->GetCountChild(); ++index) {
+                tree->SelectItem(tree->GetItemIndex(Node(category)->GetChildNode(index)));
+                const std::vector<std::string> names = Column(1);
+                const auto row = std::find(names.begin(), names.end(), name);
+                if (row == names.end()) continue;
+                List().SelectItem(static_cast<int>(row - names.begin()));
+                window_->Layout();
+                return;
+            }
+        }
+        ADD_FAILURE() << name << " is not listed";
     }
     struct BoxState {
         bool checked;
@@ -454,9 +471,12 @@ TEST_F(ResultPage, CancellingThePreviewEndsItsWindowWithTwoAndShowsNothing) {
     SelectFile(Node("NodePhoto")->GetChildNode(0), "!oliday.jpg");
     app::ResultView view(workspace_.catalogue);
     app::PreviewSession session(view);
+    const std::string folder = std::string(KORVANE_RENDER_DIR) + "/results";
+    fs::create_directories(folder);
     for (const int answer : {toolkit::IDCANCEL, toolkit::IDOK}) {
         test::MessageBoxAnswers answers(answer);
         CancelledPreview progress(session, *window_->ResultPage().SelectedItem());
+        if (answer == toolkit::IDCANCEL) progress.picture = folder + "/preview-progress.png";
         ASSERT_TRUE(progress.Create(window_.get(), CPreviewProcessWnd::kWidth, CPreviewProcessWnd::kHeight));
         const int result = progress.ShowModal();
         EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG0903")}));
@@ -516,6 +536,34 @@ TEST_F(ResultPage, ActivatingARowRecoversThatOneFile) {
     EXPECT_EQ(window_->ResultPage().Files().CheckedCount(), 0u);
     const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(destination.Join("document/!otes.txt"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 54), std::string(kFirstTextLine) + "\n");
+}
+
+// The pane with each kind of preview, into build/renders/results to look
+// at: a photo, a document's text, an archive's listing (carved from the
+// carving example) and the dump of other bytes.
+TEST_F(ResultPage, DrawsThePreviewOfEachKind) {
+    const std::string folder = std::string(KORVANE_RENDER_DIR) + "/results";
+    fs::create_directories(folder);
+    Show(ScanSource(workspace_.AddImage("carving.img"), app::ScanMode::kDeep));
+    const struct {
+        const char* name;
+        const char* picture;
+        bool text;
+    } previews[] = {
+        {"2100.jpg", "preview-photo", false},
+        {"3363.docx", "preview-document", true},
+        {"3431.zip", "preview-archive", true},
+        {"3612.db", "preview-dump", true},
+    };
+    for (const auto& preview : previews) {
+        SelectFileNamed(preview.name);
+        EXPECT_EQ(Pane().GetPictureCount(), preview.text ? 0 : 1) << preview.name;
+        if (preview.text) {
+            EXPECT_GT(Pane().GetParagraphCount(), 0) << preview.name;
+            EXPECT_EQ(Pane().GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Left) << preview.name;
+        }
+        EXPECT_TRUE(window_->RenderToPng(folder + "/" + preview.picture + ".png"));
+    }
 }
 
 // The MD5 of every intact file of an image's answer key.
