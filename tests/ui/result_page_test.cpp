@@ -493,10 +493,11 @@ TEST_F(ResultPage, CancellingThePreviewEndsItsWindowWithTwoAndShowsNothing) {
     }
 }
 
-// A player that says it plays at once and then waits to be ended.
+// A player that says it plays at once and then waits to be ended, keeping
+// its command line (a shell's) for the test to read.
 std::string FakePlayer(const korvane::test::TemporaryFolder& folder) {
     const std::string path = folder.Join("player");
-    const std::string script = "#!/bin/sh\necho 'playing 0%'\nexec sleep 60\n";
+    const std::string script = "#!/bin/sh\necho 'playing 0%'\nwhile :; do sleep 1; done\n";
     korvane::test::WriteWholeFile(path, std::vector<std::uint8_t>(script.begin(), script.end()));
     fs::permissions(path, fs::perms::owner_all);
     return path;
@@ -518,6 +519,27 @@ TEST_F(ResultPage, ASecondPreviewEndsThePlayerOfTheFirst) {
     // Ended and reaped: the process is gone.
     EXPECT_EQ(::kill(player, 0), -1);
     EXPECT_EQ(Pane().GetParagraphText(0), kFirstTextLine);
+}
+
+// Without a screen whose windows a player can draw into (here: offscreen),
+// the video plays in a window of its own at the pane's place.
+TEST_F(ResultPage, AVideoPlaysAtThePanesPlace) {
+    korvane::test::TemporaryFolder folder;
+    window_->ResultPage().Preview().UsePlayer(std::make_unique<app::MediaPlayer>(FakePlayer(folder)));
+    Show(ScanSource(workspace_.AddImage("carving.img"), app::ScanMode::kDeep));
+    SelectFileNamed("2073.avi");
+    ASSERT_TRUE(window_->ResultPage().Preview().Player().Playing());
+    const toolkit::Rect pane = Pane().GetPos();
+    const toolkit::Point corner = window_->ClientToScreen({pane.left, pane.top});
+    const pid_t player = window_->ResultPage().Preview().Player().ProcessId();
+    const std::vector<std::uint8_t> bytes =
+        korvane::test::ReadWholeFile("/proc/" + std::to_string(player) + "/cmdline");
+    std::string arguments(bytes.begin(), bytes.end());
+    std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+    EXPECT_NE(arguments.find(FormatText("--geometry=%dx%d+%d+%d", pane.Width(), pane.Height(), corner.x, corner.y)),
+              std::string::npos)
+        << arguments;
+    EXPECT_EQ(Pane().GetText(), "");
 }
 
 TEST_F(ResultPage, ActivatingARowRecoversThatOneFile) {
