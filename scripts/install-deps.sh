@@ -24,6 +24,12 @@ packages=(
     gddrescue libfuse3-dev fuse3
     # checks the menu entry of the desktop files
     desktop-file-utils
+    # the preview's outside programs: the player of sound and video, the
+    # PDF renderer, the readers of legacy Word and Excel files, LibreOffice
+    # for legacy PowerPoint files (libreoffice-impress-nogui, below), the
+    # archive lister (p7zip-full, below), and Qt's readers of more picture
+    # formats for the preview pane
+    mpv poppler-utils catdoc qt6-image-formats-plugins
     # makers of the real media files of the carving and NTFS fixtures
     imagemagick libimage-exiftool-perl sox ffmpeg abcmidi
     # makers of its documents, archives, database, font and program

@@ -2,9 +2,9 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <atomic>
 #include <stop_token>
 #include <string>
 #include <thread>

@@ -17,12 +17,11 @@ std::string ScanLogFolderWithSlash() { return results::DefaultScanLogFolder() + 
 }  // namespace
 
 PreviewSession::PreviewSession(ResultView& view, MediaPlayer* player)
-    : PreviewSession(view, player,
-                     preview::InstalledConverterTools(platform::ProgramFolder(),
-                                                      ScanLogFolderWithSlash())) {}
+    : PreviewSession(
+          view, player,
+          preview::InstalledConverterTools(platform::ProgramFolder(), ScanLogFolderWithSlash())) {}
 
-PreviewSession::PreviewSession(ResultView& view, MediaPlayer* player,
-                               preview::ConverterTools tools)
+PreviewSession::PreviewSession(ResultView& view, MediaPlayer* player, preview::ConverterTools tools)
     : view_(view), player_(player), tools_(std::move(tools)) {}
 
 PreviewSession::~PreviewSession() {
@@ -76,7 +75,7 @@ void PreviewSession::Start(const FoundItem& item, std::function<void(int percent
     if (player_ != nullptr) player_->Stop();
     stopRequested_.store(false);
     worker_ = std::jthread([this, item, onProgress = std::move(onProgress),
-                           onDone = std::move(onDone)] { onDone(Run(item, onProgress)); });
+                            onDone = std::move(onDone)] { onDone(Run(item, onProgress)); });
 }
 
 PreviewOutcome PreviewSession::Run(const FoundItem& item,

@@ -12,8 +12,8 @@ platform::Status CZIP::Convert(const std::string& path, std::string& text) {
     const platform::Status status =
         RunConverter({tools_.sevenZip, "l", "-p-", "--", path}, deadline, output);
     const std::size_t marker = output.find(kListingMarker);
-    if (marker == std::string::npos) return status != platform::kSuccess ? status
-                                                                          : platform::kErrorInvalidParameter;
+    if (marker == std::string::npos)
+        return status != platform::kSuccess ? status : platform::kErrorInvalidParameter;
     text = output.substr(marker);
     return platform::kSuccess;
 }

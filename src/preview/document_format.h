@@ -11,7 +11,7 @@ enum class DocumentFormat {
     kZip,       // Office Open XML or OpenDocument
     kCompound,  // the legacy binary Office formats (compound document)
     kRtf,
-    kOther,     // anything else: plain text at best
+    kOther,  // anything else: plain text at best
 };
 
 DocumentFormat FormatOfFile(const std::string& path);

@@ -37,7 +37,8 @@ std::string PdfPicturePath(const ConverterTools& tools) { return tools.workFolde
 
 std::unique_ptr<IDocumentView> MakeDocumentView(std::string_view extension,
                                                 const ConverterTools& tools) {
-    if (platform::InExtensionList(extension, kWordExtensions)) return std::make_unique<CWord>(tools);
+    if (platform::InExtensionList(extension, kWordExtensions))
+        return std::make_unique<CWord>(tools);
     if (platform::InExtensionList(extension, kPresentationExtensions))
         return std::make_unique<CPPT>(tools);
     if (platform::InExtensionList(extension, kExcelExtensions))

@@ -15,11 +15,14 @@ platform::Status CExcel::Convert(const std::string& path, std::string& text) {
         if (status == platform::kSuccess) text = output;
         return status;
     }
-    // Every sheet as quoted CSV, sheets apart by form feeds.
+    // Every sheet as quoted CSV, sheets apart by form feeds; nothing at
+    // all from a compound document that holds no workbook.
     const platform::Status status =
         RunConverter({tools_.xls2csv, "-d", "utf-8", "-q", "3", path}, deadline, output);
-    if (status == platform::kSuccess) text = TopLeftCellsText(CellsOfCsv(output));
-    return status;
+    if (status != platform::kSuccess) return status;
+    if (output.empty()) return platform::kErrorInvalidParameter;
+    text = TopLeftCellsText(CellsOfCsv(output));
+    return platform::kSuccess;
 }
 
 }  // namespace korvane::preview

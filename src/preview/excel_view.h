@@ -8,7 +8,7 @@ namespace korvane::preview {
 // the first sheet, row by row. Office Open XML, OpenDocument and text
 // (CSV) files are read by korvane-document-text, the legacy binary
 // workbooks by xls2csv; other compound documents of the family (Visio,
-// Publisher, Project, Outlook) have no reader and fail.
+// Publisher, Project, Outlook), from which xls2csv reads nothing, fail.
 class CExcel : public IDocumentView {
 public:
     explicit CExcel(ConverterTools tools) : tools_(std::move(tools)) {}

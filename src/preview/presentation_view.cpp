@@ -44,13 +44,26 @@ platform::Status CPPT::Convert(const std::string& path, std::string& text) {
     if (platform::CreateDirectoryTree(copyFolder, 0700) != platform::kSuccess)
         return platform::kErrorInvalidParameter;
     ::unlink(copy.c_str());
-    platform::Status status = RunConverter(
-        {tools_.office, "-env:UserInstallation=" + FileAddress(tools_.workFolder + "office-profile"),
-         "--headless", "--norestore", "--nologo", "--nolockcheck", "--convert-to", "pptx",
-         "--outdir", copyFolder, path},
-        deadline, output);
-    if (status == platform::kSuccess)
-        status = RunConverter({tools_.documentText, "slides", copy}, deadline, output);
+    const std::vector<std::string> conversion = {
+        tools_.office,
+        "-env:UserInstallation=" + FileAddress(tools_.workFolder + "office-profile"),
+        "--headless",
+        "--norestore",
+        "--nologo",
+        "--nolockcheck",
+        "--convert-to",
+        "pptx",
+        "--outdir",
+        copyFolder,
+        path};
+    // The first start in a fresh profile only makes the profile and ends
+    // asking to be started again; the second converts.
+    for (int attempt = 0; attempt < 2 && ::access(copy.c_str(), F_OK) != 0; ++attempt)
+        RunConverter(conversion, deadline, output);
+    const platform::Status status =
+        ::access(copy.c_str(), F_OK) == 0
+            ? RunConverter({tools_.documentText, "slides", copy}, deadline, output)
+            : platform::kErrorInvalidParameter;
     ::unlink(copy.c_str());
     if (status == platform::kSuccess) text = output;
     return status;
