@@ -75,8 +75,17 @@ preview 1 1                   # holiday.jpg
 shot 3-photo
 preview 6 0                   # a text document
 shot 4-document
-preview 4 0                   # voice-memo.wav, which the player gives up on
-wait_windows "$pid" 2 15 || fail "no word that the sound cannot be played"
+# voice-memo.wav, which the player gives up on: the progress window goes,
+# the word that it cannot be played comes.
+click 110 $((193 + 24 * 4))
+click 300 221
+for _ in $(seq 150); do
+    xdotool search --all --onlyvisible --pid "$pid" --name '^Information$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool search --all --onlyvisible --pid "$pid" --name '^Information$' >/dev/null 2>&1 ||
+    fail "no word that the sound cannot be played"
+sleep 0.5
 shot 5-sound
 xdotool key Return
 wait_windows "$pid" 1 5 || fail "the message did not close"
