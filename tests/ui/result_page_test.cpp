@@ -582,6 +582,10 @@ TEST_F(ResultPage, DrawsThePreviewOfEachKind) {
         EXPECT_EQ(Pane().GetPictureCount(), preview.text ? 0 : 1) << preview.name;
         if (preview.text) {
             EXPECT_GT(Pane().GetParagraphCount(), 0) << preview.name;
+            // Converted, not the dump of the zip's bytes.
+            if (std::string(preview.name) != "3612.db") {
+                EXPECT_NE(Pane().GetParagraphText(0).substr(0, 2), "PK") << preview.name;
+            }
             EXPECT_EQ(Pane().GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Left) << preview.name;
         }
         EXPECT_TRUE(window_->RenderToPng(folder + "/" + preview.picture + ".png"));
