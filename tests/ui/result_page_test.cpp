@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -532,14 +534,22 @@ TEST_F(ResultPage, AVideoPlaysAtThePanesPlace) {
     const toolkit::Rect pane = Pane().GetPos();
     const toolkit::Point corner = window_->ClientToScreen({pane.left, pane.top});
     const pid_t player = window_->ResultPage().Preview().Player().ProcessId();
-    const std::vector<std::uint8_t> bytes =
-        korvane::test::ReadWholeFile("/proc/" + std::to_string(player) + "/cmdline");
-    std::string arguments(bytes.begin(), bytes.end());
+    // The command line shows once the new process has taken its program.
+    std::string arguments;
+    for (int attempt = 0; attempt < 500 && arguments.find("--geometry") == std::string::npos; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<std::uint8_t> bytes =
+            korvane::test::ReadWholeFile("/proc/" + std::to_string(player) + "/cmdline");
+        arguments.assign(bytes.begin(), bytes.end());
+    }
     std::replace(arguments.begin(), arguments.end(), '\0', ' ');
     EXPECT_NE(arguments.find(FormatText("--geometry=%dx%d+%d+%d", pane.Width(), pane.Height(), corner.x, corner.y)),
               std::string::npos)
         << arguments;
     EXPECT_EQ(Pane().GetText(), "");
+    // Going back to the sources ends it: it would stand over that page.
+    window_->FindControl<toolkit::COptionUI>("TabScan")->Selected(true);
+    EXPECT_FALSE(window_->ResultPage().Preview().Player().Playing());
 }
 
 TEST_F(ResultPage, ActivatingARowRecoversThatOneFile) {

@@ -265,9 +265,17 @@ void CMainWnd::OnWindowInit(TNotifyUI&) {
     pages_.Show(CMainWndPages::kModePage, pageMode_);
 }
 
-void CMainWnd::OnTabScan(TNotifyUI&) { pages_.Show(CMainWndPages::kMediaPage, pageMode_); }
+// What plays for the result page's preview ends as the page goes: a video
+// over its pane would stand over the other page.
+void CMainWnd::OnTabScan(TNotifyUI&) {
+    resultPage_.Preview().EndPlayback();
+    pages_.Show(CMainWndPages::kMediaPage, pageMode_);
+}
 
-void CMainWnd::OnTabFileType(TNotifyUI&) { pages_.Show(CMainWndPages::kFileTypePage, pageMode_); }
+void CMainWnd::OnTabFileType(TNotifyUI&) {
+    resultPage_.Preview().EndPlayback();
+    pages_.Show(CMainWndPages::kFileTypePage, pageMode_);
+}
 
 void CMainWnd::OnTabRecover(TNotifyUI&) { pages_.Show(CMainWndPages::kResultPage, pageMode_); }
 

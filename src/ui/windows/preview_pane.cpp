@@ -33,10 +33,15 @@ CPreviewPane::~CPreviewPane() = default;
 CRichEditUI* CPreviewPane::Edit() const { return window_.FindControl<CRichEditUI>("PreviewEdit"); }
 
 void CPreviewPane::Clear() {
+    EndPlayback();
+    if (CRichEditUI* edit = Edit()) edit->Clear();
+}
+
+void CPreviewPane::EndPlayback() {
     player_->Stop();
     videoWindow_.reset();
+    // A word from the ended player that it could not start comes too late.
     ++playback_;
-    if (CRichEditUI* edit = Edit()) edit->Clear();
 }
 
 void CPreviewPane::ShowMessage(const char* key) {

@@ -34,6 +34,8 @@ public:
 
     // Empties the pane and ends what plays.
     void Clear();
+    // Ends what plays, leaving the pane's text.
+    void EndPlayback();
     // Adds to what the pane shows.
     void Show(const app::PreviewShown& shown);
     // A message of the Messages section, centred, lines at least 1,005
