@@ -73,6 +73,9 @@ Status ChildProcess::Start(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    // Nothing else of this program's: no lock, socket or open disk of it
+    // may live on in a program that outlasts a moment.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // Its own process group, and the default signal dispositions and an
     // empty signal mask whatever the calling thread blocks.
     sigset_t defaults;

@@ -12,6 +12,8 @@
 
 namespace korvane::preview {
 
+using Clock = std::chrono::steady_clock;
+
 std::string FileAddress(const std::string& path) {
     std::string address = "file://";
     for (const char character : path) {
@@ -29,11 +31,10 @@ std::string FileAddress(const std::string& path) {
 }
 
 platform::Status CPPT::Convert(const std::string& path, std::string& text) {
-    const Deadline deadline = std::chrono::steady_clock::now() + tools_.timeLimit;
     std::string output;
     if (FormatOfFile(path) != DocumentFormat::kCompound) {
-        const platform::Status status =
-            RunConverter({tools_.documentText, "slides", path}, deadline, output);
+        const platform::Status status = RunConverter({tools_.documentText, "slides", path},
+                                                     Clock::now() + tools_.timeLimit, output);
         if (status == platform::kSuccess) text = output;
         return status;
     }
@@ -44,22 +45,22 @@ platform::Status CPPT::Convert(const std::string& path, std::string& text) {
     if (platform::CreateDirectoryTree(copyFolder, 0700) != platform::kSuccess)
         return platform::kErrorInvalidParameter;
     ::unlink(copy.c_str());
-    const std::vector<std::string> conversion = {
-        tools_.office,
-        "-env:UserInstallation=" + FileAddress(tools_.workFolder + "office-profile"),
-        "--headless",
-        "--norestore",
-        "--nologo",
-        "--nolockcheck",
-        "--convert-to",
-        "pptx",
-        "--outdir",
-        copyFolder,
-        path};
+    const std::string profile = tools_.workFolder + "office-profile";
+    std::vector<std::string> office = {
+        tools_.office, "-env:UserInstallation=" + FileAddress(profile),
+        "--headless",  "--norestore",
+        "--nologo",    "--nolockcheck"};
     // The first start in a fresh profile only makes the profile and ends
-    // asking to be started again; the second converts.
-    for (int attempt = 0; attempt < 2 && ::access(copy.c_str(), F_OK) != 0; ++attempt)
-        RunConverter(conversion, deadline, output);
+    // asking to be started again: it is made on its own, before the
+    // document's time runs.
+    if (::access(profile.c_str(), F_OK) != 0) {
+        std::vector<std::string> prepare = office;
+        prepare.push_back("--terminate_after_init");
+        RunConverter(prepare, Clock::now() + tools_.timeLimit, output);
+    }
+    const Deadline deadline = Clock::now() + tools_.timeLimit;
+    office.insert(office.end(), {"--convert-to", "pptx", "--outdir", copyFolder, path});
+    RunConverter(office, deadline, output);
     const platform::Status status =
         ::access(copy.c_str(), F_OK) == 0
             ? RunConverter({tools_.documentText, "slides", copy}, deadline, output)

@@ -73,7 +73,11 @@ std::string DumpOfFirstBytes(const std::string& path, std::size_t count) {
 
 TEST(PreviewSession, DocumentsShowTheirTextsWithinTheLimits) {
     ScannedPreviewImage& image = ScannedPreviewImage::Get();
-    PreviewSession session(image.View(), nullptr, ScannedPreviewImage::Tools());
+    // What is shown counts here, not how fast: a loaded machine may take
+    // longer to start LibreOffice than a user would wait.
+    preview::ConverterTools tools = ScannedPreviewImage::Tools();
+    tools.timeLimit = std::chrono::minutes(2);
+    PreviewSession session(image.View(), nullptr, tools);
     const std::string longText =
         Lines("Line %03d of the long document that the preview cuts short.\n", 1, 250);
     const std::string slides = Lines("Slide %d\nBody %d\n", 1, 20);

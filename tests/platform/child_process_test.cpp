@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,21 @@ TEST(ChildProcess, RunsTheProgramItselfWithItsEnvironmentAndBothOutputsInOnePipe
     // Standard input is /dev/null: read ends at once with a failure.
     EXPECT_EQ(output, "out given\nerr\nstdin gave 1\n");
     EXPECT_EQ(program.Wait(Clock::now() + std::chrono::seconds(10)), 3);
+}
+
+TEST(ChildProcess, TheProgramGetsNoOtherFileOfTheCaller) {
+    test::TemporaryFolder folder;
+    // Open without close-on-exec, as a library might leave a file.
+    const int inherited = ::open(folder.Join("lock").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(inherited, 3);
+    ChildProcess program;
+    ASSERT_EQ(program.Start({"ls", "/proc/self/fd"}), kSuccess);
+    std::string output;
+    EXPECT_TRUE(program.ReadAll(output, Clock::now() + std::chrono::seconds(10)));
+    ::close(inherited);
+    // Standard input, output and error, and the descriptor ls reads the
+    // folder through.
+    EXPECT_EQ(output, "0\n1\n2\n3\n");
 }
 
 TEST(ChildProcess, AProgramThatIsMissingGivesFileNotFound) {
