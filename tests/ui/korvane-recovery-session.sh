@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Recovers the deleted files of an example image with the desktop program
 # under an X server, as a person would: starts `korvane IMAGE`, chooses
-# recovery, the image and Scan, ticks every category of the result page,
+# recovery, the image and Scan, previews a photo, a document and a sound
+# (this image's voice memo was overwritten after its deletion: the program
+# says it cannot be played), ticks every category of the result page,
 # chooses Recover, types the destination into the folder dialog, and waits
 # for the recovery window to finish (Enter presses Finish once the work has
 # ended). Every intact file of the image's answer key must then lie in the
@@ -59,17 +61,45 @@ wait_windows "$pid" 1 60 || fail "the scan did not end"
 sleep 1
 shot 2-results
 
-# The categories of this image's files, rows of 24 pixels: Photos (JPEG,
-# PNG), Audio (WAV), Documents (Text), Other files (BIN, no extension).
+# preview TREE-ROW LIST-ROW: lists a node of the tree (rows of 24 pixels:
+# Photos, JPEG, PNG, Audio, WAV, Documents, Text, Other files, BIN, no
+# extension) and selects a row of its files (rows of 24 pixels), whose
+# preview window then comes and goes.
+preview() {
+    click 110 $((193 + 24 * $1))
+    click 300 $((221 + 24 * $2))
+    wait_windows "$pid" 1 10 || fail "the preview window did not end"
+    sleep 0.5
+}
+preview 1 1                   # holiday.jpg
+shot 3-photo
+preview 6 0                   # a text document
+shot 4-document
+# voice-memo.wav, which the player gives up on: the progress window goes,
+# the word that it cannot be played comes.
+click 110 $((193 + 24 * 4))
+click 300 221
+for _ in $(seq 150); do
+    xdotool search --all --onlyvisible --pid "$pid" --name '^Information$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool search --all --onlyvisible --pid "$pid" --name '^Information$' >/dev/null 2>&1 ||
+    fail "no word that the sound cannot be played"
+sleep 0.5
+shot 5-sound
+xdotool key Return
+wait_windows "$pid" 1 5 || fail "the message did not close"
+
+# The categories of this image's files: Photos, Audio, Documents, Other files.
 for row in 0 3 5 7; do click 47 $((193 + 24 * row)); done
-shot 3-ticked
+shot 6-ticked
 click 928 613                 # Recover
 wait_windows "$pid" 2 10 || fail "no folder dialog"
 sleep 1
 xdotool type --delay 20 "$home/rescued"
 xdotool key Return
 sleep 1
-shot 4-recovering
+shot 7-recovering
 # Enter finishes once the work has ended (Finish takes the keys then).
 for _ in $(seq 120); do
     [ "$(windows_of "$pid" | wc -l)" -eq 1 ] && break
@@ -77,7 +107,7 @@ for _ in $(seq 120); do
     sleep 0.5
 done
 wait_windows "$pid" 1 1 || fail "the recovery window did not finish"
-shot 5-recovered
+shot 8-recovered
 
 recovered=$(find "$home/rescued" -type f -exec md5sum {} + | cut -c1-32 | sort)
 [ -n "$recovered" ] || fail "nothing was recovered"

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "../app/app_test_support.h"
+#include "app/media_player.h"
 #include "app/result_view.h"
 #include "app/scan_session.h"
 #include "controls_test_window.h"
@@ -31,6 +36,7 @@
 #include "ui/toolkit/tree_view.h"
 #include "ui/toolkit/virtual_list.h"
 #include "ui/windows/main_wnd.h"
+#include "ui/windows/preview_process_wnd.h"
 #include "ui/windows/recover_process_wnd.h"
 
 namespace korvane::ui {
@@ -119,6 +125,31 @@ private:
     toolkit::WindowImplBase::ScopedModalObserver observer_;
 };
 
+// Watches the preview's progress windows: counts them, draws the first
+// into a picture when a path is given, and presses Cancel when told to.
+class PreviewWatcher {
+public:
+    PreviewWatcher(bool pressCancel, std::string picture = {})
+        : observer_([this, pressCancel, picture](toolkit::WindowImplBase& window) {
+              auto* progress = dynamic_cast<CPreviewProcessWnd*>(&window);
+              if (progress == nullptr) return;
+              ++windows;
+              progress->Layout();
+              if (!picture.empty() && windows == 1) {
+                  EXPECT_TRUE(progress->RenderToPng(picture));
+              }
+              if (pressCancel) {
+                  EXPECT_TRUE(progress->ClickControl("cancelbtn"));
+              }
+          }) {}
+    int windows = 0;
+
+private:
+    toolkit::WindowImplBase::ScopedModalObserver observer_;
+};
+
+constexpr const char* kFirstTextLine = "Line 00000 of a document that was deleted by mistake.";
+
 class ResultPage : public ::testing::Test {
 public:
     void SetUp() override {
@@ -134,9 +165,15 @@ public:
     // A bundled image scanned quickly by its real engine; its files as the
     // search hands them over.
     std::vector<app::FoundItem> ScanFixture(const std::string& image) {
-        const std::size_t source = workspace_.AddImage(image);
+        return ScanSource(workspace_.AddImage(image));
+    }
+    std::vector<app::FoundItem> ScanImageFile(const std::string& path) {
+        return ScanSource(workspace_.catalogue.Add(
+            {.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path}));
+    }
+    std::vector<app::FoundItem> ScanSource(std::size_t source, app::ScanMode mode = app::ScanMode::kQuick) {
         app::ScanSession session(workspace_.catalogue, source, app::FactoryEngineMaker());
-        EXPECT_EQ(session.Prepare(app::ScanMode::kQuick).problem, app::ScanSession::Problem::kNone);
+        EXPECT_EQ(session.Prepare(mode).problem, app::ScanSession::Problem::kNone);
         EXPECT_EQ(session.Run({}).status, platform::kSuccess);
         app::ResultView view(workspace_.catalogue);
         return view.ListByType({}, {source});
@@ -147,8 +184,8 @@ public:
         return view.ListByType({}, {source});
     }
     void Show(std::vector<app::FoundItem> found) {
+        window_->Pages().ShowFoundFiles(found.size());
         window_->ResultPage().Fill(std::move(found));
-        window_->Pages().ShowFoundFiles(window_->ResultPage().Files().Items().size());
         window_->Layout();
     }
 
@@ -184,6 +221,33 @@ public:
                 texts.push_back("  " + node->GetChildNode(index)->GetItemText());
         }
         return texts;
+    }
+    toolkit::CRichEditUI& Pane() { return *window_->FindControl<toolkit::CRichEditUI>("PreviewEdit"); }
+    // Lists a node and selects the row of the file, as a click does.
+    void SelectFile(CTreeNodeUI* node, const std::string& name) {
+        ClickTreeNode(node);
+        const std::vector<std::string> names = Column(1);
+        const auto row = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(row, names.end()) << name << " among " << testing::PrintToString(names);
+        List().SelectItem(static_cast<int>(row - names.begin()));
+        window_->Layout();
+    }
+    // Selects the file wherever the tree lists it; the tree's rows are
+    // chosen as the keys do, the tree being taller than its room.
+    void SelectFileNamed(const std::string& name) {
+        auto* tree = window_->FindControl<CFileTreeUI>("TypeTree");
+        for (const char* category : {"NodePhoto", "NodeAudio", "NodeVideo", "NodeOffice", "NodeZip", "NodeOther"}) {
+            for (int index = 0; index < Node(category)->GetCountChild(); ++index) {
+                tree->SelectItem(tree->GetItemIndex(Node(category)->GetChildNode(index)));
+                const std::vector<std::string> names = Column(1);
+                const auto row = std::find(names.begin(), names.end(), name);
+                if (row == names.end()) continue;
+                List().SelectItem(static_cast<int>(row - names.begin()));
+                window_->Layout();
+                return;
+            }
+        }
+        ADD_FAILURE() << name << " is not listed";
     }
     struct BoxState {
         bool checked;
@@ -299,12 +363,243 @@ TEST_F(ResultPage, SortsByAColumnInItsDirections) {
 TEST_F(ResultPage, AFolderRowShowsItsWordInThePreview) {
     Show({Found("a.txt", 1), Found("folder.txt", 0, true)});
     auto* preview = window_->FindControl<toolkit::CRichEditUI>("PreviewEdit");
+    PreviewWatcher watcher(false);
     List().SelectItem(1);
+    // A folder has nothing to read: no progress window.
+    EXPECT_EQ(watcher.windows, 0);
     EXPECT_EQ(preview->GetText(), Message("MSG0904"));
     EXPECT_EQ(preview->GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Center);
     List().SelectItem(0);
     EXPECT_EQ(preview->GetText(), "");
     EXPECT_EQ(window_->ResultPage().SelectedItem()->name, "a.txt");
+}
+
+TEST_F(ResultPage, ShowsTheSelectedFileInThePaneByItsKind) {
+    PreviewWatcher watcher(false);
+    Show(ScanFixture("fat32-deleted.img"));
+    // The first row, a 64 x 48 photo, was previewed as the page filled.
+    EXPECT_EQ(watcher.windows, 1);
+    ASSERT_EQ(Pane().GetPictureCount(), 1);
+    EXPECT_EQ(Pane().GetPictureSize(0), (toolkit::Size{64, 48}));
+
+    // Wider than the pane: shrunk to its room, keeping its 4:3 shape.
+    const toolkit::Size room = Pane().PictureRoom();
+    ASSERT_LT(room.cx, 160);
+    SelectFile(Node("NodePhoto")->GetChildNode(0), "!oliday.jpg");
+    ASSERT_EQ(Pane().GetPictureCount(), 1);
+    EXPECT_EQ(Pane().GetPictureSize(0), (toolkit::Size{room.cx, room.cx * 120 / 160}));
+    EXPECT_EQ(Pane().GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Center);
+
+    // Text and other bytes: their characters, left-aligned, nothing else.
+    SelectFile(Node("NodeOffice")->GetChildNode(0), "!otes.txt");
+    EXPECT_EQ(Pane().GetPictureCount(), 0);
+    EXPECT_EQ(Pane().GetParagraphText(0), kFirstTextLine);
+    SelectFile(Node("NodeOther")->GetChildNode(0), "!ata.bin");
+    EXPECT_GT(Pane().GetParagraphCount(), 1);
+    for (int index = 0; index < Pane().GetParagraphCount(); ++index)
+        ASSERT_EQ(Pane().GetParagraphAlignment(index), toolkit::CRichEditUI::Alignment::Left) << index;
+    EXPECT_EQ(watcher.windows, 4);
+}
+
+// A copy of the FAT example whose photos were damaged where they lie: the
+// small one's Huffman tables name a table no JPEG has, the holiday photo
+// claims 30,000 x 30,000 pixels. Their segments, which the scan checks,
+// stay whole.
+std::string DamagedPhotos(const korvane::test::TemporaryFolder& folder) {
+    // Start of frame: marker, length, precision, height, width.
+    const auto frame = [](std::vector<std::uint8_t>& image, std::vector<std::uint8_t> header) {
+        const auto at = std::search(image.begin(), image.end(), header.begin(), header.end());
+        EXPECT_NE(at, image.end());
+        return at;
+    };
+    return korvane::test::EditedFixture(folder, "fat32-deleted.img", [&](std::vector<std::uint8_t>& image) {
+        const auto small = frame(image, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 48, 0x00, 64});
+        int tables = 0;
+        for (auto at = small; at < small + 200; ++at) {
+            if (at[0] != 0xFF || at[1] != 0xC4) continue;
+            // After the marker and the length: class and number (0 to 3).
+            at[4] = 0x0F;
+            ++tables;
+        }
+        EXPECT_GT(tables, 0);
+        const auto holiday = frame(image, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 120, 0x00, 160});
+        const std::uint8_t huge[] = {0x75, 0x30, 0x75, 0x30};
+        std::copy(std::begin(huge), std::end(huge), holiday + 5);
+    });
+}
+
+TEST_F(ResultPage, ADamagedOrOversizedPictureSaysItCannotBeShown) {
+    korvane::test::TemporaryFolder folder;
+    Show(ScanImageFile(DamagedPhotos(folder)));
+    for (const char* name : {"!mg_9999.jpg", "!oliday.jpg"}) {
+        SelectFile(Node("NodePhoto")->GetChildNode(0), name);
+        EXPECT_EQ(Pane().GetPictureCount(), 0) << name;
+        EXPECT_EQ(Pane().GetText(), Message("MSG0905")) << name;
+        EXPECT_EQ(Pane().GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Center) << name;
+    }
+    // The sound picture beside them still shows.
+    SelectFile(Node("NodePhoto")->GetChildNode(1), "!ot.png");
+    EXPECT_EQ(Pane().GetPictureCount(), 1);
+}
+
+// A progress window that presses Cancel at its first report, while the
+// reading is under way.
+class CancelledPreview : public CPreviewProcessWnd {
+public:
+    using CPreviewProcessWnd::CPreviewProcessWnd;
+    std::string picture;
+
+protected:
+    toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam, toolkit::LParam lParam,
+                                   bool& handled) override {
+        const toolkit::LResult result = CPreviewProcessWnd::HandleMessage(message, wParam, lParam, handled);
+        if (message == kProgressMessage && !pressed_) {
+            pressed_ = true;
+            Layout();
+            if (!picture.empty()) {
+                EXPECT_TRUE(RenderToPng(picture));
+            }
+            EXPECT_TRUE(ClickControl("cancelbtn"));
+        }
+        return result;
+    }
+
+private:
+    bool pressed_ = false;
+};
+
+TEST_F(ResultPage, CancellingThePreviewEndsItsWindowWithTwoAndShowsNothing) {
+    Show(ScanFixture("fat32-deleted.img"));
+    SelectFile(Node("NodePhoto")->GetChildNode(0), "!oliday.jpg");
+    app::ResultView view(workspace_.catalogue);
+    app::PreviewSession session(view);
+    const std::string folder = std::string(KORVANE_RENDER_DIR) + "/results";
+    fs::create_directories(folder);
+    for (const int answer : {toolkit::IDCANCEL, toolkit::IDOK}) {
+        test::MessageBoxAnswers answers(answer);
+        CancelledPreview progress(session, *window_->ResultPage().SelectedItem());
+        if (answer == toolkit::IDCANCEL) progress.picture = folder + "/preview-progress.png";
+        ASSERT_TRUE(progress.Create(window_.get(), CPreviewProcessWnd::kWidth, CPreviewProcessWnd::kHeight));
+        const int result = progress.ShowModal();
+        EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG0903")}));
+        if (answer == toolkit::IDCANCEL) {
+            // Not stopped: the picture is there to show.
+            EXPECT_EQ(result, toolkit::IDOK);
+            EXPECT_EQ(progress.Outcome().shown.kind, app::PreviewShown::Kind::kPicture);
+        } else {
+            EXPECT_EQ(result, toolkit::IDCANCEL);
+            EXPECT_TRUE(progress.Outcome().cancelled);
+            EXPECT_EQ(progress.Outcome().shown.kind, app::PreviewShown::Kind::kNothing);
+        }
+        session.Discard();
+    }
+}
+
+// A player that says it plays at once and then waits to be ended, keeping
+// its command line (a shell's) for the test to read.
+std::string FakePlayer(const korvane::test::TemporaryFolder& folder) {
+    const std::string path = folder.Join("player");
+    const std::string script = "#!/bin/sh\necho 'playing 0%'\nwhile :; do sleep 1; done\n";
+    korvane::test::WriteWholeFile(path, std::vector<std::uint8_t>(script.begin(), script.end()));
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+TEST_F(ResultPage, ASecondPreviewEndsThePlayerOfTheFirst) {
+    korvane::test::TemporaryFolder folder;
+    window_->ResultPage().Preview().UsePlayer(std::make_unique<app::MediaPlayer>(FakePlayer(folder)));
+    Show(ScanFixture("fat32-deleted.img"));
+    SelectFile(Node("NodeAudio")->GetChildNode(0), "voice-memo.wav");
+    const pid_t player = window_->ResultPage().Preview().Player().ProcessId();
+    ASSERT_GT(player, 0);
+    EXPECT_EQ(::kill(player, 0), 0);
+    // Sound plays in the player's window: the pane stays empty.
+    EXPECT_EQ(Pane().GetText(), "");
+
+    SelectFile(Node("NodeOffice")->GetChildNode(0), "!otes.txt");
+    EXPECT_FALSE(window_->ResultPage().Preview().Player().Playing());
+    // Ended and reaped: the process is gone.
+    EXPECT_EQ(::kill(player, 0), -1);
+    EXPECT_EQ(Pane().GetParagraphText(0), kFirstTextLine);
+}
+
+// Without a screen whose windows a player can draw into (here: offscreen),
+// the video plays in a window of its own at the pane's place.
+TEST_F(ResultPage, AVideoPlaysAtThePanesPlace) {
+    korvane::test::TemporaryFolder folder;
+    window_->ResultPage().Preview().UsePlayer(std::make_unique<app::MediaPlayer>(FakePlayer(folder)));
+    Show(ScanSource(workspace_.AddImage("carving.img"), app::ScanMode::kDeep));
+    SelectFileNamed("2073.avi");
+    ASSERT_TRUE(window_->ResultPage().Preview().Player().Playing());
+    const toolkit::Rect pane = Pane().GetPos();
+    const toolkit::Point corner = window_->ClientToScreen({pane.left, pane.top});
+    const pid_t player = window_->ResultPage().Preview().Player().ProcessId();
+    // The command line shows once the new process has taken its program.
+    std::string arguments;
+    for (int attempt = 0; attempt < 500 && arguments.find("--geometry") == std::string::npos; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<std::uint8_t> bytes =
+            korvane::test::ReadWholeFile("/proc/" + std::to_string(player) + "/cmdline");
+        arguments.assign(bytes.begin(), bytes.end());
+    }
+    std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+    EXPECT_NE(arguments.find(FormatText("--geometry=%dx%d+%d+%d", pane.Width(), pane.Height(), corner.x, corner.y)),
+              std::string::npos)
+        << arguments;
+    EXPECT_EQ(Pane().GetText(), "");
+    // Going back to the sources ends it: it would stand over that page.
+    window_->FindControl<toolkit::COptionUI>("TabScan")->Selected(true);
+    EXPECT_FALSE(window_->ResultPage().Preview().Player().Playing());
+}
+
+TEST_F(ResultPage, ActivatingARowRecoversThatOneFile) {
+    Show(ScanFixture("fat32-deleted.img"));
+    SelectFile(Node("NodeOffice")->GetChildNode(0), "!otes.txt");
+    korvane::test::TemporaryFolder destination;
+    window_->ResultPage().UseFolderDialog(
+        std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{destination.Path()}));
+    RecoveryWatcher watcher(false, "");
+    const toolkit::Rect cell = List().CellRect(List().GetCurSel(), 1);
+    window_->SimulateDoubleClick({(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    ASSERT_TRUE(watcher.outcome.seen);
+    EXPECT_EQ(watcher.outcome.rows,
+              (std::vector<std::pair<std::string, std::string>>{{destination.Join("document/!otes.txt"), Message("MSG1104")}}));
+    // Nothing was checked: the recovery took the activated row alone.
+    EXPECT_EQ(window_->ResultPage().Files().CheckedCount(), 0u);
+    const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(destination.Join("document/!otes.txt"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 54), std::string(kFirstTextLine) + "\n");
+}
+
+// The pane with each kind of preview, into build/renders/results to look
+// at: a photo, a document's text, an archive's listing (carved from the
+// carving example) and the dump of other bytes.
+TEST_F(ResultPage, DrawsThePreviewOfEachKind) {
+    const std::string folder = std::string(KORVANE_RENDER_DIR) + "/results";
+    fs::create_directories(folder);
+    Show(ScanSource(workspace_.AddImage("carving.img"), app::ScanMode::kDeep));
+    const struct {
+        const char* name;
+        const char* picture;
+        bool text;
+    } previews[] = {
+        {"2100.jpg", "preview-photo", false},
+        {"3363.docx", "preview-document", true},
+        {"3431.zip", "preview-archive", true},
+        {"3612.db", "preview-dump", true},
+    };
+    for (const auto& preview : previews) {
+        SelectFileNamed(preview.name);
+        EXPECT_EQ(Pane().GetPictureCount(), preview.text ? 0 : 1) << preview.name;
+        if (preview.text) {
+            EXPECT_GT(Pane().GetParagraphCount(), 0) << preview.name;
+            // Converted, not the dump of the zip's bytes.
+            if (std::string(preview.name) != "3612.db") {
+                EXPECT_NE(Pane().GetParagraphText(0).substr(0, 2), "PK") << preview.name;
+            }
+            EXPECT_EQ(Pane().GetParagraphAlignment(0), toolkit::CRichEditUI::Alignment::Left) << preview.name;
+        }
+        EXPECT_TRUE(window_->RenderToPng(folder + "/" + preview.picture + ".png"));
+    }
 }
 
 // The MD5 of every intact file of an image's answer key.

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -367,6 +374,87 @@ TEST(ToolkitRichEdit, KeepsParagraphsAlignmentsAndPictures) {
     EXPECT_EQ(edit.GetPictureCount(), 0);
     edit.Clear();
     EXPECT_EQ(edit.GetParagraphCount(), 0);
+}
+
+// A picture file of the case's making in the folder; its path.
+QString WritePicture(const QTemporaryDir& folder, const char* name, const QByteArray& bytes) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+QByteArray Encoded(int width, int height, const char* format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+}
+
+// A JPEG whose frame header is gone: its data cannot be decoded.
+QByteArray DamagedJpeg() {
+    QByteArray bytes = Encoded(64, 48, "JPEG");
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    EXPECT_GT(frame, 0);
+    bytes.replace(frame, 2, QByteArray(2, '\0'));
+    return bytes;
+}
+
+// The header of a BMP of 30,000 x 30,000 pixels (3.6 GB decoded), with no
+// pixels behind it.
+QByteArray HugeBmpHeader() {
+    QByteArray bytes(54, '\0');
+    const auto put = [&bytes](int offset, std::uint32_t value, int size) {
+        for (int index = 0; index < size; ++index) bytes[offset + index] = static_cast<char>(value >> (8 * index));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54, 4);        // file size as the header says
+    put(10, 54, 4);       // pixels' offset
+    put(14, 40, 4);       // info header size
+    put(18, 30000, 4);    // width
+    put(22, 30000, 4);    // height
+    put(26, 1, 2);        // planes
+    put(28, 32, 2);       // bits per pixel
+    return bytes;
+}
+
+TEST(ToolkitRichEdit, DrawsPicturesShrunkToFitAndRefusesWhatCannotBeDrawn) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CRichEditUI edit;
+    edit.SetPos({0, 0, 160, 300});
+    // Room: the control less the view's margins and a scroll bar.
+    ASSERT_EQ(edit.PictureRoom(), (Size{136, 276}));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Size drawn;
+    } cases[] = {
+        {"small.png", Encoded(40, 30, "PNG"), {40, 30}},
+        {"wide.png", Encoded(400, 200, "PNG"), {136, 68}},
+        {"tall.png", Encoded(100, 1000, "PNG"), {27, 276}},
+        {"line.png", Encoded(3, 1, "PNG"), {3, 1}},
+        {"dot.png", Encoded(2, 2, "PNG"), {0, 0}},
+        // The bytes decide, not the name.
+        {"photo.png", Encoded(50, 20, "JPEG"), {50, 20}},
+        {"damaged.jpg", DamagedJpeg(), {0, 0}},
+        {"huge.bmp", HugeBmpHeader(), {0, 0}},
+        {"empty.jpg", QByteArray(), {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const int before = edit.GetPictureCount();
+        const QString path = WritePicture(folder, c.name, c.bytes);
+        EXPECT_EQ(edit.AppendPicture(path.toStdString()), c.drawn) << c.name;
+        EXPECT_EQ(edit.GetPictureCount(), before + (c.drawn.cx > 0 ? 1 : 0)) << c.name;
+    }
+    // Every drawn picture stands centred in its own paragraph.
+    for (int index = 0; index < edit.GetParagraphCount(); ++index)
+        EXPECT_EQ(edit.GetParagraphAlignment(index), CRichEditUI::Alignment::Center) << index;
 }
 
 }  // namespace

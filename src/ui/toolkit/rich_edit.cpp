@@ -1,6 +1,11 @@
 #include "ui/toolkit/rich_edit.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QGuiApplication>
 #include <QImage>
+#include <QWidget>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -11,15 +16,26 @@
 
 #include "ui/toolkit/attribute_values.h"
 #include "ui/toolkit/paint_manager.h"
+#include "ui/toolkit/picture_decoding.h"
 #include "ui/toolkit/qt_resources.h"
 #include "ui/toolkit/window_host.h"
 
 namespace korvane::toolkit {
 
+namespace {
+
+// What the text view keeps free around its text, and a vertical scroll
+// bar's width.
+constexpr int kViewMargin = 4;
+constexpr int kScrollBarRoom = 16;
+
+}  // namespace
+
 struct CRichEditUI::Impl {
     QTextDocument document;
     QPointer<QTextBrowser> view;
-    int pictures = 0;
+    // The drawn size of each picture, in order.
+    std::vector<Size> pictures;
     Color textColor = 0xFF303030;
     int font = -1;
 };
@@ -38,7 +54,7 @@ std::string CRichEditUI::GetText() const { return impl_->document.toPlainText().
 
 void CRichEditUI::SetText(const std::string& text) {
     impl_->document.setPlainText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-    impl_->pictures = 0;
+    impl_->pictures.clear();
 }
 
 void CRichEditUI::AppendText(const std::string& text, Alignment alignment, int lineSpacingTwips) {
@@ -58,11 +74,19 @@ void CRichEditUI::AppendText(const std::string& text, Alignment alignment, int l
 }
 
 Size CRichEditUI::AppendPicture(const std::string& path) {
-    QImage image(QString::fromUtf8(path.data(), static_cast<int>(path.size())));
-    if (image.isNull() || image.width() <= 2 || image.height() <= 2) return {};
-    const int room = std::max(16, GetWidth() - 24);
-    if (image.width() > room) image = image.scaledToWidth(room, Qt::SmoothTransformation);
-    const QUrl name(QStringLiteral("picture://%1").arg(++impl_->pictures));
+    QImage image = DecodeUntrustedPicture(QString::fromUtf8(path.data(), static_cast<int>(path.size())));
+    // A picture of a few pixels is what a damaged file decodes to, not
+    // something to look at.
+    if (image.isNull() || (image.width() <= 2 && image.height() <= 2)) return {};
+    const Size drawn = FittedSize(image.width(), image.height());
+    // Drawn sharp on screens with more device pixels per pixel.
+    QWidget* host = manager_ != nullptr && manager_->GetHost() != nullptr ? manager_->GetHost()->Widget() : nullptr;
+    const double ratio = host != nullptr ? host->devicePixelRatioF() : qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    const QSize pixels(std::max(1, static_cast<int>(drawn.cx * ratio)), std::max(1, static_cast<int>(drawn.cy * ratio)));
+    if (image.size() != pixels) image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
+    impl_->pictures.push_back(drawn);
+    const QUrl name(QStringLiteral("picture://%1").arg(impl_->pictures.size()));
     impl_->document.addResource(QTextDocument::ImageResource, name, image);
     QTextCursor cursor(&impl_->document);
     cursor.movePosition(QTextCursor::End);
@@ -72,10 +96,23 @@ Size CRichEditUI::AppendPicture(const std::string& path) {
     cursor.setBlockFormat(centred);
     QTextImageFormat format;
     format.setName(name.toString());
-    format.setWidth(image.width());
-    format.setHeight(image.height());
+    format.setWidth(drawn.cx);
+    format.setHeight(drawn.cy);
     cursor.insertImage(format);
-    return {image.width(), image.height()};
+    return drawn;
+}
+
+Size CRichEditUI::PictureRoom() const {
+    // The text view's margins and its scroll bar take their part.
+    const int inner = 2 * (borderSize_ + kViewMargin) + kScrollBarRoom;
+    return {std::max(16, GetWidth() - inner), std::max(16, GetHeight() - inner)};
+}
+
+Size CRichEditUI::FittedSize(int width, int height) const {
+    const Size room = PictureRoom();
+    // Shrunk to fit the pane whole, keeping its shape; never enlarged.
+    const double scale = std::min({1.0, static_cast<double>(room.cx) / width, static_cast<double>(room.cy) / height});
+    return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
 }
 
 int CRichEditUI::GetParagraphCount() const { return impl_->document.isEmpty() ? 0 : impl_->document.blockCount(); }
@@ -91,7 +128,9 @@ CRichEditUI::Alignment CRichEditUI::GetParagraphAlignment(int index) const {
     return Alignment::Left;
 }
 
-int CRichEditUI::GetPictureCount() const { return impl_->pictures; }
+int CRichEditUI::GetPictureCount() const { return static_cast<int>(impl_->pictures.size()); }
+
+Size CRichEditUI::GetPictureSize(int index) const { return impl_->pictures.at(static_cast<std::size_t>(index)); }
 
 void CRichEditUI::DoInit() {
     QWidget* parent = manager_ != nullptr && manager_->GetHost() != nullptr ? manager_->GetHost()->Widget() : nullptr;

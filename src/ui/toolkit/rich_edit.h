@@ -26,15 +26,20 @@ public:
     // Appends text as paragraphs at the end, with the alignment and, when
     // lineSpacingTwips > 0, lines at least that high (1/1440 inch).
     void AppendText(const std::string& text, Alignment alignment, int lineSpacingTwips = 0);
-    // Appends a picture from a file, scaled down to the control's width when
-    // wider. Returns its drawn size; {0, 0} when the file is not a picture
-    // that can be drawn.
+    // Appends a picture from a file, centred, shrunk to fit the control
+    // when larger. Returns its drawn size; {0, 0} when the file is not a
+    // picture that can be drawn (damaged, too large to decode, or of 2 x 2
+    // pixels or less).
     Size AppendPicture(const std::string& path);
+    // The largest picture the control shows unshrunk.
+    Size PictureRoom() const;
 
     int GetParagraphCount() const;
     std::string GetParagraphText(int index) const;
     Alignment GetParagraphAlignment(int index) const;
     int GetPictureCount() const;
+    // The drawn size of the index-th picture.
+    Size GetPictureSize(int index) const;
 
     void SetPos(const Rect& pos) override;
     void SetVisible(bool visible = true) override;
@@ -47,6 +52,7 @@ public:
 
 private:
     void SyncView();
+    Size FittedSize(int width, int height) const;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -91,6 +91,7 @@ const CMainWnd::NotifyRow CMainWnd::kNotifications[] = {
     {"list_check_click", "FileList", &CMainWnd::OnFileListCheck},
     {"headerclick", nullptr, &CMainWnd::OnHeaderClick},
     {"itemexpand", nullptr, &CMainWnd::Ignore},
+    {"itemactivate", "FileList", &CMainWnd::OnFileListActivate},
     {"itemactivate", nullptr, &CMainWnd::OnItemActivate},
     {"list_item_dbclick", nullptr, &CMainWnd::Ignore},
     {"onhot", nullptr, &CMainWnd::OnHot},
@@ -121,6 +122,7 @@ const CMainWnd::MessageRow CMainWnd::kMessages[] = {
     {toolkit::WM_SIZE, &CMainWnd::OnSize, false},
     {WM_SCAN_FINISHED, &CMainWnd::OnScanFinished, true},
     {WM_SEARCH_FINISHED, &CMainWnd::OnSearchFinished, true},
+    {WM_PREVIEW_CANNOT_PLAY, &CMainWnd::OnCannotPlay, true},
 };
 
 struct CMainWnd::AssistItemRow {
@@ -263,9 +265,17 @@ void CMainWnd::OnWindowInit(TNotifyUI&) {
     pages_.Show(CMainWndPages::kModePage, pageMode_);
 }
 
-void CMainWnd::OnTabScan(TNotifyUI&) { pages_.Show(CMainWndPages::kMediaPage, pageMode_); }
+// What plays for the result page's preview ends as the page goes: a video
+// over its pane would stand over the other page.
+void CMainWnd::OnTabScan(TNotifyUI&) {
+    resultPage_.Preview().EndPlayback();
+    pages_.Show(CMainWndPages::kMediaPage, pageMode_);
+}
 
-void CMainWnd::OnTabFileType(TNotifyUI&) { pages_.Show(CMainWndPages::kFileTypePage, pageMode_); }
+void CMainWnd::OnTabFileType(TNotifyUI&) {
+    resultPage_.Preview().EndPlayback();
+    pages_.Show(CMainWndPages::kFileTypePage, pageMode_);
+}
 
 void CMainWnd::OnTabRecover(TNotifyUI&) { pages_.Show(CMainWndPages::kResultPage, pageMode_); }
 
@@ -299,6 +309,8 @@ void CMainWnd::OnFileListCheck(TNotifyUI& msg) { resultPage_.OnListCheck(msg); }
 
 void CMainWnd::OnFileListSelect(TNotifyUI& msg) { resultPage_.OnListSelect(msg); }
 
+void CMainWnd::OnFileListActivate(TNotifyUI& msg) { resultPage_.OnListActivate(msg); }
+
 void CMainWnd::OnHeaderClick(TNotifyUI& msg) { resultPage_.OnHeaderClick(msg); }
 
 void CMainWnd::Ignore(TNotifyUI&) {}
@@ -331,6 +343,8 @@ void CMainWnd::OnLanguageChanged(WParam) {
 void CMainWnd::OnScanFinished(WParam) { scanFlow_.OnScanFinished(); }
 
 void CMainWnd::OnSearchFinished(WParam) { scanFlow_.OnSearchFinished(); }
+
+void CMainWnd::OnCannotPlay(WParam playback) { resultPage_.Preview().OnCannotPlay(playback); }
 
 void CMainWnd::OnShowInstance(WParam) { ShowNormal(); }
 

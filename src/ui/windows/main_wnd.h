@@ -93,6 +93,7 @@ private:
     void OnTypeTree(toolkit::TNotifyUI& msg);
     void OnFileListCheck(toolkit::TNotifyUI& msg);
     void OnFileListSelect(toolkit::TNotifyUI& msg);
+    void OnFileListActivate(toolkit::TNotifyUI& msg);
     void OnHeaderClick(toolkit::TNotifyUI& msg);
     void Ignore(toolkit::TNotifyUI& msg);
     // Delegates.
@@ -106,6 +107,7 @@ private:
     void OnSize(toolkit::WParam state);
     void OnScanFinished(toolkit::WParam);
     void OnSearchFinished(toolkit::WParam);
+    void OnCannotPlay(toolkit::WParam playback);
     // Assist menu items.
     void OpenProductPage();
     void OpenContactPage();

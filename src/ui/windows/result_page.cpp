@@ -2,16 +2,15 @@
 
 #include "app/file_type_choice.h"
 #include "app/recovery_session.h"
-#include "app/result_view.h"
 #include "ui/controls/file_tree.h"
 #include "ui/formatting/display_text.h"
 #include "ui/languages/language_manager.h"
 #include "ui/languages/message_format.h"
 #include "ui/popups/message_box.h"
 #include "ui/toolkit/option.h"
-#include "ui/toolkit/rich_edit.h"
 #include "ui/toolkit/tree_view.h"
 #include "ui/toolkit/virtual_list.h"
+#include "ui/windows/preview_process_wnd.h"
 #include "ui/windows/recover_process_wnd.h"
 #include "ui/windows/shown_size.h"
 
@@ -109,7 +108,7 @@ void CResultPage::Clear() {
         list->SetModel(&model_);
         list->ModelReset();
     }
-    if (auto* preview = window_.FindControl<toolkit::CRichEditUI>("PreviewEdit")) preview->Clear();
+    preview_.Clear();
     listed_ = nullptr;
     selected_.reset();
     extensionNodes_.clear();
@@ -297,18 +296,39 @@ void CResultPage::OnListCheck(toolkit::TNotifyUI&) {
 
 void CResultPage::OnListSelect(toolkit::TNotifyUI&) { PreviewRow(List()->GetCurSel()); }
 
+void CResultPage::OnListActivate(toolkit::TNotifyUI&) {
+    const int row = List()->GetCurSel();
+    if (row < 0 || row >= model_.RowCount()) return;
+    const app::FoundItem item = model_.ItemAt(row);
+    std::optional<std::string> folder = ChooseDestination();
+    if (!folder) return;
+    CRecoverProcessWnd recovery(view_, *folder, item);
+    if (recovery.Create(&window_, CRecoverProcessWnd::kWidth, CRecoverProcessWnd::kSingleItemHeight))
+        recovery.ShowModal();
+}
+
 void CResultPage::PreviewRow(int row) {
-    auto* preview = window_.FindControl<toolkit::CRichEditUI>("PreviewEdit");
-    if (preview != nullptr) preview->Clear();
+    // What played for the last preview ends with it.
+    preview_.Clear();
     if (row < 0 || row >= model_.RowCount()) {
         selected_.reset();
         return;
     }
     selected_ = model_.ItemAt(row);
-    // A folder has nothing to show but a word about it; files are shown by
-    // the preview.
-    if (selected_->isDirectory && preview != nullptr)
-        preview->AppendText(Messages()["MSG0904"], toolkit::CRichEditUI::Alignment::Center, 1005);
+    // A folder has nothing to show but a word about it, and nothing to
+    // read.
+    if (selected_->isDirectory) {
+        preview_.ShowMessage("MSG0904");
+        return;
+    }
+    CPreviewProcessWnd progress(previews_, *selected_);
+    if (!progress.Create(&window_, CPreviewProcessWnd::kWidth, CPreviewProcessWnd::kHeight)) return;
+    if (progress.ShowModal() == toolkit::IDOK) {
+        // A picture is fitted to the pane as it stands now.
+        window_.Layout();
+        preview_.Show(progress.Outcome().shown);
+    }
+    previews_.Discard();
 }
 
 void CResultPage::OnHeaderClick(toolkit::TNotifyUI& msg) {
@@ -343,10 +363,9 @@ void CResultPage::OnSelectAll(toolkit::TNotifyUI&) {
     listed_->GetCheckBox()->Selected(checked, true);
 }
 
-void CResultPage::Recover() {
-    if (files_.CheckedCount() == 0) return;
+std::optional<std::string> CResultPage::ChooseDestination() {
     std::optional<std::string> folder = folders_->Choose(window_);
-    if (!folder || folder->empty()) return;
+    if (!folder || folder->empty()) return std::nullopt;
     if (folder->size() > 1 && (folder->back() == '/' || folder->back() == '\\')) folder->pop_back();
     for (std::size_t source = 0; source < sources_.Count(); ++source) {
         if (sources_.IsReleased(source) || sources_.Engine(source) == nullptr) continue;
@@ -354,11 +373,17 @@ void CResultPage::Recover() {
         // Asked once, however many scanned sources the folder lies on.
         if (CMessageBox::Show(MessageBoxKind::Confirm, &window_, Messages()["MSG0805"], 450, 160) !=
             toolkit::IDOK)
-            return;
+            return std::nullopt;
         break;
     }
-    app::ResultView view(sources_);
-    CRecoverProcessWnd recovery(view, *folder, files_.CheckedInRecoveryOrder());
+    return folder;
+}
+
+void CResultPage::Recover() {
+    if (files_.CheckedCount() == 0) return;
+    std::optional<std::string> folder = ChooseDestination();
+    if (!folder) return;
+    CRecoverProcessWnd recovery(view_, *folder, files_.CheckedInRecoveryOrder());
     if (recovery.Create(&window_, CRecoverProcessWnd::kWidth, CRecoverProcessWnd::kHeight))
         recovery.ShowModal();
 }

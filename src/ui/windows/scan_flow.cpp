@@ -66,9 +66,10 @@ void CScanFlow::OnScanFinished() {
 
 void CScanFlow::OnSearchFinished() {
     const std::size_t count = found_.size();
+    // The page shows first: the preview of the first file fits the pane.
+    pages_.ShowFoundFiles(count);
     results_.Fill(std::move(found_));
     found_.clear();
-    pages_.ShowFoundFiles(count);
 }
 
 }  // namespace korvane::ui
