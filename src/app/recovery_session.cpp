@@ -1,5 +1,6 @@
 #include "app/recovery_session.h"
 
+#include "disk/image_stretch.h"
 #include "disk/path_on_source.h"
 #include "platform/disk_table.h"
 #include "platform/windows_names.h"
@@ -10,7 +11,8 @@ namespace korvane::app {
 
 bool DestinationLiesOnSource(const SourceArea& source, const std::string& destination) {
     if (source.kind == SourceArea::Kind::kImage) {
-        return disk::PathLiesOnImageFile(source.imagePath, destination);
+        return disk::PathLiesOnImageFile(disk::ParseStretchPath(source.imagePath).filePath,
+                                         destination);
     }
     SourceArea area = source;
     std::uint32_t sectorSize = 512;
@@ -45,8 +47,9 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             counts.stopped = true;
             continue;
         }
-        RecoveredFile result{.item = &file,
-                             .output = results::RecoveryOutputPath(destination_, file.name, windowsNames_)};
+        RecoveredFile result{
+            .item = &file,
+            .output = results::RecoveryOutputPath(destination_, file.name, windowsNames_)};
         engine::IFileRecoveryParse* engine = view_.EngineOf(file);
         if (engine == nullptr) {
             result.status = platform::kErrorInvalidParameter;
@@ -55,7 +58,8 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             std::string relative = result.output.substr(destination_.size());
             if (relative.starts_with('/')) relative.erase(0, 1);
             result.status = engine->RecoverItem(
-                &file.record, engine::RecoveryTarget(destination_, std::move(relative)), levelBase_);
+                &file.record, engine::RecoveryTarget(destination_, std::move(relative)),
+                levelBase_);
         }
         if (result.status == platform::RECOVERY_CANCELLED) {
             counts.stopped = true;
