@@ -35,28 +35,20 @@ std::vector<SourceArea> QuickScanSources(const SourceArea& image, const ImageLay
     return sources;
 }
 
-platform::Status ReadImageLayout(const std::string& imagePath, ImageLayout& imageLayout) {
-    imageLayout = {};
-    std::unique_ptr<platform::BlockReader> reader;
-    if (const platform::Status status = disk::OpenImageReader(imagePath, reader);
-        status != platform::kSuccess) {
-        return status;
-    }
-    std::uint64_t imageBytes = 0;
-    if (const platform::Status status = reader->Size(imageBytes); status != platform::kSuccess) {
-        return status;
-    }
+namespace {
+
+// The table read in MBR sectors of one size, with its areas probed.
+ImageLayout LayoutIn(const std::string& imagePath, platform::BlockReader& reader,
+                     std::uint64_t imageBytes, std::uint32_t mbrSectorSize) {
     const layout::PartitionTable table = layout::ReadPartitionTable(
         [&reader](std::uint64_t offset, std::span<std::uint8_t> bytes) {
             std::uint64_t read = 0;
-            disk::ReadChunked(*reader, offset, bytes.data(), bytes.size(), read);
+            disk::ReadChunked(reader, offset, bytes.data(), bytes.size(), read);
             return read == bytes.size();
         },
-        imageBytes);
-    imageLayout.scheme = table.scheme;
-    imageLayout.sectorSize = table.sectorSize;
-    imageLayout.notes = table.notes;
-
+        imageBytes, mbrSectorSize);
+    ImageLayout imageLayout{
+        .scheme = table.scheme, .sectorSize = table.sectorSize, .notes = table.notes};
     std::uint32_t freeNumber = 0;
     for (const layout::FreeStretch& stretch : table.free) {
         imageLayout.areas.push_back({.kind = ImageArea::Kind::kFree,
@@ -81,6 +73,39 @@ platform::Status ReadImageLayout(const std::string& imagePath, ImageLayout& imag
             const bool probed = ReadImageProbe(area.stretchPath, probe) == platform::kSuccess;
             area.fileSystem = probed ? layout::FileSystemName(probe.bytes) : "none";
             if (probed) area.fileSystemKind = layout::RecognizeFileSystem(probe.bytes);
+        }
+    }
+    return imageLayout;
+}
+
+std::size_t RecognisedPartitions(const ImageLayout& imageLayout) {
+    return static_cast<std::size_t>(
+        std::count_if(imageLayout.areas.begin(), imageLayout.areas.end(), [](const auto& area) {
+            return area.fileSystemKind != layout::FileSystemKind::kNone;
+        }));
+}
+
+}  // namespace
+
+platform::Status ReadImageLayout(const std::string& imagePath, ImageLayout& imageLayout) {
+    imageLayout = {};
+    std::unique_ptr<platform::BlockReader> reader;
+    if (const platform::Status status = disk::OpenImageReader(imagePath, reader);
+        status != platform::kSuccess) {
+        return status;
+    }
+    std::uint64_t imageBytes = 0;
+    if (const platform::Status status = reader->Size(imageBytes); status != platform::kSuccess) {
+        return status;
+    }
+    // An MBR does not say its sector size, and an image has no drive to
+    // ask: a disk of 4,096-byte sectors shows itself by the file systems
+    // found where its numbers, read in such sectors, point.
+    imageLayout = LayoutIn(imagePath, *reader, imageBytes, 512);
+    if (imageLayout.scheme == layout::PartitionScheme::kMbr) {
+        ImageLayout large = LayoutIn(imagePath, *reader, imageBytes, 4096);
+        if (RecognisedPartitions(large) > RecognisedPartitions(imageLayout)) {
+            imageLayout = std::move(large);
         }
     }
     return platform::kSuccess;
