@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"loops back to sector 10192"}},
         TableCase{"ChainPastTheEnd",
                   [](auto& disk) {
-                      WriteChain(disk, {2000000, 0});
+                      WriteChain(disk, {2000000});
                   },
                   PartitionScheme::kMbr,
                   512,
