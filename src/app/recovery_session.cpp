@@ -23,10 +23,11 @@ bool DestinationLiesOnSource(const SourceArea& source, const std::string& destin
                                             area.sectorCount * sectorSize, destination);
 }
 
-RecoverySession::RecoverySession(ResultView& view, std::string destination)
+RecoverySession::RecoverySession(ResultView& view, std::string destination, RecoveryLayout layout)
     : view_(view),
       destination_(std::move(destination)),
-      windowsNames_(platform::PathRefusesWindowsNames(destination_)) {
+      windowsNames_(platform::PathRefusesWindowsNames(destination_)),
+      layout_(layout) {
     for (std::size_t i = 0; i + 1 < destination_.size(); ++i) {
         if (destination_[i] == '/' || destination_[i] == '\\') ++levelBase_;
     }
@@ -49,7 +50,10 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
         }
         RecoveredFile result{
             .item = &file,
-            .output = results::RecoveryOutputPath(destination_, file.name, windowsNames_)};
+            .output = layout_ == RecoveryLayout::kKeepFolders
+                          ? results::KeptFoldersOutputPath(destination_, file.path, file.name,
+                                                           windowsNames_)
+                          : results::RecoveryOutputPath(destination_, file.name, windowsNames_)};
         engine::IFileRecoveryParse* engine = view_.EngineOf(file);
         if (engine == nullptr) {
             result.status = platform::kErrorInvalidParameter;

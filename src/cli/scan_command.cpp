@@ -294,7 +294,9 @@ int RunScan(const ScanOptions& options) {
             }
         } else {
             const std::vector<FoundItem> files = view.ListByType(TypeList(options.types), sources);
-            app::RecoverySession recovery(view, options.recoverTo);
+            app::RecoverySession recovery(view, options.recoverTo,
+                                          options.keepFolders ? app::RecoveryLayout::kKeepFolders
+                                                              : app::RecoveryLayout::kByCategory);
             RunStoppable(
                 line,
                 [&] {
@@ -340,6 +342,9 @@ Command AddScanCommand(CLI::App& app) {
         ->excludes(tree);
     command->add_option("--recover-to", options->recoverTo,
                         "Copy the listed files into this folder, one sub-folder per category");
+    command->add_flag("--keep-folders", options->keepFolders,
+                      "With --recover-to: re-create the folders the files were found in instead "
+                      "of one sub-folder per category");
     command->add_flag("--force", options->force,
                       "Recover even into a folder on the source being scanned (only when the "
                       "lost data is known to lie elsewhere on it)");

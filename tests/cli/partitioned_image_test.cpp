@@ -233,6 +233,37 @@ TEST_F(PartitionedImage, ProbeListsPartitionsFreeStretchesAndTheirFileSystems) {
         << missing.standardError;
 }
 
+TEST_F(PartitionedImage, KeepFoldersRecoversIntoTheFoundFolderTreeOfEachPartition) {
+    const BuiltDisk disk{
+        .name = "folders",
+        .sectors = 86016,
+        .table =
+            "label: dos\n"
+            "start=2048, size=32768, type=6\n"
+            "start=34816, size=49152, type=7\n",
+        .volumes = {{"fat16-deleted", 2048, "p1/"}, {"ntfs-deleted", 34816, "p2/"}}};
+    const std::string image = BuildDisk(work_, disk);
+    std::map<std::string, Expected> expected;
+    for (const PlacedVolume& volume : disk.volumes) {
+        for (const KeyEntry& entry : ReadKey(volume.fixture)) {
+            expected[volume.prefix + entry.path] = {entry.size, entry.intact ? entry.md5 : ""};
+        }
+    }
+    TemporaryFolder output;
+    const ProgramResult scan =
+        Cli({"scan", image, "--json", "--quiet", "--recover-to", output.Path(), "--keep-folders"});
+    ExpectRecovered(scan, expected);
+    std::vector<nlohmann::json> lines = JsonLines(scan.standardOutput);
+    lines.pop_back();
+    for (const nlohmann::json& line : lines) {
+        std::string folder = line["path"].get<std::string>();
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const std::string written = line["output"].get<std::string>();
+        EXPECT_EQ(written.substr(0, written.rfind('/') + 1), output.Path() + "/" + folder)
+            << written;
+    }
+}
+
 // A third-party disk image, and its answer key (paths of several
 // partitions start with "pN/").
 struct ThirdPartyDisk {
