@@ -71,13 +71,15 @@ void PrintRecoverySummary(const app::RecoveryCounts& counts, bool json) {
     }
 }
 
-std::string ProgressText(const app::ScanProgressEvent& event) {
+// The items an engine counts while it scans include folders and the
+// finds several engines share: the end's line leaves them to the listing.
+std::string ProgressText(const app::ScanProgressEvent& event, bool withItems = true) {
     std::string text = "scanning: " + std::to_string(event.percent) + "%";
     if (event.sectorsTotal != 0) {
         text += ", sectors " + std::to_string(event.sectorsDone) + " / " +
                 std::to_string(event.sectorsTotal);
     }
-    text += ", " + std::to_string(event.itemsFound) + " items found";
+    if (withItems) text += ", " + std::to_string(event.itemsFound) + " items found";
     if (event.secondsLeft >= 0) text += ", " + ui::DurationText(event.secondsLeft) + " left";
     return text;
 }
@@ -180,14 +182,22 @@ SourceScan ScanSource(app::SourceCatalogue& catalogue, std::size_t source,
                  name);
 
     app::ScanSession::Outcome outcome;
+    std::optional<app::ScanProgressEvent> last;  // written by the worker, read once it ended
     RunStoppable(
         line,
         [&] {
-            outcome = session.Run([&line](const app::ScanProgressEvent& event) {
+            outcome = session.Run([&line, &last](const app::ScanProgressEvent& event) {
+                last = event;
                 if (line.Due()) line.Show(ProgressText(event));
             });
         },
         [&session] { session.RequestStop(); });
+    if (last && !outcome.stopped && outcome.status == platform::kSuccess) {
+        last->percent = 100;
+        last->secondsLeft = -1;
+        last->sectorsDone = last->sectorsTotal;
+        line.ShowFinal(ProgressText(*last, false));
+    }
     line.Finish();
     if (outcome.stopped) {
         PrintError(preparation.mode == app::ScanMode::kDeep
