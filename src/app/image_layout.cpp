@@ -79,13 +79,27 @@ ImageLayout LayoutIn(const std::string& imagePath, platform::BlockReader& reader
 }
 
 std::size_t RecognisedPartitions(const ImageLayout& imageLayout) {
-    return static_cast<std::size_t>(
-        std::count_if(imageLayout.areas.begin(), imageLayout.areas.end(), [](const auto& area) {
-            return area.fileSystemKind != layout::FileSystemKind::kNone;
-        }));
+    return static_cast<std::size_t>(std::count_if(
+        imageLayout.areas.begin(), imageLayout.areas.end(),
+        [](const auto& area) { return area.fileSystemKind != layout::FileSystemKind::kNone; }));
 }
 
 }  // namespace
+
+std::string ImageSourceText(const std::string& imagePath) {
+    const disk::ImageStretch stretch = disk::ParseStretchPath(imagePath);
+    ImageLayout imageLayout;
+    if (stretch.whole || ReadImageLayout(stretch.filePath, imageLayout) != platform::kSuccess) {
+        return imagePath;
+    }
+    for (const ImageArea& area : imageLayout.areas) {
+        if (area.stretchPath == imagePath) {
+            return stretch.filePath + (area.kind == ImageArea::Kind::kPartition ? "@" : "@free:") +
+                   std::to_string(area.number);
+        }
+    }
+    return imagePath;
+}
 
 platform::Status ReadImageLayout(const std::string& imagePath, ImageLayout& imageLayout) {
     imageLayout = {};

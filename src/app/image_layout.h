@@ -46,6 +46,11 @@ struct ImageLayout {
 // table has more than one partition.
 std::vector<SourceArea> QuickScanSources(const SourceArea& image, const ImageLayout& imageLayout);
 
+// How a user names the image path an engine took: "IMAGE@N" or
+// "IMAGE@free:K" for a stretch that still is that area of the image's
+// table, the path itself otherwise.
+std::string ImageSourceText(const std::string& imagePath);
+
 // Reads the table of an image file; no table (a volume image) leaves the
 // scheme at kNone. The error of opening or sizing the file otherwise.
 platform::Status ReadImageLayout(const std::string& imagePath, ImageLayout& imageLayout);

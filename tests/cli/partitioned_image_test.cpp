@@ -264,6 +264,25 @@ TEST_F(PartitionedImage, KeepFoldersRecoversIntoTheFoundFolderTreeOfEachPartitio
     }
 }
 
+TEST_F(PartitionedImage, APartitionsDeepScanIsKeptUnderItsOwnNameAndResumed) {
+    const std::string image = FixturePath("deep-disk.img");
+    const ProgramResult first = Cli({"scan", image + "@2", "--deep", "--no-resume", "--quiet"});
+    ASSERT_EQ(first.exitStatus, 0) << first.standardError;
+    const ProgramResult sessions = Cli({"sessions", "--json"});
+    ASSERT_EQ(sessions.exitStatus, 0) << sessions.standardError;
+    const std::vector<nlohmann::json> entries = JsonLines(sessions.standardOutput);
+    ASSERT_EQ(entries.size(), 1u) << sessions.standardOutput;
+    EXPECT_EQ(entries[0]["source"], image + "@2");
+
+    // The same partition again shows the finished scan instead of sweeping.
+    const ProgramResult again = Cli({"scan", image + "@2", "--deep", "--quiet"});
+    ASSERT_EQ(again.exitStatus, 0) << again.standardError;
+    EXPECT_NE(again.standardError.find("showing the finished deep scan of '" + image + "@2'"),
+              std::string::npos)
+        << again.standardError;
+    EXPECT_EQ(again.standardOutput, first.standardOutput);
+}
+
 // A third-party disk image, and its answer key (paths of several
 // partitions start with "pN/").
 struct ThirdPartyDisk {
