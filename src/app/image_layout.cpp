@@ -1,5 +1,7 @@
 #include "app/image_layout.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/engine_factory.h"
@@ -103,6 +105,13 @@ std::string ImageSourceText(const std::string& imagePath) {
 
 platform::Status ReadImageLayout(const std::string& imagePath, ImageLayout& imageLayout) {
     imageLayout = {};
+    // Only a file or a block device is opened: opening a FIFO for reading
+    // waits for a writer, forever.
+    struct stat status {};
+    if (::stat(disk::ParseStretchPath(imagePath).filePath.c_str(), &status) == 0 &&
+        !S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode)) {
+        return platform::kErrorNotSupported;
+    }
     std::unique_ptr<platform::BlockReader> reader;
     if (const platform::Status status = disk::OpenImageReader(imagePath, reader);
         status != platform::kSuccess) {

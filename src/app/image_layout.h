@@ -52,7 +52,9 @@ std::vector<SourceArea> QuickScanSources(const SourceArea& image, const ImageLay
 std::string ImageSourceText(const std::string& imagePath);
 
 // Reads the table of an image file; no table (a volume image) leaves the
-// scheme at kNone. The error of opening or sizing the file otherwise.
+// scheme at kNone. kErrorNotSupported, without opening it, for what is
+// neither a file nor a block device (a FIFO, a folder); the error of
+// opening or sizing the file otherwise.
 platform::Status ReadImageLayout(const std::string& imagePath, ImageLayout& imageLayout);
 
 }  // namespace korvane::app
