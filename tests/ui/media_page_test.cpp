@@ -236,27 +236,26 @@ TEST(MediaPage, AnImageRowShowsItsFileNameSizeAndPath) {
     EXPECT_EQ(fixture.catalogue.Area(source).imagePath, path);
 }
 
-TEST(MediaPage, AWholeDiskImageIsANodeWithItsPartitionsAndFreeStretchesAsRows) {
+TEST(MediaPage, AWholeDiskImageIsANodeWithItselfItsPartitionsAndFreeStretchesAsRows) {
     MediaPageFixture fixture;
     const std::string path = korvane::test::FixturePath("mbr-disk.img");
     fixture.page->AddImage(path);
 
-    ASSERT_EQ(fixture.List().GetCount(), 11);
+    ASSERT_EQ(fixture.List().GetCount(), 12);
     EXPECT_EQ(CellText(fixture.Row(5), 0), "mbr-disk.img");
     EXPECT_EQ(CellText(fixture.Row(5), 2), "40.00 MB");
-    const std::vector<std::vector<std::string>> rows = {{"p1", "FAT16", "16.00 MB"},
-                                                        {"p2", "ext", "4.00 MB"},
-                                                        {"free1", "", "5.00 MB"},
-                                                        {"p5", "NTFS", "8.00 MB"},
-                                                        {"free2", "", "6.00 MB"}};
+    const std::vector<std::vector<std::string>> rows = {
+        {"mbr-disk.img", "", "40.00 MB"}, {"p1", "FAT16", "16.00 MB"}, {"p2", "ext", "4.00 MB"},
+        {"free1", "", "5.00 MB"},         {"p5", "NTFS", "8.00 MB"},   {"free2", "", "6.00 MB"}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         CControlUI* row = fixture.Row(6 + static_cast<int>(i));
         EXPECT_EQ((std::vector<std::string>{CellText(row, 0), CellText(row, 1), CellText(row, 2)}),
                   rows[i]);
     }
 
-    // A partition row is a source of its own: the stretch of the image.
-    fixture.Select(9);
+    // The first row is the whole image; a partition row is a source of its
+    // own: the stretch of the image.
+    fixture.Select(10);
     EXPECT_EQ(fixture.Text("Label1"), "Image file: " + path + "@5");
     EXPECT_EQ(fixture.Text("Label2"), "Image size: 8.00 MB");
     const app::SourceArea& area = fixture.catalogue.Area(*fixture.page->SelectedSource());
@@ -273,9 +272,9 @@ TEST(MediaPage, AWholeDiskImageIsANodeWithItsPartitionsAndFreeStretchesAsRows) {
     EXPECT_EQ(fixture.page->SourcesOfCurrentRow().size(), rows.size());
     fixture.page->FilterAndPreselect(PageMode::kImageCreation);
     EXPECT_FALSE(fixture.Row(5)->IsVisible());
-    EXPECT_FALSE(fixture.Row(9)->IsVisible());
+    EXPECT_FALSE(fixture.Row(10)->IsVisible());
     fixture.page->FilterAndPreselect(PageMode::kRecovery);
-    EXPECT_TRUE(fixture.Row(9)->IsVisible());
+    EXPECT_TRUE(fixture.Row(10)->IsVisible());
 }
 
 TEST(MediaPage, LoadImageAddsTheChosenFileAndACancelledDialogNothing) {

@@ -291,8 +291,8 @@ void CMediaPage::AddImage(const std::string& path) {
         {.row = child->row, .source = source, .record = std::nullopt, .removable = false});
 }
 
-// A whole-disk image is shown as a disk: a node of its own, its partitions
-// and free stretches as rows, each a source.
+// A whole-disk image is shown as a disk: a node of its own, the whole image
+// and its partitions and free stretches as rows, each a source.
 void CMediaPage::AddPartitionedImage(const std::string& path, const app::ImageLayout& imageLayout) {
     CListExUI::Node* node = DiskList()->AddContainerNode();
     if (node == nullptr) return;
@@ -303,6 +303,19 @@ void CMediaPage::AddPartitionedImage(const std::string& path, const app::ImageLa
                                Cell(kCentredCell, ShownSize(app::ImageFileBytes(path))));
     node->row->SetUserData(kImageNodeData);
     partitionedImageNodes_.push_back(node);
+    // The whole image first, for the deep scan that sweeps the whole disk.
+    if (CListExUI::Node* whole = DiskList()->AddContainerNode(node)) {
+        const int index = RowIndex(whole);
+        DiskList()->SetCellControl(
+            index, 0, Cell(kImageName, std::filesystem::path(path).filename().string()));
+        DiskList()->SetCellControl(index, 2,
+                                   Cell(kCentredCell, ShownSize(app::ImageFileBytes(path))));
+        const std::size_t source =
+            sources_.Add({.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path});
+        whole->row->SetTag(source);
+        rows_.push_back(
+            {.row = whole->row, .source = source, .record = std::nullopt, .removable = false});
+    }
     for (const app::ImageArea& area : imageLayout.areas) {
         CListExUI::Node* child = DiskList()->AddContainerNode(node);
         if (child == nullptr) continue;
