@@ -17,7 +17,9 @@ packages=(
     # (taken with imagemagick's import, below)
     fonts-dejavu-core xvfb xauth python3-pil weston qt6-wayland xdotool
     # fixture builders and reference tools used by tests and benchmarks
-    gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs exfat-fuse util-linux
+    gzip xz-utils dosfstools mtools ntfs-3g e2fsprogs fdisk exfatprogs exfat-fuse util-linux zlib1g-dev
+    # whole-disk images with answer keys (FAT32 and NTFS partitions)
+    forensics-samples-ntfs forensics-samples-vfat
     sleuthkit testdisk bc
     # GNU ddrescue, whose ddrescuelog reads the maps of `image`, and FUSE,
     # which serves the end-to-end tests a disk whose reads fail

@@ -1,6 +1,7 @@
 #include "app/engine_factory.h"
 
 #include "deep/professional_recovery.h"
+#include "disk/image_stretch.h"
 #include "disk/read_past_errors.h"
 #include "disk/sector_device.h"
 #include "engine/fast_ext_recovery.h"
@@ -100,14 +101,13 @@ Status ReadVolumeProbe(std::uint32_t diskNumber, std::uint64_t firstSector, Area
 }
 
 Status ReadImageProbe(const std::string& imagePath, AreaProbe& probe) {
-    platform::File file;
-    if (const Status status = platform::File::OpenForReading(imagePath, file);
+    std::unique_ptr<platform::BlockReader> reader;
+    if (const Status status = disk::OpenImageReader(imagePath, reader);
         status != platform::kSuccess) {
         return status;
     }
-    platform::FileBlockReader reader(std::move(file));
     probe.deviceSectorSize = disk::kImageSectorSize;
-    return ReadAreaProbe(reader, 0, probe);
+    return ReadAreaProbe(*reader, 0, probe);
 }
 
 std::unique_ptr<IFileRecoveryParse> CreateVolumeEngine(std::uint32_t diskNumber,

@@ -1,5 +1,6 @@
 #include "app/recovery_session.h"
 
+#include "disk/image_stretch.h"
 #include "disk/path_on_source.h"
 #include "platform/disk_table.h"
 #include "platform/windows_names.h"
@@ -10,7 +11,8 @@ namespace korvane::app {
 
 bool DestinationLiesOnSource(const SourceArea& source, const std::string& destination) {
     if (source.kind == SourceArea::Kind::kImage) {
-        return disk::PathLiesOnImageFile(source.imagePath, destination);
+        return disk::PathLiesOnImageFile(disk::ParseStretchPath(source.imagePath).filePath,
+                                         destination);
     }
     SourceArea area = source;
     std::uint32_t sectorSize = 512;
@@ -21,10 +23,11 @@ bool DestinationLiesOnSource(const SourceArea& source, const std::string& destin
                                             area.sectorCount * sectorSize, destination);
 }
 
-RecoverySession::RecoverySession(ResultView& view, std::string destination)
+RecoverySession::RecoverySession(ResultView& view, std::string destination, RecoveryLayout layout)
     : view_(view),
       destination_(std::move(destination)),
-      windowsNames_(platform::PathRefusesWindowsNames(destination_)) {
+      windowsNames_(platform::PathRefusesWindowsNames(destination_)),
+      layout_(layout) {
     for (std::size_t i = 0; i + 1 < destination_.size(); ++i) {
         if (destination_[i] == '/' || destination_[i] == '\\') ++levelBase_;
     }
@@ -45,8 +48,12 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             counts.stopped = true;
             continue;
         }
-        RecoveredFile result{.item = &file,
-                             .output = results::RecoveryOutputPath(destination_, file.name, windowsNames_)};
+        RecoveredFile result{
+            .item = &file,
+            .output = layout_ == RecoveryLayout::kKeepFolders
+                          ? results::KeptFoldersOutputPath(destination_, file.path, file.name,
+                                                           windowsNames_)
+                          : results::RecoveryOutputPath(destination_, file.name, windowsNames_)};
         engine::IFileRecoveryParse* engine = view_.EngineOf(file);
         if (engine == nullptr) {
             result.status = platform::kErrorInvalidParameter;

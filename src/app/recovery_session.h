@@ -43,13 +43,20 @@ struct RecoveryCounts {
 // of the very files being recovered.
 bool DestinationLiesOnSource(const SourceArea& source, const std::string& destination);
 
+// How recovered files are laid out below the destination: in one
+// sub-folder per category, or in the folders they were found in (below a
+// partition's name for a disk of several partitions).
+enum class RecoveryLayout { kByCategory, kKeepFolders };
+
 // Copies found files into a destination folder, each into the sub-folder
-// of its category with a name no other file there has (a.jpg, a(1).jpg).
+// of its category (or its found folder) with a name no other file there
+// has (a.jpg, a(1).jpg).
 // Run is called on one thread; RequestStop from any: the file being copied
 // stops at its next chunk and the rest are skipped.
 class RecoverySession {
 public:
-    RecoverySession(ResultView& view, std::string destination);
+    RecoverySession(ResultView& view, std::string destination,
+                    RecoveryLayout layout = RecoveryLayout::kByCategory);
 
     // Each file's end goes to onFile as it is known; a stopped file is not
     // reported.
@@ -68,6 +75,7 @@ private:
     // The destination's file system refuses names Windows refuses (a FAT,
     // exFAT or NTFS stick): found names are made acceptable to it.
     bool windowsNames_ = false;
+    RecoveryLayout layout_;
     std::atomic<bool> stopRequested_{false};
 };
 

@@ -29,7 +29,7 @@ FoundItem ResultView::WithPath(engine::IFileRecoveryParse& engine, const results
                                std::size_t source) const {
     std::string path;
     engine.ComposePath(&record, path, kPathCapacity);
-    return MakeFoundItem(record, std::move(path), source);
+    return MakeFoundItem(record, catalogue_.Area(source).pathPrefix + path, source);
 }
 
 std::optional<FoundItem> ResultView::Found(const results::ScanItem& record) const {

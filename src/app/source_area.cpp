@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/image_layout.h"
 #include "disk/disk_enumeration.h"
+#include "disk/image_stretch.h"
 #include "disk/sector_device.h"
 #include "platform/raw_disk.h"
 
@@ -50,18 +52,52 @@ std::string UnscannableReason(const std::string& path, const std::string& text) 
     };
     if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return {};
     if (S_ISDIR(status.st_mode)) {
-        return refuse("a folder", "name an image file inside it, or a disk as disk:N (see "
-                                  "'korvane-cli disks')");
+        return refuse("a folder",
+                      "name an image file inside it, or a disk as disk:N (see "
+                      "'korvane-cli disks')");
     }
     const std::string copyHint =
         "its bytes cannot be read twice; copy them into an image file first and scan that";
     if (S_ISFIFO(status.st_mode)) return refuse("a FIFO (named pipe)", copyHint);
     if (S_ISSOCK(status.st_mode)) return refuse("a socket", copyHint);
     if (S_ISCHR(status.st_mode)) {
-        return refuse("a character device", "name an image file, or a disk as disk:N (see "
-                                            "'korvane-cli disks')");
+        return refuse("a character device",
+                      "name an image file, or a disk as disk:N (see "
+                      "'korvane-cli disks')");
     }
     return refuse("no regular file", "name an image file, or a disk as disk:N");
+}
+
+// Turns a source naming a partition or free stretch of an image into the
+// stretch's path.
+platform::Status ResolveImageArea(SourceArea& source, std::string& error) {
+    if (source.imagePartition == 0 && source.imageFreeStretch == 0) return platform::kSuccess;
+    ImageLayout imageLayout;
+    if (const auto status = ReadImageLayout(source.imagePath, imageLayout);
+        status != platform::kSuccess) {
+        return status;
+    }
+    const bool partition = source.imagePartition != 0;
+    const std::uint32_t number = partition ? source.imagePartition : source.imageFreeStretch;
+    std::string names;
+    for (const ImageArea& area : imageLayout.areas) {
+        if ((area.kind == ImageArea::Kind::kPartition) != partition) continue;
+        if (area.number == number) {
+            source.imagePath = area.stretchPath;
+            source.imagePartition = 0;
+            source.imageFreeStretch = 0;
+            return platform::kSuccess;
+        }
+        names += (names.empty() ? "" : ", ") + std::to_string(area.number);
+    }
+    error =
+        "'" + source.text + "' names no " + (partition ? "partition" : "free stretch") +
+        " of the image: " +
+        (names.empty()
+             ? std::string("it has none")
+             : std::string(partition ? "its partitions are " : "its free stretches are ") + names) +
+        " (see 'korvane-cli probe " + source.imagePath + "')";
+    return platform::kErrorInvalidParameter;
 }
 
 }  // namespace
@@ -99,9 +135,15 @@ ProbeOutcome ProbeSourceArea(SourceArea source) {
     ProbedSource probed;
     platform::Status status;
     if (source.kind == SourceArea::Kind::kImage) {
-        outcome.error = UnscannableReason(source.imagePath, source.text);
+        outcome.error =
+            UnscannableReason(disk::ParseStretchPath(source.imagePath).filePath, source.text);
         if (!outcome.error.empty()) {
             outcome.status = platform::kErrorNotSupported;
+            return outcome;
+        }
+        if (const auto resolved = ResolveImageArea(source, outcome.error);
+            resolved != platform::kSuccess) {
+            outcome.status = resolved;
             return outcome;
         }
         status = ReadImageProbe(source.imagePath, probed.probe);

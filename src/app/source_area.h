@@ -16,6 +16,13 @@ struct SourceArea {
     enum class Kind { kImage, kDisk, kRow } kind = Kind::kImage;
     std::string text;       // as the user named it, for messages
     std::string imagePath;  // kImage
+    // kImage: partition N, or free stretch K, of the image's partition
+    // table (0: neither); resolved into the stretch's path when probed.
+    std::uint32_t imagePartition = 0;
+    std::uint32_t imageFreeStretch = 0;
+    // Put before the folder path of every file found here: "p2\" for a
+    // partition scanned together with others of its disk.
+    std::string pathPrefix;
     std::uint32_t row = 0;  // kRow, 1-based
     std::uint32_t diskNumber = 0;
     std::uint64_t firstSector = 0;
@@ -42,8 +49,8 @@ struct ProbedSource {
 
 // A probe, or why there is none: status is kErrorInvalidParameter with the
 // reason in error for a source that names nothing (a row or range that does
-// not exist); kErrorNotSupported with the reason in error for a source that
-// cannot be read as sectors (a folder, a FIFO, a character device: anything
+// not exist, a partition the image's table does not have); kErrorNotSupported with the reason in
+// error for a source that cannot be read as sectors (a folder, a FIFO, a character device: anything
 // but a regular file or a block device, told without opening it); otherwise
 // the error of opening or reading the source.
 struct ProbeOutcome {

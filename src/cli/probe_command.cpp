@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/image_layout.h"
 #include "cli/exit_codes.h"
 #include "cli/json_line.h"
 #include "cli/messages.h"
@@ -49,6 +50,53 @@ void Print(const SourceSpec& source, const ProbeReport& report, bool json) {
     if (!report.reason.empty()) std::printf("note:          %s\n", report.reason.c_str());
 }
 
+const char* SchemeName(layout::PartitionScheme scheme) {
+    return scheme == layout::PartitionScheme::kGpt ? "GPT" : "MBR";
+}
+
+// The partitions and free stretches of a whole-disk image, each with the
+// source argument that scans it on its own.
+void PrintImageLayout(const SourceSpec& source, const app::ImageLayout& imageLayout, bool json) {
+    const auto argument = [&source](const app::ImageArea& area) {
+        return source.text + (area.kind == app::ImageArea::Kind::kPartition ? "@" : "@free:") +
+               std::to_string(area.number);
+    };
+    if (json) {
+        nlohmann::ordered_json areas = nlohmann::ordered_json::array();
+        for (const app::ImageArea& area : imageLayout.areas) {
+            const bool partition = area.kind == app::ImageArea::Kind::kPartition;
+            areas.push_back({{"name", app::ImageLayout::AreaName(area)},
+                             {"kind", partition ? "partition" : "unallocated"},
+                             {"number", area.number},
+                             {"firstSector", area.firstSector},
+                             {"sectorCount", area.sectorCount},
+                             {"type", area.typeName},
+                             {"filesystem", partition ? area.fileSystem : "none"},
+                             {"source", argument(area)}});
+        }
+        PrintJsonLine({{"source", source.text},
+                       {"partitionTable", SchemeName(imageLayout.scheme)},
+                       {"tableSectorSize", imageLayout.sectorSize},
+                       {"partitions", areas},
+                       {"notes", imageLayout.notes}});
+        return;
+    }
+    std::printf("partitions:    %s, %u-byte sectors\n", SchemeName(imageLayout.scheme),
+                imageLayout.sectorSize);
+    for (const app::ImageArea& area : imageLayout.areas) {
+        const bool partition = area.kind == app::ImageArea::Kind::kPartition;
+        std::printf("  %-6s first %-10llu count %-10llu %-22s %-8s %s\n",
+                    app::ImageLayout::AreaName(area).c_str(),
+                    static_cast<unsigned long long>(area.firstSector),
+                    static_cast<unsigned long long>(area.sectorCount),
+                    partition ? area.typeName.c_str() : "unallocated",
+                    partition ? area.fileSystem.c_str() : "-", argument(area).c_str());
+    }
+    for (const std::string& note : imageLayout.notes) {
+        std::printf("note:          %s\n", note.c_str());
+    }
+}
+
 }  // namespace
 
 int RunProbe(const ProbeOptions& options) {
@@ -73,6 +121,13 @@ int RunProbe(const ProbeOptions& options) {
     report.quickEngine = app::ChooseEngine(kind, app::ScanMode::kQuick).className;
     report.deepEngine = app::ChooseEngine(kind, app::ScanMode::kDeep).className;
     Print(probed->source, report, options.json);
+    const SourceSpec& source = probed->source;
+    app::ImageLayout imageLayout;
+    if (source.kind == SourceSpec::Kind::kImage &&
+        app::ReadImageLayout(source.imagePath, imageLayout) == platform::kSuccess &&
+        (imageLayout.scheme != layout::PartitionScheme::kNone || !imageLayout.notes.empty())) {
+        PrintImageLayout(source, imageLayout, options.json);
+    }
     return kExitSuccess;
 }
 
@@ -80,8 +135,7 @@ Command AddProbeCommand(CLI::App& app) {
     auto options = std::make_shared<ProbeOptions>();
     CLI::App* command = app.add_subcommand(
         "probe", "Recognise the file system of a source and name the engines that would scan it");
-    command->add_option("SOURCE", options->source, kSourceHelp)
-        ->required();
+    command->add_option("SOURCE", options->source, kSourceHelp)->required();
     command->add_flag("--json", options->json, "One JSON object on standard output");
     return {command, [options] { return RunProbe(*options); }};
 }

@@ -20,8 +20,8 @@ ProgressLine::~ProgressLine() { Finish(); }
 bool ProgressLine::Due() const {
     if (!enabled_) return false;
     if (!shown_) return true;
-    return Clock::now() - lastShown_ >= (terminal_ ? Clock::duration(kTerminalInterval)
-                                                   : Clock::duration(kLogInterval));
+    return Clock::now() - lastShown_ >=
+           (terminal_ ? Clock::duration(kTerminalInterval) : Clock::duration(kLogInterval));
 }
 
 void ProgressLine::Show(const std::string& text) {
@@ -38,6 +38,11 @@ void ProgressLine::Show(const std::string& text) {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
     std::fflush(stderr);
+}
+
+void ProgressLine::ShowFinal(const std::string& text) {
+    shown_ = false;
+    Show(text);
 }
 
 void ProgressLine::Finish() {

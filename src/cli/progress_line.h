@@ -20,6 +20,9 @@ public:
     // texts nobody sees.
     bool Due() const;
     void Show(const std::string& text);
+    // The state at the end of the work, shown however soon after the last
+    // text: a short scan's only line would otherwise be its first.
+    void ShowFinal(const std::string& text);
     // Ends a line drawn in place, so that what follows starts on its own.
     void Finish();
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/image_layout.h"
 #include "app/recovery_session.h"
 #include "app/result_view.h"
 #include "app/scan_session.h"
@@ -83,13 +84,15 @@ void PrintRecoverySummary(const app::RecoveryCounts& counts, bool json) {
     }
 }
 
-std::string ProgressText(const app::ScanProgressEvent& event) {
+// The items an engine counts while it scans include folders and the
+// finds several engines share: the end's line leaves them to the listing.
+std::string ProgressText(const app::ScanProgressEvent& event, bool withItems = true) {
     std::string text = "scanning: " + std::to_string(event.percent) + "%";
     if (event.sectorsTotal != 0) {
         text += ", sectors " + std::to_string(event.sectorsDone) + " / " +
                 std::to_string(event.sectorsTotal);
     }
-    text += ", " + std::to_string(event.itemsFound) + " items found";
+    if (withItems) text += ", " + std::to_string(event.itemsFound) + " items found";
     if (event.secondsLeft >= 0) text += ", " + ui::DurationText(event.secondsLeft) + " left";
     return text;
 }
@@ -165,27 +168,23 @@ std::vector<std::string> TypeList(const std::string& types) {
     return list;
 }
 
-}  // namespace
+// How the scan of one source went.
+struct SourceScan {
+    int exitCode = kExitSuccess;  // of a source that could not be scanned
+    bool stopped = false;
+    platform::Status status = platform::kSuccess;
+};
 
-int RunScan(const ScanOptions& options) {
-    std::string error;
-    std::optional<SourceSpec> parsed = ParseSource(options.source, error);
-    if (!parsed) {
-        PrintError(error);
-        return kExitBadArguments;
-    }
-    const std::string& name = options.source;
-    results::CScanLog scanLog = app::OpenUserScanLog();
-    app::SourceCatalogue catalogue(scanLog);
-    const std::size_t source = catalogue.Add(std::move(*parsed));
-
+// Prepares and runs the scan of one source of the catalogue, saying on
+// standard error what went wrong.
+SourceScan ScanSource(app::SourceCatalogue& catalogue, std::size_t source,
+                      std::optional<app::ScanMode> mode, const ScanOptions& options,
+                      ProgressLine& line) {
+    const std::string& name = catalogue.Area(source).text;
     app::ScanSession session(catalogue, source);
-    const std::optional<app::ScanMode> mode = options.deep    ? std::optional(app::ScanMode::kDeep)
-                                              : options.quick ? std::optional(app::ScanMode::kQuick)
-                                                              : std::nullopt;
     const app::ScanSession::Preparation preparation = session.Prepare(mode);
     if (preparation.problem != app::ScanSession::Problem::kNone) {
-        return ReportPreparation(preparation, name);
+        return {.exitCode = ReportPreparation(preparation, name)};
     }
     ReportBootSectorMisfit(preparation, name);
     if (!options.recoverTo.empty() && !options.force &&
@@ -193,7 +192,7 @@ int RunScan(const ScanOptions& options) {
         PrintError("'" + options.recoverTo + "' lies on '" + name +
                    "', the source being scanned: recovered files would overwrite the lost ones; "
                    "choose a folder on another disk, or give --force when the data is elsewhere");
-        return kExitBadArguments;
+        return {.exitCode = kExitBadArguments};
     }
     SettleResume(session,
                  options.resume     ? ResumeChoice::kResume
@@ -201,16 +200,23 @@ int RunScan(const ScanOptions& options) {
                                     : ResumeChoice::kUnsaid,
                  name);
 
-    ProgressLine line(!options.quiet);
     app::ScanSession::Outcome outcome;
+    std::optional<app::ScanProgressEvent> last;  // written by the worker, read once it ended
     RunStoppable(
         line,
         [&] {
-            outcome = session.Run([&line](const app::ScanProgressEvent& event) {
+            outcome = session.Run([&line, &last](const app::ScanProgressEvent& event) {
+                last = event;
                 if (line.Due()) line.Show(ProgressText(event));
             });
         },
         [&session] { session.RequestStop(); });
+    if (last && !outcome.stopped && outcome.status == platform::kSuccess) {
+        last->percent = 100;
+        last->secondsLeft = -1;
+        last->sectorsDone = last->sectorsTotal;
+        line.ShowFinal(ProgressText(*last, false));
+    }
     line.Finish();
     if (outcome.stopped) {
         PrintError(preparation.mode == app::ScanMode::kDeep
@@ -238,21 +244,88 @@ int RunScan(const ScanOptions& options) {
         }
         PrintError(text);
     }
+    return {.stopped = outcome.stopped, .status = outcome.status};
+}
+
+// The sources one scan command reads: the partitions of a whole-disk image
+// that a quick scan reads, each on its own, or else the source as named.
+// Empty, after saying why, when the image has partitions but none of them
+// can be quick-scanned.
+std::vector<SourceSpec> ScannedSources(const SourceSpec& source, bool deep) {
+    app::ImageLayout imageLayout;
+    if (deep || source.kind != SourceSpec::Kind::kImage || source.imagePartition != 0 ||
+        source.imageFreeStretch != 0 ||
+        app::ReadImageLayout(source.imagePath, imageLayout) != platform::kSuccess ||
+        imageLayout.scheme == layout::PartitionScheme::kNone) {
+        return {source};
+    }
+    for (const std::string& note : imageLayout.notes) PrintError("'" + source.text + "': " + note);
+    std::vector<SourceSpec> sources = app::QuickScanSources(source, imageLayout);
+    std::string skipped;
+    for (const app::ImageArea& area : imageLayout.areas) {
+        if (area.kind != app::ImageArea::Kind::kPartition ||
+            app::ChooseEngine(area.fileSystemKind, app::ScanMode::kQuick).className != nullptr) {
+            continue;
+        }
+        skipped += (skipped.empty() ? "" : ", ") + app::ImageLayout::AreaName(area) + " (" +
+                   area.typeName + ", file system " + area.fileSystem + ")";
+    }
+    if (!skipped.empty()) {
+        PrintError("'" + source.text + "': no engine makes a quick scan of " + skipped +
+                   (sources.empty() ? "; nothing to quick-scan" : "") +
+                   "; a deep scan sweeps one partition (korvane-cli scan '" + source.text +
+                   "@N' --deep) or the whole image ('" + source.text + "' --deep)");
+    }
+    return sources;
+}
+
+}  // namespace
+
+int RunScan(const ScanOptions& options) {
+    std::string error;
+    std::optional<SourceSpec> parsed = ParseSource(options.source, error);
+    if (!parsed) {
+        PrintError(error);
+        return kExitBadArguments;
+    }
+    results::CScanLog scanLog = app::OpenUserScanLog();
+    app::SourceCatalogue catalogue(scanLog);
+    const std::vector<SourceSpec> areas = ScannedSources(*parsed, options.deep);
+    if (areas.empty()) return kExitSourceUnreadable;
+    const std::optional<app::ScanMode> mode = options.deep    ? std::optional(app::ScanMode::kDeep)
+                                              : options.quick ? std::optional(app::ScanMode::kQuick)
+                                                              : std::nullopt;
+    ProgressLine line(!options.quiet);
+    std::vector<std::size_t> sources;
+    SourceScan scanned;
+    platform::Status status = platform::kSuccess;  // the first scan that ended early
+    for (const SourceSpec& area : areas) {
+        const std::size_t source = catalogue.Add(area);
+        scanned = ScanSource(catalogue, source, mode, options, line);
+        if (scanned.exitCode != kExitSuccess) return scanned.exitCode;
+        if (status == platform::kSuccess) status = scanned.status;
+        sources.push_back(source);
+        if (scanned.stopped) break;
+    }
 
     app::ResultView view(catalogue);
     app::RecoveryCounts counts;
-    if (options.tree) PrintTree(view, source, options.json);
+    if (options.tree) {
+        for (const std::size_t source : sources) PrintTree(view, source, options.json);
+    }
     if (!options.tree || !options.recoverTo.empty()) {
         // A stopped scan lists what it found and copies nothing.
-        if (options.recoverTo.empty() || outcome.stopped) {
+        if (options.recoverTo.empty() || scanned.stopped) {
             if (!options.tree) {
                 view.VisitByType(
-                    TypeList(options.types), {source},
+                    TypeList(options.types), sources,
                     [&options](const FoundItem& file) { PrintItem(file, options.json); });
             }
         } else {
-            const std::vector<FoundItem> files = view.ListByType(TypeList(options.types), {source});
-            app::RecoverySession recovery(view, options.recoverTo);
+            const std::vector<FoundItem> files = view.ListByType(TypeList(options.types), sources);
+            app::RecoverySession recovery(view, options.recoverTo,
+                                          options.keepFolders ? app::RecoveryLayout::kKeepFolders
+                                                              : app::RecoveryLayout::kByCategory);
             RunStoppable(
                 line,
                 [&] {
@@ -265,8 +338,8 @@ int RunScan(const ScanOptions& options) {
         }
     }
 
-    if (outcome.stopped || counts.stopped) return kExitStopped;
-    if (outcome.status != platform::kSuccess) return kExitSourceUnreadable;
+    if (scanned.stopped || counts.stopped) return kExitStopped;
+    if (status != platform::kSuccess) return kExitSourceUnreadable;
     return counts.failed != 0 || counts.damaged != 0 ? kExitSomeFilesFailed : kExitSuccess;
 }
 
@@ -274,8 +347,7 @@ Command AddScanCommand(CLI::App& app) {
     auto options = std::make_shared<ScanOptions>();
     CLI::App* command = app.add_subcommand(
         "scan", "Scan a source for lost files, list them and copy them to safety");
-    command->add_option("SOURCE", options->source, "An image file, disk:N or disk:N:FIRST:COUNT")
-        ->required();
+    command->add_option("SOURCE", options->source, kSourceHelp)->required();
     CLI::Option* quick = command->add_flag(
         "--quick", options->quick,
         "Read the file system's own records (the default on a recognised file system)");
@@ -299,6 +371,9 @@ Command AddScanCommand(CLI::App& app) {
         ->excludes(tree);
     command->add_option("--recover-to", options->recoverTo,
                         "Copy the listed files into this folder, one sub-folder per category");
+    command->add_flag("--keep-folders", options->keepFolders,
+                      "With --recover-to: re-create the folders the files were found in instead "
+                      "of one sub-folder per category");
     command->add_flag("--force", options->force,
                       "Recover even into a folder on the source being scanned (only when the "
                       "lost data is known to lie elsewhere on it)");

@@ -14,9 +14,10 @@ struct ScanOptions {
     bool noResume = false;  // delete a saved deep scan and start afresh
     bool list = false;
     bool tree = false;
-    std::string types;      // "jpg,png,other"; empty: every type
-    std::string recoverTo;  // empty: list only
-    bool force = false;     // recover even onto the scanned source
+    std::string types;         // "jpg,png,other"; empty: every type
+    std::string recoverTo;     // empty: list only
+    bool force = false;        // recover even onto the scanned source
+    bool keepFolders = false;  // recover into the found folder tree
     bool json = false;
     bool quiet = false;
 };

@@ -4,8 +4,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "cli/exit_codes.h"
+#include "app/image_layout.h"
 #include "app/user_scan_log.h"
+#include "cli/exit_codes.h"
 #include "cli/json_line.h"
 #include "results/scan_log.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // The source as the commands take it, so that it can be scanned again.
 std::string SourceText(const results::ScanLogEntry& entry) {
-    if (!entry.imagePath.empty()) return entry.imagePath;
+    if (!entry.imagePath.empty()) return app::ImageSourceText(entry.imagePath);
     return "disk:" + std::to_string(entry.diskNumber) + ":" + std::to_string(entry.firstSector) +
            ":" + std::to_string(entry.sectorCount);
 }

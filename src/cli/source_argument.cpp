@@ -1,6 +1,7 @@
 #include "cli/source_argument.h"
 
 #include <charconv>
+#include <filesystem>
 #include <vector>
 
 #include "cli/exit_codes.h"
@@ -14,6 +15,22 @@ template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// "IMAGE@N" names partition N of the image's table, "IMAGE@free:K" its
+// free stretch K; a text whose suffix is neither, or that a file has as
+// its name, is a path.
+void ParseImageArea(SourceSpec& source) {
+    const std::string& text = source.text;
+    const std::size_t at = text.rfind('@');
+    if (at == std::string::npos || std::filesystem::exists(text)) return;
+    std::string_view suffix = std::string_view(text).substr(at + 1);
+    const bool free = suffix.starts_with("free:");
+    if (free) suffix.remove_prefix(5);
+    std::uint32_t number = 0;
+    if (!ParseNumber(suffix, number) || number == 0) return;
+    source.imagePath = text.substr(0, at);
+    (free ? source.imageFreeStretch : source.imagePartition) = number;
 }
 
 }  // namespace
@@ -33,6 +50,7 @@ std::optional<SourceSpec> ParseSource(const std::string& text, std::string& erro
     }
     if (!text.starts_with("disk:")) {
         source.imagePath = text;
+        ParseImageArea(source);
         return source;
     }
     source.kind = SourceSpec::Kind::kDisk;

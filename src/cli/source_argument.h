@@ -11,9 +11,11 @@ using SourceSpec = app::SourceArea;
 
 // How the commands describe SOURCE in their help.
 inline constexpr const char* kSourceHelp =
-    "An image file, disk:N, disk:N:FIRST:COUNT, or part:K for row K of 'disks'";
+    "An image file (IMAGE@N: its partition N, IMAGE@free:K: its free stretch K), disk:N, "
+    "disk:N:FIRST:COUNT, or part:K for row K of 'disks'";
 
-// "disk:N", "disk:N:FIRST:COUNT", "part:K" or a path; nothing for a
+// "disk:N", "disk:N:FIRST:COUNT", "part:K", a path, or "PATH@N" or
+// "PATH@free:K" for an area of a whole-disk image; nothing for a
 // malformed disk or row form (the message says why).
 std::optional<SourceSpec> ParseSource(const std::string& text, std::string& error);
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "disk/image_stretch.h"
 #include "disk/sector_device.h"
 #include "platform/disk_table.h"
 #include "platform/file.h"
@@ -38,11 +39,11 @@ Status GetVolumeFreeSpace(const std::string& volumeDevice, std::uint64_t& freeBy
 }
 
 Status GetImageFileSize(const std::string& path, std::uint64_t& sizeBytes) {
-    platform::File file;
-    if (const Status status = platform::File::OpenForReading(path, file); status != platform::kSuccess) {
+    std::unique_ptr<platform::BlockReader> reader;
+    if (const Status status = OpenImageReader(path, reader); status != platform::kSuccess) {
         return status;
     }
-    return file.Size(sizeBytes);
+    return reader->Size(sizeBytes);
 }
 
 std::uint64_t VolumeStampOfArea(std::uint32_t diskNumber, std::uint64_t firstSector) {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "disk/image_stretch.h"
 #include "disk/read_fully.h"
 
 namespace korvane::disk {
@@ -34,12 +35,11 @@ Status OpenDiskDevice(SectorDevice& device, std::unique_ptr<platform::RawDisk> d
 }
 
 Status OpenImageDevice(const std::string& path, SectorDevice& device) {
-    platform::File file;
-    if (const Status status = platform::File::OpenForReading(path, file);
-        status != platform::kSuccess) {
+    std::unique_ptr<platform::BlockReader> reader;
+    if (const Status status = OpenImageReader(path, reader); status != platform::kSuccess) {
         return status;
     }
-    return OpenImageDevice(std::make_unique<platform::FileBlockReader>(std::move(file)), device);
+    return OpenImageDevice(std::move(reader), device);
 }
 
 Status OpenImageDevice(std::unique_ptr<platform::BlockReader> reader, SectorDevice& device) {

@@ -47,7 +47,8 @@ Status OpenDiskDevice(SectorDevice& device, std::uint32_t diskNumber);
 // The same on a disk already opened; tests pass disks whose queries fail.
 Status OpenDiskDevice(SectorDevice& device, std::unique_ptr<platform::RawDisk> disk);
 
-// Opens an image file read-only; a partial last sector is not counted.
+// Opens an image file, or a stretch of one (disk/image_stretch.h),
+// read-only; a partial last sector is not counted.
 Status OpenImageDevice(const std::string& path, SectorDevice& device);
 // The same on any reader of an image's bytes (buffers, failing readers).
 Status OpenImageDevice(std::unique_ptr<platform::BlockReader> reader, SectorDevice& device);

@@ -44,4 +44,20 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// A stretch of another reader's bytes (a partition of a whole-disk image),
+// read as if it were all there is.
+class StretchBlockReader : public BlockReader {
+public:
+    StretchBlockReader(std::unique_ptr<BlockReader> whole, std::uint64_t firstByte,
+                       std::uint64_t byteCount)
+        : whole_(std::move(whole)), firstByte_(firstByte), byteCount_(byteCount) {}
+    IoResult ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
+    Status Size(std::uint64_t& size) override;
+
+private:
+    std::unique_ptr<BlockReader> whole_;
+    std::uint64_t firstByte_;
+    std::uint64_t byteCount_;
+};
+
 }  // namespace korvane::platform

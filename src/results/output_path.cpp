@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "platform/windows_names.h"
@@ -49,13 +51,36 @@ std::string FreeOutputPath(const std::string& path) {
     }
 }
 
-std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName,
-                               bool windowsNames) {
+namespace {
+
+std::string SafeName(std::string_view name, bool windowsNames) {
+    std::string safe = platform::SafeFileName(name);
+    return windowsNames ? platform::WindowsSafeFileName(safe) : safe;
+}
+
+std::string FolderOf(std::string_view destination) {
     std::string folder(destination);
     if (folder.empty() || folder.back() != '/') folder += '/';
-    std::string name = platform::SafeFileName(itemName);
-    if (windowsNames) name = platform::WindowsSafeFileName(name);
-    return FreeOutputPath(folder + std::string(CategoryOf(itemName)) + "/" + name);
+    return folder;
+}
+
+}  // namespace
+
+std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName,
+                               bool windowsNames) {
+    return FreeOutputPath(FolderOf(destination) + std::string(CategoryOf(itemName)) + "/" +
+                          SafeName(itemName, windowsNames));
+}
+
+std::string KeptFoldersOutputPath(std::string_view destination, std::string_view folderPath,
+                                  std::string_view itemName, bool windowsNames) {
+    std::string path = FolderOf(destination);
+    while (!folderPath.empty()) {
+        const std::size_t end = std::min(folderPath.find('\\'), folderPath.size());
+        if (end != 0) path += SafeName(folderPath.substr(0, end), windowsNames) + "/";
+        folderPath.remove_prefix(std::min(end + 1, folderPath.size()));
+    }
+    return FreeOutputPath(path + SafeName(itemName, windowsNames));
 }
 
 }  // namespace korvane::results

@@ -22,4 +22,12 @@ std::string FreeOutputPath(const std::string& path);
 std::string RecoveryOutputPath(std::string_view destination, std::string_view itemName,
                                bool windowsNames = false);
 
+// Where the recovery writes a found file when the found folder tree is
+// kept: below the destination, each folder of the file's folder path
+// ("Documents\Reports\") as a safe name of its own (so that ".." or a "/"
+// inside a name stays one folder below the destination), then the file's
+// safe name, numbered when taken.
+std::string KeptFoldersOutputPath(std::string_view destination, std::string_view folderPath,
+                                  std::string_view itemName, bool windowsNames = false);
+
 }  // namespace korvane::results

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "disk/device_queries.h"
+#include "disk/image_stretch.h"
 #include "disk/read_fully.h"
 #include "platform/app_folders.h"
 #include "platform/block_reader.h"
@@ -150,7 +151,7 @@ std::optional<std::size_t> CScanLog::FindEntry(std::uint32_t diskNumber, std::ui
     const bool image = !imagePath.empty();
     currentMark = 0;
     if (image) {
-        platform::FileModificationTime(imagePath, currentMark);
+        platform::FileModificationTime(disk::ParseStretchPath(imagePath).filePath, currentMark);
     } else {
         currentMark = volumeStamp_(diskNumber, firstSector);
     }

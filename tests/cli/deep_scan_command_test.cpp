@@ -58,6 +58,19 @@ bool KnownType(const DeepDiskFile& file) {
            std::string::npos;
 }
 
+TEST_F(DeepScanCommand, AShortScanEndsWithItsProgressAtTheEnd) {
+    // Over in less than the few seconds between logged lines: the first
+    // report alone would say 0 %.
+    const ProgramResult result =
+        Scan({FixturePath("ntfs-deleted.img"), "--deep", "--no-resume", "--json"});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    const std::string& log = result.standardError;
+    ASSERT_TRUE(log.ends_with("\n")) << log;
+    const std::size_t lastLine = log.rfind('\n', log.size() - 2);
+    const std::string last = log.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    EXPECT_EQ(last, "scanning: 100%\n") << log;
+}
+
 TEST_F(DeepScanCommand, TheWholeDiskIsListedOnceAndRecoveredByteForByte) {
     const std::string image = FixturePath("deep-disk.img");
     const std::vector<std::uint8_t> before = ReadWholeFile(image);
@@ -127,8 +140,8 @@ TEST_F(DeepScanCommand, CtrlCKeepsTheScanAndTheNextRunResumesItToTheListOfOneRun
 
     // A termination request and a dropped SSH connection stop it as Ctrl-C
     // does: nothing found so far is lost.
-    for (const auto& [signal, name] : {std::pair{SIGINT, "int"}, std::pair{SIGTERM, "term"},
-                                      std::pair{SIGHUP, "hup"}}) {
+    for (const auto& [signal, name] :
+         {std::pair{SIGINT, "int"}, std::pair{SIGTERM, "term"}, std::pair{SIGHUP, "hup"}}) {
         SCOPED_TRACE(name);
         const std::string stopped = copy(std::string("stopped-") + name + ".img");
         RunningProgram program({CliPath(), "scan", stopped, "--deep", "--json"}, Environment());
@@ -141,13 +154,12 @@ TEST_F(DeepScanCommand, CtrlCKeepsTheScanAndTheNextRunResumesItToTheListOfOneRun
         // The stop came before the end of the sweep: its session is kept
         // unfinished (whether the files at the disk's start were already
         // found by then depends on how fast the machine sweeps).
-        const ProgramResult sessions =
-            RunProgram({CliPath(), "sessions", "--json"}, Environment());
+        const ProgramResult sessions = RunProgram({CliPath(), "sessions", "--json"}, Environment());
         ASSERT_EQ(sessions.exitStatus, 0) << sessions.standardError;
         bool unfinished = false;
         for (const nlohmann::json& session : FoundLines(sessions.standardOutput)) {
-            if (session["imagePath"].get<std::string>().ends_with(stopped.substr(
-                    stopped.find_last_of('/')))) {
+            if (session["imagePath"].get<std::string>().ends_with(
+                    stopped.substr(stopped.find_last_of('/')))) {
                 unfinished = !session["finished"].get<bool>();
             }
         }

@@ -1,6 +1,6 @@
 // The quick scan on FAT test images that nobody on this team made, against
 // their authors' answer keys. Skipped where the images are not installed
-// (KORVANE_TESTDATA, default /work/shared/testdata).
+// (KORVANE_TESTDATA, default shared/testdata beside the source tree).
 #include <gtest/gtest.h>
 
 #include <algorithm>

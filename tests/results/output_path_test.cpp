@@ -45,5 +45,33 @@ TEST(RecoveryOutputPath, ADestinationOfWindowsNamesGetsNamesItAccepts) {
               folder.Path() + "/document/colon:stream.txt");
 }
 
+TEST(KeptFoldersOutputPath, EachFoundFolderIsOneSafeFolderBelowTheDestination) {
+    test::TemporaryFolder folder;
+    const struct {
+        const char* folderPath;
+        const char* name;
+        bool windowsNames;
+        const char* expected;  // below the destination
+    } cases[] = {
+        {"", "a.jpg", false, "a.jpg"},
+        {"p2\\Documents\\Reports\\", "q1.txt", false, "p2/Documents/Reports/q1.txt"},
+        // Folder names from the media never climb out or split in two.
+        {"..\\..\\", "x.doc", false, "_/_/x.doc"},
+        {"a/b\\.\\", "..", false, "a_b/_/_"},
+        {"\\\\Docs\\", "c:d.txt", true, "Docs/c_d.txt"},
+        {"CON\\", "aux.txt", true, "_CON/_aux.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeptFoldersOutputPath(folder.Path(), c.folderPath, c.name, c.windowsNames),
+                  folder.Path() + "/" + c.expected)
+            << c.folderPath << c.name;
+    }
+    // A taken name is numbered in its own folder.
+    std::filesystem::create_directories(folder.Join("p1/DCIM"));
+    test::WriteWholeFile(folder.Join("p1/DCIM/a.jpg"), {1});
+    EXPECT_EQ(KeptFoldersOutputPath(folder.Path(), "p1\\DCIM\\", "a.jpg"),
+              folder.Path() + "/p1/DCIM/a(1).jpg");
+}
+
 }  // namespace
 }  // namespace korvane::results

@@ -83,7 +83,8 @@ std::map<std::string, std::string> DeletedFilesByFls(const std::string& image) {
 
 std::string TestDataFolder() {
     const char* folder = ::getenv("KORVANE_TESTDATA");
-    return folder != nullptr ? folder : "/work/shared/testdata";
+    // Beside the clone, as the team's machines and CI lay it out.
+    return folder != nullptr ? folder : KORVANE_SOURCE_DIR "/../shared/testdata";
 }
 
 }  // namespace korvane::test

@@ -71,7 +71,7 @@ std::string FileMd5(const std::string& path);
 std::map<std::string, std::string> DeletedFilesByFls(const std::string& image);
 
 // The folder of the third-party test images (KORVANE_TESTDATA, default
-// /work/shared/testdata).
+// shared/testdata beside the source tree).
 std::string TestDataFolder();
 
 }  // namespace korvane::test

@@ -236,6 +236,47 @@ TEST(MediaPage, AnImageRowShowsItsFileNameSizeAndPath) {
     EXPECT_EQ(fixture.catalogue.Area(source).imagePath, path);
 }
 
+TEST(MediaPage, AWholeDiskImageIsANodeWithItselfItsPartitionsAndFreeStretchesAsRows) {
+    MediaPageFixture fixture;
+    const std::string path = korvane::test::FixturePath("mbr-disk.img");
+    fixture.page->AddImage(path);
+
+    ASSERT_EQ(fixture.List().GetCount(), 12);
+    EXPECT_EQ(CellText(fixture.Row(5), 0), "mbr-disk.img");
+    EXPECT_EQ(CellText(fixture.Row(5), 2), "40.00 MB");
+    const std::vector<std::vector<std::string>> rows = {
+        {"mbr-disk.img", "", "40.00 MB"}, {"p1", "FAT16", "16.00 MB"}, {"p2", "ext", "4.00 MB"},
+        {"free1", "", "5.00 MB"},         {"p5", "NTFS", "8.00 MB"},   {"free2", "", "6.00 MB"}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        CControlUI* row = fixture.Row(6 + static_cast<int>(i));
+        EXPECT_EQ((std::vector<std::string>{CellText(row, 0), CellText(row, 1), CellText(row, 2)}),
+                  rows[i]);
+    }
+
+    // The first row is the whole image; a partition row is a source of its
+    // own: the stretch of the image.
+    fixture.Select(10);
+    EXPECT_EQ(fixture.Text("Label1"), "Image file: " + path + "@5");
+    EXPECT_EQ(fixture.Text("Label2"), "Image size: 8.00 MB");
+    const app::SourceArea& area = fixture.catalogue.Area(*fixture.page->SelectedSource());
+    EXPECT_EQ(area.kind, app::SourceArea::Kind::kImage);
+    EXPECT_EQ(area.imagePath, path + "#27262976+8388608");
+    fixture.window.Layout();
+    const std::string folder = std::string(KORVANE_RENDER_DIR) + "/media";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(fixture.window.RenderToPng(folder + "/media-page-whole-disk-image.png"));
+
+    // The node stands for all its rows, and hides with the other images
+    // while an image is being made.
+    fixture.Select(5);
+    EXPECT_EQ(fixture.page->SourcesOfCurrentRow().size(), rows.size());
+    fixture.page->FilterAndPreselect(PageMode::kImageCreation);
+    EXPECT_FALSE(fixture.Row(5)->IsVisible());
+    EXPECT_FALSE(fixture.Row(10)->IsVisible());
+    fixture.page->FilterAndPreselect(PageMode::kRecovery);
+    EXPECT_TRUE(fixture.Row(10)->IsVisible());
+}
+
 TEST(MediaPage, LoadImageAddsTheChosenFileAndACancelledDialogNothing) {
     MediaPageFixture fixture;
     const std::string path = fixture.MakeImage("stick.dd", 4096);
@@ -505,6 +546,7 @@ TEST(MediaPage, DrawsItselfInBothLanguages) {
         fixture.queries->mayReadEveryDisk = false;
         fixture.page->RefreshMediaList(CMediaPage::Refresh::kFull, false);
         fixture.page->AddImage(fixture.MakeImage("camera-card.img", 3 * 1024 * 1024));
+        fixture.page->AddImage(korvane::test::FixturePath("mbr-disk.img"));
         fixture.Select(4);
         fixture.window.Layout();
         const std::string folder = std::string(KORVANE_RENDER_DIR) + "/media";

@@ -82,7 +82,8 @@ protected:
     }
     std::size_t AddImage(app::SourceCatalogue& catalogue, const std::string& name) {
         const std::string path = FixturePath(name);
-        return catalogue.Add({.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path});
+        return catalogue.Add(
+            {.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path});
     }
     // What the application layer lists for the chosen types after a scan of
     // its own of the image: the answer the windows must hand over.
@@ -157,9 +158,9 @@ TEST_F(SearchWindow, TwoSourcesGiveOneListAndNothingChosenGivesNone) {
     }
     const std::vector<std::string> bothNames =
         NamesOf(app::ResultView(catalogue_).ListByType(app::ChosenFileTypes(), {first, second}));
-    ASSERT_GT(bothNames.size(),
-              NamesOf(app::ResultView(catalogue_).ListByType(app::ChosenFileTypes(), {first}))
-                  .size());
+    ASSERT_GT(
+        bothNames.size(),
+        NamesOf(app::ResultView(catalogue_).ListByType(app::ChosenFileTypes(), {first})).size());
     const struct {
         const char* name;
         std::string wildcards;
@@ -292,8 +293,9 @@ TEST_F(ScanWindow, TheStopQuestionEndsTheRunOrLetsItGoOn) {
         EXPECT_EQ(catalogue.Engine(second) != nullptr, c.secondScanned);
         if (c.secondScanned) {
             // Going on means the first scan ran to its end: it found all.
-            EXPECT_EQ(NamesOf(app::ResultView(catalogue).ListByType(app::ChosenFileTypes(), {first})),
-                      ExpectedNames("deep-disk.img", app::ScanMode::kDeep));
+            EXPECT_EQ(
+                NamesOf(app::ResultView(catalogue).ListByType(app::ChosenFileTypes(), {first})),
+                ExpectedNames("deep-disk.img", app::ScanMode::kDeep));
         }
     }
 }
@@ -465,12 +467,16 @@ protected:
         window_->GetPaintManager().SendNotify(&button, "click");
         window_->Layout();
     }
-    // Loads the image and selects its row, as the user does.
+    // Loads the image and selects its row, as the user does: a whole-disk
+    // image comes as a node whose first row is the whole image.
     void ChooseImage(const std::string& image) {
-        window_->MediaPage().AddImage(FixturePath(image));
         auto* disks = window_->FindControl<CDiskListUI>("DiskList");
+        const int rowsBefore = disks->GetCount();
+        window_->MediaPage().AddImage(FixturePath(image));
         window_->Layout();
-        ASSERT_TRUE(disks->SelectItem(disks->GetCount() - 1)) << disks->GetCount();
+        const bool wholeDisk = disks->GetCount() - rowsBefore > 2;
+        ASSERT_TRUE(disks->SelectItem(wholeDisk ? rowsBefore + 1 : disks->GetCount() - 1))
+            << disks->GetCount();
     }
 
     std::unique_ptr<CMainWnd> window_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/image_layout.h"
 #include "app/image_plan.h"
 #include "ui/formatting/display_text.h"
 #include "ui/languages/message_format.h"
@@ -105,6 +106,7 @@ void CMediaPage::RefreshMediaList(Refresh mode, bool scanning) {
         rows_.clear();
         diskNodes_.clear();
         imageNode_ = nullptr;
+        partitionedImageNodes_.clear();
         DiskList()->RemoveAll();
     }
     const app::MediaRefresh listingMode = mode == Refresh::kFull  ? app::MediaRefresh::kFull
@@ -217,7 +219,7 @@ void CMediaPage::ShowRowInformation() {
     if (source->record) {
         ShowPartition(*source->record);
     } else {
-        ShowImage(sources_.Area(source->source).imagePath);
+        ShowImage(sources_.Area(source->source));
     }
 }
 
@@ -232,19 +234,21 @@ void CMediaPage::ShowPartition(const app::PartitionRecord& record) {
     SetLabel("Label6", FormatText("%s %s", MessageText("MSG0208"), ShownSize(record.freeBytes)));
 }
 
-void CMediaPage::ShowImage(const std::string& path) {
-    SetLabel("Label1", FormatText("%s %s", MessageText("MSG0209"), path));
-    SetLabel("Label2",
-             FormatText("%s %s", MessageText("MSG0210"), ShownSize(app::ImageFileBytes(path))));
+void CMediaPage::ShowImage(const app::SourceArea& area) {
+    SetLabel("Label1", FormatText("%s %s", MessageText("MSG0209"), area.text));
+    SetLabel("Label2", FormatText("%s %s", MessageText("MSG0210"),
+                                  ShownSize(app::ImageFileBytes(area.imagePath))));
     for (const char* name : {"Label3", "Label4", "Label5", "Label6"}) SetLabel(name, {});
 }
 
 void CMediaPage::FilterAndPreselect(PageMode mode) {
     const bool showImages = mode == PageMode::kRecovery;
-    if (imageNode_ != nullptr) {
-        imageNode_->row->SetVisible(showImages);
-        for (const auto& child : imageNode_->children)
-            child->row->SetVisible(showImages && imageNode_->expanded);
+    std::vector<CListExUI::Node*> imageNodes = partitionedImageNodes_;
+    if (imageNode_ != nullptr) imageNodes.push_back(imageNode_);
+    for (CListExUI::Node* node : imageNodes) {
+        node->row->SetVisible(showImages);
+        for (const auto& child : node->children)
+            child->row->SetVisible(showImages && node->expanded);
     }
     for (int index = 0; index < DiskList()->GetCount(); ++index) {
         const SourceRow* row = FindRow(DiskList()->GetItemAt(index));
@@ -261,6 +265,12 @@ void CMediaPage::LoadImage() {
 }
 
 void CMediaPage::AddImage(const std::string& path) {
+    app::ImageLayout imageLayout;
+    if (app::ReadImageLayout(path, imageLayout) == platform::kSuccess &&
+        !imageLayout.areas.empty()) {
+        AddPartitionedImage(path, imageLayout);
+        return;
+    }
     if (imageNode_ == nullptr) {
         imageNode_ = DiskList()->AddContainerNode();
         if (imageNode_ == nullptr) return;
@@ -279,6 +289,50 @@ void CMediaPage::AddImage(const std::string& path) {
     child->row->SetTag(source);
     rows_.push_back(
         {.row = child->row, .source = source, .record = std::nullopt, .removable = false});
+}
+
+// A whole-disk image is shown as a disk: a node of its own, the whole image
+// and its partitions and free stretches as rows, each a source.
+void CMediaPage::AddPartitionedImage(const std::string& path, const app::ImageLayout& imageLayout) {
+    CListExUI::Node* node = DiskList()->AddContainerNode();
+    if (node == nullptr) return;
+    DiskList()->SetCellControl(
+        RowIndex(node), 0,
+        Cell(kImageNodeCaption, std::filesystem::path(path).filename().string()));
+    DiskList()->SetCellControl(RowIndex(node), 2,
+                               Cell(kCentredCell, ShownSize(app::ImageFileBytes(path))));
+    node->row->SetUserData(kImageNodeData);
+    partitionedImageNodes_.push_back(node);
+    // The whole image first, for the deep scan that sweeps the whole disk.
+    if (CListExUI::Node* whole = DiskList()->AddContainerNode(node)) {
+        const int index = RowIndex(whole);
+        DiskList()->SetCellControl(
+            index, 0, Cell(kImageName, std::filesystem::path(path).filename().string()));
+        DiskList()->SetCellControl(index, 2,
+                                   Cell(kCentredCell, ShownSize(app::ImageFileBytes(path))));
+        const std::size_t source =
+            sources_.Add({.kind = app::SourceArea::Kind::kImage, .text = path, .imagePath = path});
+        whole->row->SetTag(source);
+        rows_.push_back(
+            {.row = whole->row, .source = source, .record = std::nullopt, .removable = false});
+    }
+    for (const app::ImageArea& area : imageLayout.areas) {
+        CListExUI::Node* child = DiskList()->AddContainerNode(node);
+        if (child == nullptr) continue;
+        const int index = RowIndex(child);
+        const bool partition = area.kind == app::ImageArea::Kind::kPartition;
+        const std::string name = app::ImageLayout::AreaName(area);
+        DiskList()->SetCellControl(index, 0, Cell(kImageName, name));
+        DiskList()->SetCellControl(index, 1, Cell(kCentredCell, partition ? area.fileSystem : ""));
+        DiskList()->SetCellControl(
+            index, 2, Cell(kCentredCell, ShownSize(area.sectorCount * imageLayout.sectorSize)));
+        const std::string text = path + (partition ? "@" : "@free:") + std::to_string(area.number);
+        const std::size_t source = sources_.Add(
+            {.kind = app::SourceArea::Kind::kImage, .text = text, .imagePath = area.stretchPath});
+        child->row->SetTag(source);
+        rows_.push_back(
+            {.row = child->row, .source = source, .record = std::nullopt, .removable = false});
+    }
 }
 
 void CMediaPage::CreateImage() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/image_layout.h"
 #include "app/media_listing.h"
 #include "app/source_catalogue.h"
 #include "ui/controls/disk_list.h"
@@ -78,7 +79,8 @@ private:
     void AddDisk(const app::ArrivedDisk& disk, bool selectNew);
     void RemoveDisk(std::int32_t diskNumber);
     void ShowPartition(const app::PartitionRecord& record);
-    void ShowImage(const std::string& path);
+    void ShowImage(const app::SourceArea& area);
+    void AddPartitionedImage(const std::string& path, const app::ImageLayout& imageLayout);
     void SetLabel(const char* name, const std::string& text);
     CDiskListUI* DiskList() const;
     toolkit::CControlUI* PartitionBar() const;
@@ -95,6 +97,7 @@ private:
     std::vector<SourceRow> rows_;
     std::map<std::int32_t, CListExUI::Node*> diskNodes_;
     CListExUI::Node* imageNode_ = nullptr;
+    std::vector<CListExUI::Node*> partitionedImageNodes_;
     bool sourceSelected_ = false;
     bool scanning_ = false;
 };
