@@ -290,9 +290,10 @@ TEST_F(FailingDiskImageTest, AQuickScanGoesOnPastBadSectorsAndRecoversADamagedFi
     }
 }
 
-TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCountsTheBadSectors) {
+TEST_F(FailingDiskImageTest, AQuickScanListsAndRecoversEveryFileWhoseMetadataReadsAndCountsTheBadSectors) {
     // The bad sector, chosen from the image and the listing of a scan of it
-    // that reads; it loses the files whose entry or record lies in it.
+    // that reads; it loses the files whose entry or record lies in it, and
+    // every other file is recovered as from the disk that reads.
     using Choice = std::function<std::uint64_t(const std::vector<std::uint8_t>& image,
                                                const std::vector<nlohmann::json>& listed)>;
     const auto entrySectorOf = [](const std::string& name) -> Choice {
@@ -300,6 +301,9 @@ TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCounts
             const nlohmann::json* file = Named(listed, name);
             return file != nullptr ? (*file)["entrySector"].get<std::uint64_t>() : 0;
         };
+    };
+    const auto le16 = [](const std::vector<std::uint8_t>& image, std::size_t at) {
+        return std::uint64_t{image[at]} | std::uint64_t{image[at + 1]} << 8;
     };
     const auto sector = [](std::uint64_t number) -> Choice {
         return [number](const std::vector<std::uint8_t>&, const std::vector<nlohmann::json>&) {
@@ -319,11 +323,14 @@ TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCounts
         // Its entries are those of clusters no file uses: the chains the
         // scan follows all read.
         {"the last sector of the FAT", "fat16-deleted.img",
-         [](const std::vector<std::uint8_t>& image, const std::vector<nlohmann::json>&) {
-             const auto le16 = [&](std::size_t at) {
-                 return std::uint64_t{image[at]} | std::uint64_t{image[at + 1]} << 8;
-             };
-             return le16(14) + le16(22) - 1;
+         [&](const std::vector<std::uint8_t>& image, const std::vector<nlohmann::json>&) {
+             return le16(image, 14) + le16(image, 22) - 1;
+         }},
+        // Its chains, IMG_9999.JPG's among them, are read from the second
+        // copy.
+        {"the first sector of the FAT", "fat16-deleted.img",
+         [&](const std::vector<std::uint8_t>& image, const std::vector<nlohmann::json>&) {
+             return le16(image, 14);
          }},
         // Among the reserved sectors after the boot sector, which only the
         // recognition reads.
@@ -335,31 +342,41 @@ TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCounts
         WriteWholeFile(imagePath_, bytes);
         TemporaryFolder dataHome;
         const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", dataHome.Path()}};
-        const ProgramResult clean =
-            RunProgram({CliPath(), "scan", imagePath_, "--json", "--quiet"}, environment);
+        TemporaryFolder cleanOutput;
+        const ProgramResult clean = RunProgram(
+            {CliPath(), "scan", imagePath_, "--json", "--quiet", "--recover-to", cleanOutput.Path()},
+            environment);
         ASSERT_EQ(clean.exitStatus, 0) << clean.standardError;
         const std::vector<nlohmann::json> cleanLines = JsonLinesOf(clean.standardOutput);
         const std::uint64_t bad = c.badSector(bytes, cleanLines);
         ASSERT_NE(bad, 0u);
-        std::multiset<std::string> expected;
+        // Each file listed, by name and entry, with the bytes it recovers to.
+        using Listing = std::multimap<std::string, std::vector<std::uint8_t>>;
+        const auto keyOf = [](const nlohmann::json& line) {
+            return line["name"].get<std::string>() + "@" + line["entrySector"].dump();
+        };
+        Listing expected;
         for (const nlohmann::json& line : cleanLines) {
-            if (line["entrySector"] != bad) expected.insert(line["name"].get<std::string>());
+            if (!line.contains("name") || line["entrySector"] == bad) continue;
+            expected.emplace(keyOf(line), ReadWholeFile(line["output"]));
         }
 
         const auto disk =
             Serve({"--eio", std::to_string(bad * 512) + "-" + std::to_string(bad * 512 + 512)});
         if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
-        const ProgramResult result =
-            RunProgram({CliPath(), "scan", disk->Path(), "--json", "--quiet"}, environment);
+        TemporaryFolder output;
+        const ProgramResult result = RunProgram(
+            {CliPath(), "scan", disk->Path(), "--json", "--quiet", "--recover-to", output.Path()},
+            environment);
         EXPECT_EQ(result.exitStatus, 0) << result.standardError;
         EXPECT_EQ(result.standardError.find(": 1 sectors of '" + disk->Path() +
                                             "' could not be read; the scan went on past them") !=
                       std::string::npos,
                   c.counted)
             << result.standardError;
-        std::multiset<std::string> listed;
+        Listing listed;
         for (const nlohmann::json& line : JsonLinesOf(result.standardOutput)) {
-            listed.insert(line["name"].get<std::string>());
+            if (line.contains("name")) listed.emplace(keyOf(line), ReadWholeFile(line["output"]));
         }
         EXPECT_EQ(listed, expected);
     }
