@@ -168,9 +168,15 @@ engine::ContentReader CFileTypeRecovery::RunReader(const ScanItem& item) {
         delivered = 0;
         const std::uint64_t first = entry + offset / sectorSize_;
         const std::size_t skip = static_cast<std::size_t>(offset % sectorSize_);
-        if (first >= device_.sectorCount) return platform::kErrorReadFault;
+        // A source that lost its end since the scan (a shortened image) ends
+        // the copy there: those sectors are gone, not unreadable.
+        std::uint64_t sourceSectors = device_.sectorCount;
+        if (std::uint64_t bytes = 0; device_.handle->Size(bytes) == platform::kSuccess) {
+            sourceSectors = std::min(sourceSectors, bytes / sectorSize_);
+        }
+        if (first >= sourceSectors) return platform::kErrorReadFault;
         const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-            (skip + buffer.size() + sectorSize_ - 1) / sectorSize_, device_.sectorCount - first));
+            (skip + buffer.size() + sectorSize_ - 1) / sectorSize_, sourceSectors - first));
         std::vector<std::uint8_t> sectors(std::size_t{count} * sectorSize_);
         // A file's unreadable sectors come as zeros: the rest of it is still
         // worth having, and the device's count tells the file is damaged.
