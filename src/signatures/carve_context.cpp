@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "disk/read_past_errors.h"
-
 namespace korvane::signatures {
 
 Status CarveContext::ReadDeviceSectors(std::uint64_t first, std::uint32_t count,
@@ -14,13 +12,7 @@ Status CarveContext::ReadDeviceSectors(std::uint64_t first, std::uint32_t count,
     }
     const auto available =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(count, device->sectorCount - first));
-    // A bad sector inside a file must not cut the file short where it is
-    // measured: it reads as zeros, as it will in the copy.
-    std::uint32_t unreadable = 0;
-    const Status status =
-        disk::ReadSectorsPastErrors(available, *device, buffer, first, SectorBytes(), unreadable);
-    if (status == platform::kSuccess) sectorsRead = available;
-    return status;
+    return disk::ReadSectors(available, *device, buffer, first, SectorBytes(), sectorsRead);
 }
 
 bool CarveContext::ReadLookAhead(std::uint64_t first, std::uint32_t count) {

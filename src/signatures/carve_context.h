@@ -60,8 +60,8 @@ struct CarveContext {
 
     std::uint32_t SectorBytes() const { return static_cast<std::uint32_t>(sectorSize); }
     // The device's sectors from first on, at most count of them: the count
-    // is cut at the end of the device. Unreadable sectors come as zeros
-    // (disk::ReadSectorsPastErrors).
+    // is cut at the end of the device. 0 when every sector asked for (after
+    // the cut) was read.
     Status ReadDeviceSectors(std::uint64_t first, std::uint32_t count, std::uint8_t* buffer,
                              std::uint32_t& sectorsRead);
     // Exactly count sectors from first into the look-ahead buffer; false when

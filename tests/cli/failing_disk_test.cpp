@@ -250,15 +250,6 @@ TEST_F(FailingDiskImageTest, AScanGoesOnPastBadSectorsAndRecoversADamagedFileWit
              return std::vector<std::uint64_t>{folderSector};
          },
          1},
-        // The sweep reads the carved 3654-byte picture's bad sectors too.
-        {"a carved file", "carving.img", {"--deep", "--no-resume"}, "2258.bmp",
-         [](const std::vector<std::uint8_t>&, const nlohmann::json& file) {
-             return file["entrySector"].get<std::uint64_t>();
-         },
-         [](const std::vector<std::uint8_t>&, const nlohmann::json&) {
-             return std::vector<std::uint64_t>{};
-         },
-         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
