@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "disk/read_past_errors.h"
 #include "platform/file_time.h"
 #include "platform/paths.h"
 #include "platform/raw_disk.h"
@@ -167,17 +168,25 @@ engine::ContentReader CFileTypeRecovery::RunReader(const ScanItem& item) {
         delivered = 0;
         const std::uint64_t first = entry + offset / sectorSize_;
         const std::size_t skip = static_cast<std::size_t>(offset % sectorSize_);
-        if (first >= device_.sectorCount) return platform::kErrorReadFault;
+        // A source that lost its end since the scan (a shortened image) ends
+        // the copy there: those sectors are gone, not unreadable.
+        std::uint64_t sourceSectors = device_.sectorCount;
+        if (std::uint64_t bytes = 0; device_.handle->Size(bytes) == platform::kSuccess) {
+            sourceSectors = std::min(sourceSectors, bytes / sectorSize_);
+        }
+        if (first >= sourceSectors) return platform::kErrorReadFault;
         const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-            (skip + buffer.size() + sectorSize_ - 1) / sectorSize_, device_.sectorCount - first));
+            (skip + buffer.size() + sectorSize_ - 1) / sectorSize_, sourceSectors - first));
         std::vector<std::uint8_t> sectors(std::size_t{count} * sectorSize_);
-        std::uint32_t sectorsRead = 0;
-        const Status status =
-            disk::ReadSectors(count, device_, sectors.data(), first, sectorSize_, sectorsRead);
-        const std::size_t available = std::size_t{sectorsRead} * sectorSize_;
-        if (available <= skip)
-            return status != platform::kSuccess ? status : platform::kErrorReadFault;
-        delivered = std::min(buffer.size(), available - skip);
+        // A file's unreadable sectors come as zeros: the rest of it is still
+        // worth having, and the device's count tells the file is damaged.
+        std::uint32_t unreadable = 0;
+        if (const Status status = disk::ReadSectorsPastErrors(count, device_, sectors.data(), first,
+                                                              sectorSize_, unreadable);
+            status != platform::kSuccess) {
+            return status;
+        }
+        delivered = std::min(buffer.size(), std::size_t{count} * sectorSize_ - skip);
         std::memcpy(buffer.data(), sectors.data() + skip, delivered);
         return platform::kSuccess;
     };

@@ -66,8 +66,10 @@ public:
     Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
     std::uint64_t GetItemCount() override;
     Status FlushResults() override;
+    // Those of the copies: the sweep reads through a device of its own.
+    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
     // Copies the carved run into the destination file, its folder created
-    // where missing.
+    // where missing; unreadable sectors of it are written as zeros.
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;
     Status SetListCallback(ListProgressCallback callback, void* context) override;

@@ -398,6 +398,14 @@ std::array<IFileRecoveryParse*, 4> CProfessionalRecovery::Engines() {
     return {quick_.get(), &fat_, &ntfs_, &carving_};
 }
 
+std::uint64_t CProfessionalRecovery::UnreadableSectors() {
+    std::uint64_t count = unreadableSectors_;
+    for (IFileRecoveryParse* engine : Engines()) {
+        if (engine != nullptr) count += engine->UnreadableSectors();
+    }
+    return count;
+}
+
 std::uint64_t CProfessionalRecovery::GetItemCount() {
     std::uint64_t count = 0;
     for (IFileRecoveryParse* engine : Engines()) {

@@ -75,9 +75,7 @@ public:
     std::uint64_t GetItemCount() override;
     // The sweep's and those of the engines it hands records and recoveries
     // to.
-    std::uint64_t UnreadableSectors() override {
-        return unreadableSectors_ + ntfs_.UnreadableSectors() + fat_.UnreadableSectors();
-    }
+    std::uint64_t UnreadableSectors() override;
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;

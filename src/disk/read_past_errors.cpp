@@ -1,10 +1,21 @@
 #include "disk/read_past_errors.h"
 
 #include <algorithm>
+#include <set>
 
 #include "disk/read_fully.h"
 
 namespace korvane::disk {
+namespace {
+
+// A sector that came as zeros joins the set of how it did (tried and failed,
+// or skipped) and counts once, however often it comes so and in both ways.
+void CountUnreadable(SectorDevice& device, std::uint64_t sector, std::set<std::uint64_t>& how,
+                     const std::set<std::uint64_t>& otherWay) {
+    if (how.insert(sector).second && !otherWay.contains(sector)) ++device.unreadableSectors;
+}
+
+}  // namespace
 
 Status ReadSectorsPastErrors(std::uint32_t count, SectorDevice& device, std::uint8_t* buffer,
                              std::uint64_t firstSector, std::uint32_t sectorSize,
@@ -56,12 +67,15 @@ std::uint32_t ReadRestPastErrors(std::uint32_t from, std::uint32_t count, Sector
         }
         std::fill_n(bytes, sectorSize, 0);
         markBad(at - 1, at);
-        if (device.failedSectors.insert(firstSector + at - 1).second) ++device.unreadableSectors;
+        CountUnreadable(device, firstSector + at - 1, device.failedSectors, device.skippedSectors);
         if (++failuresInARow == kFailuresBeforeSkipping) {
             // A dead stretch: the rest of this read is not tried.
             std::fill(bytes + sectorSize, buffer + std::size_t{count} * sectorSize, 0);
             markBad(at, count);
-            device.unreadableSectors += count - at;
+            for (std::uint32_t skipped = at; skipped < count; ++skipped) {
+                CountUnreadable(device, firstSector + skipped, device.skippedSectors,
+                                device.failedSectors);
+            }
             break;
         }
     }

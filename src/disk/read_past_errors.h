@@ -19,7 +19,8 @@ inline constexpr std::uint32_t kFailuresBeforeSkipping = 8;
 // once. Sectors that stay unreadable, and those skipped after
 // kFailuresBeforeSkipping failures in a row, come as zeros; unreadable
 // counts them, and so does device.unreadableSectors, once for each sector
-// (a sector that failed is not asked for again); badSectors, when given,
+// however often it comes as zeros (a sector that failed is not asked for
+// again, a skipped one is); badSectors, when given,
 // receives their places in the buffer (0 for its first sector), in order,
 // for callers to which zeros mean something. 87 without reading when the
 // range ends past the device, else 0.

@@ -26,12 +26,14 @@ struct SectorDevice {
     // Sectors of the whole disk, or of the image in 512-byte sectors.
     std::uint64_t sectorCount = 0;
     // Sectors that reads going on past errors gave as zeros
-    // (ReadSectorsPastErrors): those tried and failed, each counted once
-    // however often asked for, and those skipped in a dead stretch.
+    // (ReadSectorsPastErrors): those tried and failed and those skipped in a
+    // dead stretch, each counted once however often it comes as zeros.
     std::uint64_t unreadableSectors = 0;
     // The sectors tried and failed, not to be asked for again: each failed
     // read of a dying disk can take seconds, which also bounds their number.
     std::set<std::uint64_t> failedSectors;
+    // The sectors skipped untried; a later read tries them.
+    std::set<std::uint64_t> skippedSectors;
 
     bool IsOpen() const { return handle != nullptr; }
     void Close() {
@@ -39,6 +41,7 @@ struct SectorDevice {
         sectorCount = 0;
         unreadableSectors = 0;
         failedSectors.clear();
+        skippedSectors.clear();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "disk/read_past_errors.h"
 #include "platform/little_endian.h"
@@ -74,18 +75,40 @@ Status FatWindow::Load(std::uint32_t firstWindowSector) {
     const std::uint64_t available = device_->sectorCount > first ? device_->sectorCount - first : 0;
     const auto count =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(windowBytes_ / sectorSize, available));
-    // Unreadable sectors of the FAT read as free entries, as does the rest
-    // of a window past the device's end: the chains they held are lost, the
+    // Unreadable sectors of the FAT are read from the next copy that holds
+    // them; where none does they read as free entries, as does the rest of
+    // a window past the device's end: the chains they held are lost, the
     // rest of the table is not.
     std::uint32_t unreadable = 0;
-    const Status status = count == 0 ? platform::kErrorReadFault
-                                     : disk::ReadSectorsPastErrors(count, *device_, buffer_.get(),
-                                                                   first, sectorSize, unreadable);
+    std::vector<std::uint32_t> badSectors;
+    const Status status =
+        count == 0 ? platform::kErrorReadFault
+                   : disk::ReadSectorsPastErrors(count, *device_, buffer_.get(), first, sectorSize,
+                                                 unreadable, &badSectors);
     const std::size_t filled = status == platform::kSuccess ? std::size_t{count} * sectorSize : 0;
     std::memset(buffer_.get() + filled, 0, windowBytes_ - filled);
     if (status != platform::kSuccess) return status;
+    for (const std::uint32_t bad : badSectors) ReadFromOtherCopies(firstWindowSector + bad, bad);
     loaded_ = true;
     return platform::kSuccess;
+}
+
+void FatWindow::ReadFromOtherCopies(std::uint32_t fatSector, std::uint32_t windowSector) {
+    const std::uint32_t sectorSize = geometry_.bytesPerSector;
+    if (fatSector >= geometry_.sectorsPerFat) return;
+    std::vector<std::uint8_t> copy(sectorSize);
+    for (std::uint32_t next = 1; next < geometry_.fatCount; ++next) {
+        const std::uint64_t sector = geometry_.firstFatSector +
+                                     std::uint64_t{next} * geometry_.sectorsPerFat + fatSector;
+        std::uint32_t unreadable = 0;
+        if (disk::ReadSectorsPastErrors(1, *device_, copy.data(), sector, sectorSize,
+                                        unreadable) == platform::kSuccess &&
+            unreadable == 0) {
+            std::memcpy(buffer_.get() + std::size_t{windowSector} * sectorSize, copy.data(),
+                        sectorSize);
+            return;
+        }
+    }
 }
 
 Status FatWindow::ReadFatEntry(std::uint32_t cluster, std::uint32_t& value) {

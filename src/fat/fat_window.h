@@ -14,7 +14,8 @@ using platform::Status;
 // FAT16, 0x0FFFFFF8 on FAT32 (its reserved top four bits cleared).
 bool IsEndOfChain(FatType type, std::uint32_t value);
 
-// Consecutive sectors of the first FAT, read 16 MiB at a time (or the whole
+// Consecutive sectors of the first FAT (a sector of it that does not read
+// taken from the next copy), read 16 MiB at a time (or the whole
 // FAT, when it is smaller) so that chain walks and usage maps of all but the
 // largest FAT32 volumes cost one read.
 class FatWindow {
@@ -49,6 +50,9 @@ public:
 
 private:
     Status Load(std::uint32_t firstWindowSector);
+    // Fills a sector of the window that did not read from the first other
+    // copy of the FAT in which that sector reads.
+    void ReadFromOtherCopies(std::uint32_t fatSector, std::uint32_t windowSector);
 
     disk::SectorDevice* device_ = nullptr;
     FatGeometry geometry_;

@@ -54,17 +54,19 @@ std::optional<FatGeometry> FatGeometryFromBootSector(std::span<const std::uint8_
 
     // 64-bit sums: a hostile boot sector must not wrap them round into a
     // small, plausible-looking layout.
+    geometry.fatCount = fatCount;
     std::uint64_t firstDataSector = 0;
     if (geometry.isFat32) {
-        firstDataSector = reserved + std::uint64_t{fatCount} * LoadLe32(bootSector, kBootFatSize32);
+        geometry.sectorsPerFat = LoadLe32(bootSector, kBootFatSize32);
+        firstDataSector = reserved + std::uint64_t{fatCount} * geometry.sectorsPerFat;
         geometry.rootCluster = LoadLe32(bootSector, kBootRootCluster);
     } else {
         const std::uint32_t rootBytes =
             std::uint32_t{LoadLe16(bootSector, kBootRootEntryCount)} * kDirectoryEntryBytes;
         geometry.rootDirectorySectors =
             (rootBytes + geometry.bytesPerSector - 1) / geometry.bytesPerSector;
-        firstDataSector = reserved +
-                          std::uint64_t{fatCount} * LoadLe16(bootSector, kBootFatSize16) +
+        geometry.sectorsPerFat = LoadLe16(bootSector, kBootFatSize16);
+        firstDataSector = reserved + std::uint64_t{fatCount} * geometry.sectorsPerFat +
                           geometry.rootDirectorySectors;
     }
     geometry.firstDataSector =

@@ -42,6 +42,10 @@ struct FatGeometry {
     // a FAT16 with 4,096-byte sectors. FAT32: 0.
     std::uint32_t rootDirectorySectors = 0;
     std::uint64_t firstFatSector = 0;
+    // The copies of the FAT, one after the other from firstFatSector, and
+    // the sectors of each.
+    std::uint32_t fatCount = 0;
+    std::uint32_t sectorsPerFat = 0;
     // Sectors of the volume (the 32-bit field, or the 16-bit one when that
     // is 0) and the data clusters they hold.
     std::uint32_t totalSectors = 0;

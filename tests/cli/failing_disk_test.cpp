@@ -220,79 +220,118 @@ const nlohmann::json* Named(const std::vector<nlohmann::json>& lines, const std:
     return nullptr;
 }
 
-TEST_F(FailingDiskImageTest, AQuickScanGoesOnPastBadSectorsAndRecoversADamagedFileWithZeros) {
-    const std::string image = FixturePath("fat16-deleted.img");
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(image);
-    WriteWholeFile(imagePath_, bytes);
-    TemporaryFolder dataHome;
-    const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", dataHome.Path()}};
-    TemporaryFolder cleanOutput;
-    const ProgramResult clean = RunProgram(
-        {CliPath(), "scan", imagePath_, "--json", "--quiet", "--recover-to", cleanOutput.Path()},
-        environment);
-    ASSERT_EQ(clean.exitStatus, 0) << clean.standardError;
-    const std::vector<nlohmann::json> cleanLines = JsonLinesOf(clean.standardOutput);
-    const nlohmann::json* summary = Named(cleanLines, "q1-summary.txt");
-    ASSERT_NE(summary, nullptr);
+TEST_F(FailingDiskImageTest, AScanGoesOnPastBadSectorsAndRecoversADamagedFileWithZeros) {
+    // Where the file's data starts, and the bad sectors the scan itself
+    // reads besides those of the file, from the image and the file's line.
+    using Places = std::function<std::vector<std::uint64_t>(const std::vector<std::uint8_t>& image,
+                                                            const nlohmann::json& file)>;
+    const struct {
+        const char* name;
+        const char* image;
+        std::vector<std::string> options;
+        const char* file;
+        std::function<std::uint64_t(const std::vector<std::uint8_t>&, const nlohmann::json&)>
+            dataSector;
+        Places otherBadSectors;
+        // How many bad sectors the scan reads, the file's among them.
+        int counted;
+    } cases[] = {
+        // One bad sector in the 9001-byte file's folder cluster, after the
+        // sector that holds its entry; the quick scan does not read the
+        // file's data.
+        {"a quick scan's file", "fat16-deleted.img", {}, "q1-summary.txt",
+         [](const std::vector<std::uint8_t>& image, const nlohmann::json& file) {
+             return Fat16Data(image).ClusterSector(file["fsId"].get<std::uint64_t>());
+         },
+         [](const std::vector<std::uint8_t>& image, const nlohmann::json& file) {
+             const Fat16Data data(image);
+             const std::uint64_t folderSector = file["entrySector"].get<std::uint64_t>() + 1;
+             EXPECT_NE((folderSector - data.firstSector) % data.sectorsPerCluster, 0u);
+             return std::vector<std::uint64_t>{folderSector};
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(FixturePath(c.image));
+        WriteWholeFile(imagePath_, bytes);
+        TemporaryFolder dataHome;
+        const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", dataHome.Path()}};
+        const auto scan = [&](const std::string& source, const std::string& output, bool json) {
+            std::vector<std::string> arguments{CliPath(), "scan", source, "--quiet", "--recover-to",
+                                               output};
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            if (json) arguments.push_back("--json");
+            return RunProgram(arguments, environment);
+        };
+        TemporaryFolder cleanOutput;
+        const ProgramResult clean = scan(imagePath_, cleanOutput.Path(), true);
+        ASSERT_EQ(clean.exitStatus, 0) << clean.standardError;
+        const std::vector<nlohmann::json> cleanLines = JsonLinesOf(clean.standardOutput);
+        const nlohmann::json* file = Named(cleanLines, c.file);
+        ASSERT_NE(file, nullptr);
 
-    // Two bad sectors inside the 9001-byte file, one in its folder's
-    // cluster, after the sector that holds its entry.
-    const Fat16Data data(bytes);
-    const std::uint64_t fileSector = data.ClusterSector((*summary)["fsId"].get<std::uint64_t>());
-    const std::uint64_t folderSector = (*summary)["entrySector"].get<std::uint64_t>() + 1;
-    ASSERT_NE((folderSector - data.firstSector) % data.sectorsPerCluster, 0u);
-    std::vector<std::string> faults;
-    for (const std::uint64_t sector : {fileSector + 2, fileSector + 5, folderSector}) {
-        faults.push_back("--eio");
-        faults.push_back(std::to_string(sector * 512) + "-" + std::to_string(sector * 512 + 512));
-    }
-    const auto disk = Serve(faults);
-    if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
-
-    for (const bool json : {true, false}) {
-        SCOPED_TRACE(json ? "json" : "text");
-        TemporaryFolder output;
-        std::vector<std::string> arguments{CliPath(), "scan", disk->Path(), "--quiet",
-                                           "--recover-to", output.Path()};
-        if (json) arguments.push_back("--json");
-        const ProgramResult result = RunProgram(arguments, environment);
-        EXPECT_EQ(result.exitStatus, 1) << result.standardError;
-        EXPECT_NE(result.standardError.find(": 1 sectors of '" + disk->Path() + "' could not be read"),
-                  std::string::npos)
-            << result.standardError;
-        if (!json) {
-            EXPECT_NE(result.standardOutput.find("q1-summary.txt\tDAMAGED: 2 unreadable sectors "
-                                                 "written as zeros\n"),
-                      std::string::npos)
-                << result.standardOutput;
-            EXPECT_NE(result.standardOutput.find(", recovered " +
-                                                 std::to_string(cleanLines.size() - 2) +
-                                                 ", damaged 1, failed 0\n"),
-                      std::string::npos)
-                << result.standardOutput;
-            continue;
+        // Two bad sectors inside the file.
+        const std::uint64_t fileSector = c.dataSector(bytes, *file);
+        std::vector<std::uint64_t> badSectors = c.otherBadSectors(bytes, *file);
+        badSectors.push_back(fileSector + 2);
+        badSectors.push_back(fileSector + 5);
+        std::vector<std::string> faults;
+        for (const std::uint64_t sector : badSectors) {
+            faults.push_back("--eio");
+            faults.push_back(std::to_string(sector * 512) + "-" +
+                             std::to_string(sector * 512 + 512));
         }
-        const std::vector<nlohmann::json> lines = JsonLinesOf(result.standardOutput);
-        ASSERT_EQ(lines.size(), cleanLines.size());
-        EXPECT_EQ(lines.back()["summary"]["damaged"], 1);
-        EXPECT_EQ(lines.back()["summary"]["failed"], 0);
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            const bool damaged = lines[i]["name"] == "q1-summary.txt";
-            EXPECT_EQ(lines[i]["result"], damaged ? "damaged" : "recovered") << lines[i]["name"];
-            EXPECT_EQ(lines[i]["unreadableSectors"], damaged ? 2 : 0);
-            std::vector<std::uint8_t> expected = ReadWholeFile(cleanLines[i]["output"]);
-            if (damaged) {
-                std::fill_n(expected.begin() + 2 * 512, 512, 0);
-                std::fill_n(expected.begin() + 5 * 512, 512, 0);
+        const auto disk = Serve(faults);
+        if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
+
+        for (const bool json : {true, false}) {
+            SCOPED_TRACE(json ? "json" : "text");
+            TemporaryFolder output;
+            const ProgramResult result = scan(disk->Path(), output.Path(), json);
+            EXPECT_EQ(result.exitStatus, 1) << result.standardError;
+            EXPECT_NE(result.standardError.find(": " + std::to_string(c.counted) +
+                                                " sectors of '" + disk->Path() +
+                                                "' could not be read"),
+                      std::string::npos)
+                << result.standardError;
+            if (!json) {
+                EXPECT_NE(result.standardOutput.find(std::string(c.file) +
+                                                     "\tDAMAGED: 2 unreadable sectors "
+                                                     "written as zeros\n"),
+                          std::string::npos)
+                    << result.standardOutput;
+                EXPECT_NE(result.standardOutput.find(", recovered " +
+                                                     std::to_string(cleanLines.size() - 2) +
+                                                     ", damaged 1, failed 0\n"),
+                          std::string::npos)
+                    << result.standardOutput;
+                continue;
             }
-            EXPECT_EQ(ReadWholeFile(lines[i]["output"]), expected) << lines[i]["name"];
+            const std::vector<nlohmann::json> lines = JsonLinesOf(result.standardOutput);
+            ASSERT_EQ(lines.size(), cleanLines.size());
+            EXPECT_EQ(lines.back()["summary"]["damaged"], 1);
+            EXPECT_EQ(lines.back()["summary"]["failed"], 0);
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+                const bool damaged = lines[i]["name"] == c.file;
+                EXPECT_EQ(lines[i]["result"], damaged ? "damaged" : "recovered")
+                    << lines[i]["name"];
+                EXPECT_EQ(lines[i]["unreadableSectors"], damaged ? 2 : 0);
+                std::vector<std::uint8_t> expected = ReadWholeFile(cleanLines[i]["output"]);
+                if (damaged) {
+                    std::fill_n(expected.begin() + 2 * 512, 512, 0);
+                    std::fill_n(expected.begin() + 5 * 512, 512, 0);
+                }
+                EXPECT_EQ(ReadWholeFile(lines[i]["output"]), expected) << lines[i]["name"];
+            }
         }
     }
 }
 
-TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCountsTheBadSectors) {
+TEST_F(FailingDiskImageTest, AQuickScanListsAndRecoversEveryFileWhoseMetadataReadsAndCountsTheBadSectors) {
     // The bad sector, chosen from the image and the listing of a scan of it
-    // that reads; it loses the files whose entry or record lies in it.
+    // that reads; it loses the files whose entry or record lies in it, and
+    // every other file is recovered as from the disk that reads.
     using Choice = std::function<std::uint64_t(const std::vector<std::uint8_t>& image,
                                                const std::vector<nlohmann::json>& listed)>;
     const auto entrySectorOf = [](const std::string& name) -> Choice {
@@ -300,6 +339,9 @@ TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCounts
             const nlohmann::json* file = Named(listed, name);
             return file != nullptr ? (*file)["entrySector"].get<std::uint64_t>() : 0;
         };
+    };
+    const auto le16 = [](const std::vector<std::uint8_t>& image, std::size_t at) {
+        return std::uint64_t{image[at]} | std::uint64_t{image[at + 1]} << 8;
     };
     const auto sector = [](std::uint64_t number) -> Choice {
         return [number](const std::vector<std::uint8_t>&, const std::vector<nlohmann::json>&) {
@@ -319,11 +361,14 @@ TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCounts
         // Its entries are those of clusters no file uses: the chains the
         // scan follows all read.
         {"the last sector of the FAT", "fat16-deleted.img",
-         [](const std::vector<std::uint8_t>& image, const std::vector<nlohmann::json>&) {
-             const auto le16 = [&](std::size_t at) {
-                 return std::uint64_t{image[at]} | std::uint64_t{image[at + 1]} << 8;
-             };
-             return le16(14) + le16(22) - 1;
+         [&](const std::vector<std::uint8_t>& image, const std::vector<nlohmann::json>&) {
+             return le16(image, 14) + le16(image, 22) - 1;
+         }},
+        // Its chains, IMG_9999.JPG's among them, are read from the second
+        // copy.
+        {"the first sector of the FAT", "fat16-deleted.img",
+         [&](const std::vector<std::uint8_t>& image, const std::vector<nlohmann::json>&) {
+             return le16(image, 14);
          }},
         // Among the reserved sectors after the boot sector, which only the
         // recognition reads.
@@ -335,31 +380,41 @@ TEST_F(FailingDiskImageTest, AQuickScanListsEveryFileWhoseMetadataReadsAndCounts
         WriteWholeFile(imagePath_, bytes);
         TemporaryFolder dataHome;
         const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", dataHome.Path()}};
-        const ProgramResult clean =
-            RunProgram({CliPath(), "scan", imagePath_, "--json", "--quiet"}, environment);
+        TemporaryFolder cleanOutput;
+        const ProgramResult clean = RunProgram(
+            {CliPath(), "scan", imagePath_, "--json", "--quiet", "--recover-to", cleanOutput.Path()},
+            environment);
         ASSERT_EQ(clean.exitStatus, 0) << clean.standardError;
         const std::vector<nlohmann::json> cleanLines = JsonLinesOf(clean.standardOutput);
         const std::uint64_t bad = c.badSector(bytes, cleanLines);
         ASSERT_NE(bad, 0u);
-        std::multiset<std::string> expected;
+        // Each file listed, by name and entry, with the bytes it recovers to.
+        using Listing = std::multimap<std::string, std::vector<std::uint8_t>>;
+        const auto keyOf = [](const nlohmann::json& line) {
+            return line["name"].get<std::string>() + "@" + line["entrySector"].dump();
+        };
+        Listing expected;
         for (const nlohmann::json& line : cleanLines) {
-            if (line["entrySector"] != bad) expected.insert(line["name"].get<std::string>());
+            if (!line.contains("name") || line["entrySector"] == bad) continue;
+            expected.emplace(keyOf(line), ReadWholeFile(line["output"]));
         }
 
         const auto disk =
             Serve({"--eio", std::to_string(bad * 512) + "-" + std::to_string(bad * 512 + 512)});
         if (!disk->Ready()) GTEST_SKIP() << "cannot mount through FUSE here";
-        const ProgramResult result =
-            RunProgram({CliPath(), "scan", disk->Path(), "--json", "--quiet"}, environment);
+        TemporaryFolder output;
+        const ProgramResult result = RunProgram(
+            {CliPath(), "scan", disk->Path(), "--json", "--quiet", "--recover-to", output.Path()},
+            environment);
         EXPECT_EQ(result.exitStatus, 0) << result.standardError;
         EXPECT_EQ(result.standardError.find(": 1 sectors of '" + disk->Path() +
                                             "' could not be read; the scan went on past them") !=
                       std::string::npos,
                   c.counted)
             << result.standardError;
-        std::multiset<std::string> listed;
+        Listing listed;
         for (const nlohmann::json& line : JsonLinesOf(result.standardOutput)) {
-            listed.insert(line["name"].get<std::string>());
+            if (line.contains("name")) listed.emplace(keyOf(line), ReadWholeFile(line["output"]));
         }
         EXPECT_EQ(listed, expected);
     }

@@ -17,8 +17,8 @@ struct PastErrorsCase {
     std::vector<std::uint32_t> badSectors;  // of the 64 read, from sector 0
     // The sectors that come as zeros (those skipped in a dead stretch too).
     std::vector<std::uint32_t> zeroSectors;
-    // The device's count once the same read is made again: sectors that
-    // failed count once, skipped ones each time they are skipped.
+    // The device's count once the same read is made again: each sector
+    // that came as zeros counts once, whether it failed or was skipped.
     std::uint64_t countAfterTwoReads;
 };
 
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          for (std::uint32_t i = 12; i < 64; ++i) s.push_back(i);
                                          return s;
                                      }(),
-                                     8 + 44 + 44}),
+                                     8 + 44}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadSectorsPastErrors, RefusesARangePastTheDeviceWithoutReading) {

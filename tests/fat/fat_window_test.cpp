@@ -190,25 +190,54 @@ TEST(FatWindow, ReloadsAtTheEntrysSectorPastSixteenMebibytes) {
     EXPECT_GT(reader->requests, afterReload);
 }
 
-TEST(FatWindow, AnUnreadableFatSectorReadsAsFreeAndTheRestAsItIs) {
-    std::vector<std::uint8_t> bytes(64 * kSectorBytes, 0xAA);
-    auto reader = std::make_unique<test::FaultyBlockReader>(bytes);
-    reader->failingByte = 1 * kSectorBytes;  // the first byte of the FAT
-    disk::SectorDevice device;
-    ASSERT_EQ(disk::OpenImageDevice(std::move(reader), device), 0);
-    const FatGeometry geometry = GeometryWithFatAt(FatType::kFat16, 1);
-    FatWindow window;
-    ASSERT_EQ(window.Open(device, geometry), 0);
-    EXPECT_EQ(device.unreadableSectors, 1u);
+TEST(FatWindow, AnUnreadableFatSectorReadsFromTheNextCopyThatReadsElseAsFree) {
+    // Copies of 8 sectors from sector 1; the first sector of the first copy
+    // does not read. Each copy's first sector holds its own byte.
+    const struct {
+        const char* name;
+        std::uint32_t fatCount;
+        // Which copies' first sectors do not read besides the first's.
+        std::vector<std::uint32_t> alsoBad;
+        std::uint32_t expected;
+        std::uint64_t unreadable;
+    } cases[] = {
+        {"one copy", 1, {}, 0, 1},
+        {"a second copy that reads", 2, {}, 0xBBBB, 1},
+        {"a second that does not, a third that does", 3, {1}, 0xCCCC, 2},
+        {"no copy that reads", 2, {1}, 0, 2},
+    };
+    constexpr std::uint32_t kSectorsPerFat = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes(64 * kSectorBytes, 0xAA);
+        for (std::uint32_t copy = 1; copy < c.fatCount; ++copy) {
+            std::fill_n(bytes.begin() + (1 + copy * kSectorsPerFat) * kSectorBytes, kSectorBytes,
+                        static_cast<std::uint8_t>(0xAA + 0x11 * copy));
+        }
+        auto reader = std::make_unique<test::FaultyBlockReader>(bytes);
+        reader->failingByte = 1 * kSectorBytes;  // the first byte of the FAT
+        for (const std::uint32_t copy : c.alsoBad) {
+            const std::uint64_t at = (1 + copy * kSectorsPerFat) * kSectorBytes;
+            reader->badRanges.push_back({at, at + kSectorBytes});
+        }
+        disk::SectorDevice device;
+        ASSERT_EQ(disk::OpenImageDevice(std::move(reader), device), 0);
+        FatGeometry geometry = GeometryWithFatAt(FatType::kFat16, 1);
+        geometry.fatCount = c.fatCount;
+        geometry.sectorsPerFat = kSectorsPerFat;
+        FatWindow window;
+        ASSERT_EQ(window.Open(device, geometry), 0);
+        EXPECT_EQ(device.unreadableSectors, c.unreadable);
 
-    // Entries 0 to 255 lie in the unreadable sector, 256 on in the next.
-    std::uint32_t value = 1;
-    EXPECT_EQ(window.ReadFatEntry(7, value), 0);
-    EXPECT_EQ(value, 0u);
-    EXPECT_EQ(window.ReadFatEntry(255, value), 0);
-    EXPECT_EQ(value, 0u);
-    EXPECT_EQ(window.ReadFatEntry(256, value), 0);
-    EXPECT_EQ(value, 0xAAAAu);
+        // Entries 0 to 255 lie in the unreadable sector, 256 on in the next.
+        std::uint32_t value = 1;
+        EXPECT_EQ(window.ReadFatEntry(7, value), 0);
+        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(window.ReadFatEntry(255, value), 0);
+        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(window.ReadFatEntry(256, value), 0);
+        EXPECT_EQ(value, 0xAAAAu);
+    }
 }
 
 TEST(FatWindow, EntriesPastTheEndOfTheDeviceAreFree) {
