@@ -66,9 +66,14 @@ std::vector<Sample> HeaderSamples() {
         {"mp2", FT_MP2, 4, SectorWith({{0, "\xFF\xFD\xE4\x00"sv}})},
         {"mmf", FT_MMF, 4, SectorWith({{0, "MMMD"sv}})},
         {"gif", FT_GIF, 8, SectorWith({{0, "GIF89a"sv}})},
-        {"bmp", FT_BMP, 40, SectorWith({{0, "BM\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv}})},
-        {"os/2 bitmap array", FT_BMP, 40,
-         SectorWith({{0, "BA\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv}})},
+        // The file header and the whole info header, with a 16 by 16
+        // picture of one plane and 8 bits per pixel.
+        {"bmp", FT_BMP, 54,
+         SectorWith({{0, "BM\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv},
+                     {18, "\x10\0\0\0\x10\0\0\0\x01\0\x08\0"sv}})},
+        {"os/2 bitmap array", FT_BMP, 54,
+         SectorWith({{0, "BA\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv},
+                     {18, "\x10\0\0\0\x10\0\0\0\x01\0\x08\0"sv}})},
         // The segments up to the scan, and the scan header's length.
         {"jfif", FT_JPG, 24, SectorWith({{0, kJfifHeader}})},
         {"exif", FT_JPG, 24,
