@@ -62,9 +62,9 @@ FileTypeId RecognizeBmp(std::span<const std::uint8_t> bytes, CarveContext&) {
     // the height signed (a negative one runs top down).
     const bool core = headerSize == kBmpCoreHeader;
     const std::size_t planesAt = core ? 22 : 26;
-    const bool hasArea = core ? LoadLe16(bytes, 18) != 0 && LoadLe16(bytes, 20) != 0
-                              : static_cast<std::int32_t>(LoadLe32(bytes, 18)) > 0 &&
-                                    LoadLe32(bytes, 22) != 0;
+    const bool hasArea =
+        core ? LoadLe16(bytes, 18) != 0 && LoadLe16(bytes, 20) != 0
+             : static_cast<std::int32_t>(LoadLe32(bytes, 18)) > 0 && LoadLe32(bytes, 22) != 0;
     return hasArea && LoadLe16(bytes, planesAt) == 1 &&
                    IsBmpBitsPerPixel(LoadLe16(bytes, planesAt + 2), core)
                ? FT_BMP
@@ -109,11 +109,15 @@ bool SegmentsReachTheScan(FileBytes& file) {
     return true;
 }
 
+// Writers open a picture with JFIF or Exif data, but also with Adobe's
+// segment (CMYK pictures), XMP, IPTC, a comment, or straight with the
+// tables once metadata is stripped: any segment that may come before the
+// scan opens one, and the walk to the scan tells a picture from junk.
 FileTypeId RecognizeJpeg(std::span<const std::uint8_t> bytes, CarveContext& context) {
-    if (bytes.size() < 16) return FT_NONE;
-    const bool jfif = HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE0") && HasBytesAt(bytes, 6, "JFIF");
-    const bool exif = HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE1") && HasBytesAt(bytes, 6, "Exif");
-    if (!jfif && !exif) return FT_NONE;
+    if (bytes.size() < 16 || !HasBytesAt(bytes, 0, "\xFF\xD8\xFF") ||
+        !IsMarkerBeforeScan(bytes[3])) {
+        return FT_NONE;
+    }
     FileBytes file(bytes, context);
     return SegmentsReachTheScan(file) ? FT_JPG : FT_NONE;
 }

@@ -256,7 +256,8 @@ TEST_F(ScanCommand, DeletedBitmapsOfEveryInfoHeaderAreListedIntactAndRecoveredBy
         const auto entry = FindShown(key, line);
         ASSERT_NE(entry, key.end()) << line.dump();
         EXPECT_EQ(line["status"], 0) << line.dump();
-        const ProgramResult md5 = RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
+        const ProgramResult md5 =
+            RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
         EXPECT_EQ(md5.standardOutput.substr(0, 32), entry->second.md5) << line.dump();
     }
 }

@@ -45,6 +45,7 @@ TEST(RealVariants, EveryFileOfTheCommonWritersIsRecognised) {
         FileTypeId type;
     } families[] = {
         {"bmp", FT_BMP},
+        {"jpg", FT_JPG},
     };
     for (const auto& family : families) {
         EXPECT_GT(ExpectEveryVariantRecognised(family.folder, family.type), 0) << family.folder;
