@@ -130,9 +130,13 @@ FileTypeId RecognizePsd(std::span<const std::uint8_t> bytes, CarveContext&) {
     return bytes.size() >= 40 && HasBytesAt(bytes, 0, "8BPS") ? FT_PSD : FT_NONE;
 }
 
+// Classic TIFF in either byte order, and BigTIFF (version 43, 8-byte
+// offsets) as libtiff writes pictures past 4 GiB or when asked.
 FileTypeId RecognizeTiff(std::span<const std::uint8_t> bytes, CarveContext&) {
     return HasBytesAt(bytes, 0, std::string_view("II*\0", 4)) ||
-                   HasBytesAt(bytes, 0, std::string_view("MM\0*", 4))
+                   HasBytesAt(bytes, 0, std::string_view("MM\0*", 4)) ||
+                   HasBytesAt(bytes, 0, std::string_view("II+\0\x08\0\0\0", 8)) ||
+                   HasBytesAt(bytes, 0, std::string_view("MM\0+\0\x08\0\0", 8))
                ? FT_TIF
                : FT_NONE;
 }

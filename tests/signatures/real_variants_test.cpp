@@ -46,6 +46,11 @@ TEST(RealVariants, EveryFileOfTheCommonWritersIsRecognised) {
     } families[] = {
         {"bmp", FT_BMP},
         {"jpg", FT_JPG},
+        {"png", FT_PNG},
+        {"tif", FT_TIF},
+        {"gif", FT_GIF},
+        {"psd", FT_PSD},
+        {"ico", FT_ICO},
     };
     for (const auto& family : families) {
         EXPECT_GT(ExpectEveryVariantRecognised(family.folder, family.type), 0) << family.folder;

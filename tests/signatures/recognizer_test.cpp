@@ -67,6 +67,7 @@ TEST(Recognizers, RejectNearMisses) {
         {"jpeg marker E1 without Exif", "\xFF\xD8\xFF\xE1\0\x10JFIF"sv},
         {"jpeg with a quantisation table first", "\xFF\xD8\xFF\xDB\0\x43"sv},
         {"png with a damaged signature", "\x89PNG\r\n\x1A\r"sv},
+        {"bigtiff with 4-byte offsets", "II+\0\x04\0\0\0"sv},
         {"icon with no images", "\0\0\1\0\0\0"sv},
         {"cursor", "\0\0\2\0\1\0\x10\x10\0\0\1\0\x20\0\x68\x04\0\0\x16\0\0\0"sv},
         {"pdf without its dash", "%PDF1.4"sv},

@@ -85,6 +85,8 @@ std::vector<Sample> HeaderSamples() {
         {"psd", FT_PSD, 40, SectorWith({{0, "8BPS\0\1"sv}})},
         {"tiff little-endian", FT_TIF, 4, SectorWith({{0, "II*\0"sv}})},
         {"tiff big-endian", FT_TIF, 4, SectorWith({{0, "MM\0*"sv}})},
+        {"bigtiff little-endian", FT_TIF, 8, SectorWith({{0, "II+\0\x08\0\0\0"sv}})},
+        {"bigtiff big-endian", FT_TIF, 8, SectorWith({{0, "MM\0+\0\x08\0\0"sv}})},
         // Two images right behind a directory of 2 * 16 + 6 = 38 bytes.
         {"ico", FT_ICO, 38,
          SectorWith({{0, "\0\0\1\0\2\0"sv},
