@@ -44,13 +44,8 @@ TEST(RealVariants, EveryFileOfTheCommonWritersIsRecognised) {
         const char* folder;
         FileTypeId type;
     } families[] = {
-        {"bmp", FT_BMP},
-        {"jpg", FT_JPG},
-        {"png", FT_PNG},
-        {"tif", FT_TIF},
-        {"gif", FT_GIF},
-        {"psd", FT_PSD},
-        {"ico", FT_ICO},
+        {"bmp", FT_BMP}, {"jpg", FT_JPG}, {"png", FT_PNG}, {"tif", FT_TIF},
+        {"gif", FT_GIF}, {"psd", FT_PSD}, {"ico", FT_ICO}, {"ttf", FT_TTF},
     };
     for (const auto& family : families) {
         EXPECT_GT(ExpectEveryVariantRecognised(family.folder, family.type), 0) << family.folder;

@@ -85,8 +85,13 @@ TEST(Recognizers, RejectNearMisses) {
         {"font without tables", "\0\1\0\0\0\0\0\x10\0\1\0\1"sv},
         {"font with a zero search range", "\0\1\0\0\0\1\0\0\0\1\0\1"sv},
         {"font whose directory outgrows the sector", "\0\1\0\0\xFF\xFF\0\x10\0\1\0\1"sv},
-        {"font whose first table is no header table",
-         "\0\1\0\0\0\1\0\x10\0\1\0\1glyf\0\0\0\0\0\0\0\x1C\0\0\0\x36\0\1\0\xC9"sv},
+        {"font whose table lies in its directory",
+         "\0\1\0\0\0\1\0\x10\0\0\0\0head\0\0\0\0\0\0\0\x1B\0\0\0\x36\0\1\0\0"sv},
+        {"font whose table tag is no text",
+         "\0\1\0\0\0\1\0\x10\0\0\0\0he\x01d\0\0\0\0\0\0\0\x1C\0\0\0\x36\0\1\0\0"sv},
+        {"font whose second table lies in its directory",
+         "\0\1\0\0\0\2\0\x20\0\1\0\0head\0\0\0\0\0\0\0\x2C\0\0\0\x36"
+         "glyf\0\0\0\0\0\0\0\x04\0\0\0\x10"sv},
     };
     DiskBytes disk(16);
     CarveSetup setup(disk);

@@ -114,10 +114,12 @@ std::vector<Sample> HeaderSamples() {
         {"dbx", FT_DBX, 16, SectorWith({{0, "\xCF\xAD\x12\xFE\xC5\xFD\x74\x6F"sv}})},
         {"pst", FT_PST, 16, SectorWith({{0, "!BDN\x01\x02\x03\x04SM\x17\0"sv}})},
         // One table, the head table, right behind the directory.
-        {"ttf", FT_TTF, 32,
+        {"ttf", FT_TTF, 28,
          SectorWith({{0, "\0\1\0\0\0\1\0\x10\0\1\0\1"sv},
                      {12, "head\0\0\0\0\0\0\0\x1C\0\0\0\x36"sv},
                      {28, "\0\1\0\0"sv}})},
+        {"apple ttf", FT_TTF, 28,
+         SectorWith({{0, "true\0\1\0\x10\0\0\0\0"sv}, {12, "head\0\0\0\0\0\0\0\x1C\0\0\0\x36"sv}})},
     };
     return samples;
 }
