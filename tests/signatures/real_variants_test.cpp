@@ -44,8 +44,10 @@ TEST(RealVariants, EveryFileOfTheCommonWritersIsRecognised) {
         const char* folder;
         FileTypeId type;
     } families[] = {
-        {"bmp", FT_BMP}, {"jpg", FT_JPG}, {"png", FT_PNG}, {"tif", FT_TIF},
-        {"gif", FT_GIF}, {"psd", FT_PSD}, {"ico", FT_ICO}, {"ttf", FT_TTF},
+        {"bmp", FT_BMP}, {"jpg", FT_JPG}, {"png", FT_PNG}, {"tif", FT_TIF}, {"gif", FT_GIF},
+        {"psd", FT_PSD}, {"ico", FT_ICO}, {"ttf", FT_TTF}, {"wav", FT_WAV}, {"mp3", FT_MP3},
+        {"avi", FT_AVI}, {"mp4", FT_MP4}, {"mov", FT_MOV}, {"mkv", FT_MKV}, {"flv", FT_FLV},
+        {"mts", FT_MTS}, {"swf", FT_SWF}, {"3gp", FT_3GP}, {"wmv", FT_WMV}, {"mpeg", FT_MPEG},
     };
     for (const auto& family : families) {
         EXPECT_GT(ExpectEveryVariantRecognised(family.folder, family.type), 0) << family.folder;

@@ -33,11 +33,16 @@ TEST(Recognizers, RejectNearMisses) {
         std::string_view header;
     } misses[] = {
         {"pack start without system header", "\0\0\1\xBA"sv},
+        {"time-coded stream with a service table on PID 0",
+         "\x0E\xBF\x46\x22\x47\x40\x00\x10\x00\x42\xF0\x25\0\1\xC1\0"sv},
+        {"time-coded stream whose second packet is out of step",
+         "\x0E\xBF\x46\x22\x47\x40\x11\x10\x00\x42\xF0\x25\0\1\xC1\0"sv},
         {"mp4 with another brand",
          "\0\0\0\x20"
-         "ftypM4V "sv},
+         "ftypcrx "sv},
         {"compressed swf of version 5", "CWS\x05"sv},
-        {"uncompressed swf of version 6", "FWS\x06"sv},
+        {"uncompressed swf of version 0", "FWS\x00"sv},
+        {"compressed swf of version 51", "CWS\x33"sv},
         {"riff of another kind", "RIFF\0\0\0\0WEBPVP8 "sv},
         {"flv with a longer header", "FLV\x01\x05\0\0\0\x0A"sv},
         {"mp3 tag with 0xFF version", "ID3\xFF\0\0\0\0\0\0"sv},

@@ -25,6 +25,14 @@ std::vector<Sample> HeaderSamples() {
          SectorWith({{0,
                       "\0\0\0\x20"
                       "ftypisom"sv}})},
+        {"mp4 mp41", FT_MP4, 32,
+         SectorWith({{0,
+                      "\0\0\0\x18"
+                      "ftypmp41"sv}})},
+        {"mp4 m4v", FT_MP4, 32,
+         SectorWith({{0,
+                      "\0\0\0\x18"
+                      "ftypM4V "sv}})},
         {"mp4 mp42", FT_MP4, 32,
          SectorWith({{0,
                       "\0\0\0\x18"
@@ -33,6 +41,7 @@ std::vector<Sample> HeaderSamples() {
         {"asf", FT_WMV, 24,
          SectorWith({{0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv}})},
         {"swf", FT_SWF, 8, SectorWith({{0, "FWS\x05\x00\x10\x00\x00"sv}})},
+        {"swf of version 6", FT_SWF, 8, SectorWith({{0, "FWS\x06\x00\x10\x00\x00"sv}})},
         {"compressed swf", FT_SWF, 8, SectorWith({{0, "CWS\x0A\x00\x10\x00\x00"sv}})},
         {"avi", FT_AVI, 16,
          SectorWith({{0,
@@ -46,6 +55,11 @@ std::vector<Sample> HeaderSamples() {
         {"mkv", FT_MKV, 16, SectorWith({{0, "\x1A\x45\xDF\xA3"sv}})},
         {"mts", FT_MTS, 16,
          SectorWith({{4, "\x47\x40\x00\x10\x00\x00\xB0\x11\x00\x00\xC1\x00"sv}})},
+        // The service table first, and the next two packets in step.
+        {"mts from ffmpeg", FT_MTS, 16,
+         SectorWith({{0, "\x0E\xBF\x46\x22\x47\x40\x11\x10\x00\x42\xF0\x25"sv},
+                     {196, "\x47"sv},
+                     {388, "\x47"sv}})},
         {"mxf", FT_MXF, 16,
          SectorWith({{0, "\x06\x0E\x2B\x34\x02\x05\x01\x01\x0D\x01\x02\x01\x01\x02\x04\x00"sv}})},
         {"mp3", FT_MP3, 10, SectorWith({{0, "ID3\x03\x00\x00\x00\x00\x10\x7F"sv}})},
