@@ -48,6 +48,7 @@ TEST(RealVariants, EveryFileOfTheCommonWritersIsRecognised) {
         {"psd", FT_PSD}, {"ico", FT_ICO}, {"ttf", FT_TTF}, {"wav", FT_WAV}, {"mp3", FT_MP3},
         {"avi", FT_AVI}, {"mp4", FT_MP4}, {"mov", FT_MOV}, {"mkv", FT_MKV}, {"flv", FT_FLV},
         {"mts", FT_MTS}, {"swf", FT_SWF}, {"3gp", FT_3GP}, {"wmv", FT_WMV}, {"mpeg", FT_MPEG},
+        {"gz", FT_GZ},
     };
     for (const auto& family : families) {
         EXPECT_GT(ExpectEveryVariantRecognised(family.folder, family.type), 0) << family.folder;

@@ -113,6 +113,10 @@ std::vector<Sample> HeaderSamples() {
         {"gzip with a name", FT_GZ, 16,
          SectorWith({{0, "\x1F\x8B\x08\x08\x09\x61\x21\x6B\x02\x03"sv}})},
         {"gzip", FT_GZ, 16, SectorWith({{0, "\x1F\x8B\x08\x00\0\0\0\0\x04\xFF"sv}})},
+        {"gzip of the default level", FT_GZ, 16,
+         SectorWith({{0, "\x1F\x8B\x08\x00\0\0\0\0\x00\x03"sv}})},
+        {"gzip with a comment and a header checksum", FT_GZ, 16,
+         SectorWith({{0, "\x1F\x8B\x08\x12\0\0\0\0\x02\x03"sv}})},
         {"7z", FT_7Z, 5, SectorWith({{0, "7z\xBC\xAF\x27\x1C"sv}})},
         // Entries that are no Office parts, and nothing after them on the
         // device; the entry's sizes follow its data.
