@@ -44,11 +44,12 @@ TEST(RealVariants, EveryFileOfTheCommonWritersIsRecognised) {
         const char* folder;
         FileTypeId type;
     } families[] = {
-        {"bmp", FT_BMP}, {"jpg", FT_JPG}, {"png", FT_PNG}, {"tif", FT_TIF}, {"gif", FT_GIF},
-        {"psd", FT_PSD}, {"ico", FT_ICO}, {"ttf", FT_TTF}, {"wav", FT_WAV}, {"mp3", FT_MP3},
-        {"avi", FT_AVI}, {"mp4", FT_MP4}, {"mov", FT_MOV}, {"mkv", FT_MKV}, {"flv", FT_FLV},
-        {"mts", FT_MTS}, {"swf", FT_SWF}, {"3gp", FT_3GP}, {"wmv", FT_WMV}, {"mpeg", FT_MPEG},
-        {"gz", FT_GZ},
+        {"bmp", FT_BMP}, {"jpg", FT_JPG}, {"png", FT_PNG},   {"tif", FT_TIF},   {"gif", FT_GIF},
+        {"psd", FT_PSD}, {"ico", FT_ICO}, {"ttf", FT_TTF},   {"wav", FT_WAV},   {"mp3", FT_MP3},
+        {"avi", FT_AVI}, {"mp4", FT_MP4}, {"mov", FT_MOV},   {"mkv", FT_MKV},   {"flv", FT_FLV},
+        {"mts", FT_MTS}, {"swf", FT_SWF}, {"3gp", FT_3GP},   {"wmv", FT_WMV},   {"mpeg", FT_MPEG},
+        {"gz", FT_GZ},   {"zip", FT_ZIP}, {"7z", FT_7Z},     {"cab", FT_CAB},   {"db", FT_DB},
+        {"doc", FT_DOC}, {"xls", FT_XLS}, {"docx", FT_DOCX}, {"xlsx", FT_XLSX}, {"pdf", FT_PDF},
     };
     for (const auto& family : families) {
         EXPECT_GT(ExpectEveryVariantRecognised(family.folder, family.type), 0) << family.folder;
