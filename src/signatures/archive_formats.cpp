@@ -27,7 +27,8 @@ constexpr std::size_t kCabinetSize = 8;
 
 // Compression method deflate.
 constexpr std::string_view kGzipStart("\x1F\x8B\x08", 3);
-constexpr std::uint8_t kGzipNameFlag = 0x08;
+// Text, header checksum, extra field, name and comment may be flagged.
+constexpr std::uint8_t kGzipReservedFlags = 0xE0;
 constexpr std::uint8_t kGzipUnknownSystem = 0xFF;
 constexpr std::uint8_t kGzipSystems = 14;
 
@@ -93,10 +94,12 @@ bool BeginsArchiveRecord(FileBytes& file, std::uint64_t offset) {
 FileTypeId RecognizeGzip(std::span<const std::uint8_t> bytes, CarveContext&) {
     if (bytes.size() < 16 || !HasBytesAt(bytes, 0, kGzipStart)) return FT_NONE;
     const std::uint8_t flags = bytes[3];
-    // Extra flags: best or fastest compression.
+    // Extra flags: 2 for the best compression, 4 for the fastest, 0 for
+    // the levels between, gzip's default among them.
     const std::uint8_t extraFlags = bytes[8];
     const std::uint8_t system = bytes[9];
-    return (flags == 0 || flags == kGzipNameFlag) && (extraFlags == 2 || extraFlags == 4) &&
+    return (flags & kGzipReservedFlags) == 0 &&
+                   (extraFlags == 0 || extraFlags == 2 || extraFlags == 4) &&
                    (system < kGzipSystems || system == kGzipUnknownSystem)
                ? FT_GZ
                : FT_NONE;

@@ -16,18 +16,32 @@ constexpr std::size_t kTableRecordBytes = 16;
 constexpr std::size_t kTableOffset = 8;
 constexpr std::size_t kTableLength = 12;
 
-// The offset table, then the table directory; the first table right behind
-// it must begin with a version 1.0, as the header tables do.
+// The offset table, then the table directory: records of four printable
+// letters whose tables lie behind the directory. The order of the tables
+// is the writer's choice (FontForge puts its timestamp table first), and
+// the binary search fields may be zero for a power-of-two table count, so
+// neither is looked at beyond a non-zero search range. Records past the
+// bytes given are taken on the strength of those seen.
 FileTypeId RecognizeTrueType(std::span<const std::uint8_t> bytes, CarveContext&) {
-    if (bytes.size() < 16 || !HasBytesAt(bytes, 0, kVersion1)) return FT_NONE;
-    const std::uint16_t tables = LoadBe16(bytes, kTableCount);
-    // Search range, entry selector and range shift.
-    if (tables == 0 || LoadBe16(bytes, 6) == 0 || LoadBe16(bytes, 8) == 0 ||
-        LoadBe16(bytes, 10) == 0) {
+    if (bytes.size() < kTableDirectory + kTableRecordBytes ||
+        !(HasBytesAt(bytes, 0, kVersion1) || HasBytesAt(bytes, 0, "true"))) {
         return FT_NONE;
     }
-    const std::size_t directoryEnd = kTableDirectory + kTableRecordBytes * tables;
-    return HasBytesAt(bytes, directoryEnd, kVersion1) ? FT_TTF : FT_NONE;
+    const std::uint16_t tables = LoadBe16(bytes, kTableCount);
+    constexpr std::size_t kSearchRange = 6;
+    if (tables == 0 || LoadBe16(bytes, kSearchRange) == 0) return FT_NONE;
+    const std::uint64_t directoryEnd = kTableDirectory + std::uint64_t{kTableRecordBytes} * tables;
+    const auto isTagLetter = [](std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; };
+    for (std::size_t record = kTableDirectory;
+         record < directoryEnd && record + kTableRecordBytes <= bytes.size();
+         record += kTableRecordBytes) {
+        const auto tag = bytes.subspan(record, 4);
+        if (!std::ranges::all_of(tag, isTagLetter) ||
+            LoadBe32(bytes, record + kTableOffset) < directoryEnd) {
+            return FT_NONE;
+        }
+    }
+    return FT_TTF;
 }
 
 // The largest table end, when the whole directory lies in the bytes.
@@ -47,7 +61,7 @@ std::optional<std::uint64_t> LastTableEnd(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-const Recognizer kTrueTypeRecognizer{&RecognizeTrueType, {{0x00}, 1}};
+const Recognizer kTrueTypeRecognizer{&RecognizeTrueType, {{0x00, 't'}, 2}};
 
 std::uint64_t TrueTypeLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
     // A directory longer than the first sector is read from the first

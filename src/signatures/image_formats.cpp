@@ -1,6 +1,7 @@
 #include "signatures/image_formats.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/little_endian.h"
 #include "signatures/file_bytes.h"
@@ -28,11 +29,44 @@ FileTypeId RecognizeGif(std::span<const std::uint8_t> bytes, CarveContext&) {
                                                                                         : FT_NONE;
 }
 
+constexpr std::size_t kBmpFileHeader = 14;
+constexpr std::uint32_t kBmpCoreHeader = 12;
+
+// The info header sizes the writers of bitmaps use: the 12-byte core header
+// of the first versions, the 40-byte one most programs write, the 52- and
+// 56-byte ones that add colour masks, the 64-byte OS/2 one, and the 108- and
+// 124-byte ones with colour spaces that image editors write by default.
+bool IsBmpInfoHeaderSize(std::uint32_t size) {
+    constexpr std::uint32_t kSizes[] = {kBmpCoreHeader, 40, 52, 56, 64, 108, 124};
+    return std::ranges::find(kSizes, size) != std::end(kSizes);
+}
+
+// Zero bits per pixel is a picture stored as an embedded JPEG or PNG,
+// which only the headers past the core header can say.
+bool IsBmpBitsPerPixel(std::uint16_t bits, bool coreHeader) {
+    constexpr std::uint16_t kBits[] = {1, 2, 4, 8, 16, 24, 32};
+    return (bits == 0 && !coreHeader) || std::ranges::find(kBits, bits) != std::end(kBits);
+}
+
 FileTypeId RecognizeBmp(std::span<const std::uint8_t> bytes, CarveContext&) {
-    if (bytes.size() < 40 || !(HasBytesAt(bytes, 0, "BM") || HasBytesAt(bytes, 0, "BA"))) {
+    if (bytes.size() < kBmpFileHeader + kBmpCoreHeader ||
+        !(HasBytesAt(bytes, 0, "BM") || HasBytesAt(bytes, 0, "BA")) || LoadLe16(bytes, 6) != 0 ||
+        LoadLe16(bytes, 8) != 0) {
         return FT_NONE;
     }
-    return LoadLe16(bytes, 6) == 0 && LoadLe16(bytes, 8) == 0 && LoadLe32(bytes, 14) == 40
+    const std::uint32_t headerSize = LoadLe32(bytes, kBmpFileHeader);
+    if (!IsBmpInfoHeaderSize(headerSize) || bytes.size() < kBmpFileHeader + headerSize) {
+        return FT_NONE;
+    }
+    // The core header holds its dimensions in 16 bits, the others in 32,
+    // the height signed (a negative one runs top down).
+    const bool core = headerSize == kBmpCoreHeader;
+    const std::size_t planesAt = core ? 22 : 26;
+    const bool hasArea =
+        core ? LoadLe16(bytes, 18) != 0 && LoadLe16(bytes, 20) != 0
+             : static_cast<std::int32_t>(LoadLe32(bytes, 18)) > 0 && LoadLe32(bytes, 22) != 0;
+    return hasArea && LoadLe16(bytes, planesAt) == 1 &&
+                   IsBmpBitsPerPixel(LoadLe16(bytes, planesAt + 2), core)
                ? FT_BMP
                : FT_NONE;
 }
@@ -75,11 +109,15 @@ bool SegmentsReachTheScan(FileBytes& file) {
     return true;
 }
 
+// Writers open a picture with JFIF or Exif data, but also with Adobe's
+// segment (CMYK pictures), XMP, IPTC, a comment, or straight with the
+// tables once metadata is stripped: any segment that may come before the
+// scan opens one, and the walk to the scan tells a picture from junk.
 FileTypeId RecognizeJpeg(std::span<const std::uint8_t> bytes, CarveContext& context) {
-    if (bytes.size() < 16) return FT_NONE;
-    const bool jfif = HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE0") && HasBytesAt(bytes, 6, "JFIF");
-    const bool exif = HasBytesAt(bytes, 0, "\xFF\xD8\xFF\xE1") && HasBytesAt(bytes, 6, "Exif");
-    if (!jfif && !exif) return FT_NONE;
+    if (bytes.size() < 16 || !HasBytesAt(bytes, 0, "\xFF\xD8\xFF") ||
+        !IsMarkerBeforeScan(bytes[3])) {
+        return FT_NONE;
+    }
     FileBytes file(bytes, context);
     return SegmentsReachTheScan(file) ? FT_JPG : FT_NONE;
 }
@@ -92,9 +130,13 @@ FileTypeId RecognizePsd(std::span<const std::uint8_t> bytes, CarveContext&) {
     return bytes.size() >= 40 && HasBytesAt(bytes, 0, "8BPS") ? FT_PSD : FT_NONE;
 }
 
+// Classic TIFF in either byte order, and BigTIFF (version 43, 8-byte
+// offsets) as libtiff writes pictures past 4 GiB or when asked.
 FileTypeId RecognizeTiff(std::span<const std::uint8_t> bytes, CarveContext&) {
     return HasBytesAt(bytes, 0, std::string_view("II*\0", 4)) ||
-                   HasBytesAt(bytes, 0, std::string_view("MM\0*", 4))
+                   HasBytesAt(bytes, 0, std::string_view("MM\0*", 4)) ||
+                   HasBytesAt(bytes, 0, std::string_view("II+\0\x08\0\0\0", 8)) ||
+                   HasBytesAt(bytes, 0, std::string_view("MM\0+\0\x08\0\0", 8))
                ? FT_TIF
                : FT_NONE;
 }

@@ -53,8 +53,35 @@ FileTypeId RecognizeTransportStream(std::span<const std::uint8_t> bytes, CarveCo
 
 // A time-coded stream found while one is being walked is taken for a piece
 // of it unless its time code is zero, which marks a recording's start.
+// 192-byte packets (a 4-byte arrival time, then a transport packet) whose
+// first packet starts a programme table: the association table on PID 0,
+// as cameras write it, or the service description table on PID 0x11, as
+// ffmpeg writes it first.
+bool OpensWithProgrammeTable(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kTimeCodeBytes = 4;
+    constexpr std::size_t kTimeCodedPacketBytes = kTimeCodeBytes + kTsPacketBytes;
+    constexpr std::uint8_t kPayloadStart = 0x40;
+    constexpr std::uint8_t kSectionSyntax = 0x80;
+    const std::uint16_t pid = static_cast<std::uint16_t>(((bytes[5] & 0x1F) << 8) | bytes[6]);
+    const std::uint8_t table = bytes[9];
+    const bool programmeTable =
+        (pid == 0x0000 && table == 0x00) || (pid == 0x0011 && table == 0x42);
+    if (bytes[4] != kTsSyncByte || (bytes[5] & kPayloadStart) == 0 || bytes[8] != 0 ||
+        !programmeTable || (bytes[10] & kSectionSyntax) == 0) {
+        return false;
+    }
+    for (std::size_t offset = kTimeCodeBytes + kTimeCodedPacketBytes; offset < bytes.size();
+         offset += kTimeCodedPacketBytes) {
+        if (bytes[offset] != kTsSyncByte) return false;
+    }
+    return true;
+}
+
 FileTypeId RecognizeTimeCodedStream(std::span<const std::uint8_t> bytes, CarveContext& context) {
-    if (bytes.size() < 16 || !HasBytesAt(bytes, 8, kTimeCodedPat)) return FT_NONE;
+    if (bytes.size() < 16 ||
+        !(HasBytesAt(bytes, 8, kTimeCodedPat) || OpensWithProgrammeTable(bytes))) {
+        return FT_NONE;
+    }
     if (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) return FT_MTS;
     return context.mtsWalkActive ? FT_NONE : FT_MTS;
 }

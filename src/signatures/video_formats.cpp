@@ -50,11 +50,19 @@ FileTypeId RecognizeMpeg(std::span<const std::uint8_t> bytes, CarveContext&) {
     return FT_NONE;
 }
 
+// The major brands MP4 writers put first: the ISO family, both MPEG-4
+// versions (cameras write the first), AVC, Apple's video brand, Sony's
+// and Adobe's, and fragmented files for streaming.
+bool IsMp4Brand(std::span<const std::uint8_t> bytes) {
+    constexpr std::string_view kBrands[] = {"mp41", "mp42", "avc1", "M4V ", "MSNV", "f4v ", "dash"};
+    return HasBytesAt(bytes, 8, "iso") || std::ranges::any_of(kBrands, [&](std::string_view brand) {
+               return HasBytesAt(bytes, 8, brand);
+           });
+}
+
 FileTypeId RecognizeMp4(std::span<const std::uint8_t> bytes, CarveContext&) {
-    return bytes.size() >= 32 && HasBytesAt(bytes, 4, "ftyp") &&
-                   (HasBytesAt(bytes, 8, "iso") || HasBytesAt(bytes, 8, "mp42"))
-               ? FT_MP4
-               : FT_NONE;
+    return bytes.size() >= 32 && HasBytesAt(bytes, 4, "ftyp") && IsMp4Brand(bytes) ? FT_MP4
+                                                                                   : FT_NONE;
 }
 
 FileTypeId RecognizeRealMedia(std::span<const std::uint8_t> bytes, CarveContext&) {
@@ -65,11 +73,19 @@ FileTypeId RecognizeAsf(std::span<const std::uint8_t> bytes, CarveContext&) {
     return bytes.size() >= 24 && HasBytesAt(bytes, 0, kAsfHeaderObject) ? FT_WMV : FT_NONE;
 }
 
+// Compression came with version 6; uncompressed movies are written in
+// every version (ffmpeg writes version 6 or later). Flash Player 11 and
+// its successors raised the version by one a release, into the forties.
 FileTypeId RecognizeSwf(std::span<const std::uint8_t> bytes, CarveContext&) {
+    constexpr std::uint8_t kFirstCompressedVersion = 6;
+    constexpr std::uint8_t kLastVersion = 50;
     if (bytes.size() < 8) return FT_NONE;
     const std::uint8_t version = bytes[3];
-    if (HasBytesAt(bytes, 0, "CWS") && version >= 6 && version <= 15) return FT_SWF;
-    if (HasBytesAt(bytes, 0, "FWS") && version < 6) return FT_SWF;
+    if (HasBytesAt(bytes, 0, "CWS") && version >= kFirstCompressedVersion &&
+        version <= kLastVersion) {
+        return FT_SWF;
+    }
+    if (HasBytesAt(bytes, 0, "FWS") && version >= 1 && version <= kLastVersion) return FT_SWF;
     return FT_NONE;
 }
 

@@ -196,6 +196,14 @@ TEST_F(ScanCommand, RecoveryFollowsNoLinkPlantedInTheDestinationAndKeepsItsFiles
     EXPECT_GT(checked, 3);
 }
 
+// The key line of a file the FAT scan lists under its shown path.
+std::map<std::string, KeyLine>::const_iterator FindShown(const std::map<std::string, KeyLine>& key,
+                                                         const nlohmann::json& item) {
+    return std::find_if(key.begin(), key.end(), [&](const auto& keyLine) {
+        return SameShownPath(KeyPath(item), keyLine.first);
+    });
+}
+
 TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
     const std::string image = FixturePath("fat32-deleted.img");
     const std::vector<std::uint8_t> before = ReadWholeFile(image);
@@ -209,9 +217,7 @@ TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
               (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"damaged", 0}, {"failed", 0}}));
     lines.pop_back();
     for (const nlohmann::json& line : lines) {
-        const auto entry = std::find_if(key.begin(), key.end(), [&](const auto& keyLine) {
-            return SameShownPath(KeyPath(line), keyLine.first);
-        });
+        const auto entry = FindShown(key, line);
         ASSERT_NE(entry, key.end()) << line.dump();
         EXPECT_EQ(line["sourceKind"], 1);
         EXPECT_EQ(line["status"], 0);
@@ -236,6 +242,42 @@ TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
     EXPECT_EQ(levels.at("Documents"), 0);
     EXPECT_EQ(levels.at("Documents/Reports/q1-summary.txt"), 2);
     EXPECT_EQ(levels.at("dcim/100canon/!mg_9999.jpg"), 2);
+}
+
+// Intact deleted pictures are listed as intact whatever info header their
+// writer chose; one whose content check failed would be hidden as a photo.
+TEST_F(ScanCommand, DeletedBitmapsOfEveryInfoHeaderAreListedIntactAndRecoveredByteForByte) {
+    const std::string image = FixturePath("fat12-deleted-bitmaps.img");
+    const auto key = Key("fat12-deleted-bitmaps");
+    const ProgramResult listing = Scan({image, "--json", "--quiet"});
+    ASSERT_EQ(listing.exitStatus, 0) << listing.standardError;
+    const std::vector<nlohmann::json> items = JsonLines(listing.standardOutput);
+    ASSERT_EQ(items.size(), key.size()) << listing.standardOutput;
+    for (const nlohmann::json& item : items) {
+        const auto entry = FindShown(key, item);
+        ASSERT_NE(entry, key.end()) << item.dump();
+        EXPECT_EQ(item["state"], 1) << item.dump();
+    }
+
+    TemporaryFolder output;
+    const ProgramResult recovery =
+        Scan({image, "--json", "--quiet", "--types", "bmp", "--recover-to", output.Path()});
+    ASSERT_EQ(recovery.exitStatus, 0) << recovery.standardError;
+    std::vector<nlohmann::json> lines = JsonLines(recovery.standardOutput);
+    ASSERT_EQ(lines.size(), key.size() + 1);
+    EXPECT_EQ(lines.back()["summary"], (nlohmann::json{{"found", key.size()},
+                                                       {"recovered", key.size()},
+                                                       {"damaged", 0},
+                                                       {"failed", 0}}));
+    lines.pop_back();
+    for (const nlohmann::json& line : lines) {
+        const auto entry = FindShown(key, line);
+        ASSERT_NE(entry, key.end()) << line.dump();
+        EXPECT_EQ(line["status"], 0) << line.dump();
+        const ProgramResult md5 =
+            RunProgram({"/usr/bin/md5sum", line["output"].get<std::string>()});
+        EXPECT_EQ(md5.standardOutput.substr(0, 32), entry->second.md5) << line.dump();
+    }
 }
 
 TEST_F(ScanCommand, AVolumeInsideADiskIsScannedAndRecoveredAtItsOffset) {

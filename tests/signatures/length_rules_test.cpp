@@ -388,8 +388,8 @@ TEST(HeaderLengths, ACabinetIsAsLongAsItsHeaderSays) {
     EXPECT_EQ(LengthAt(huge, 0), 1u << 30);
 }
 
-// A font's table directory of `tables` records, the first the head table
-// right behind the directory, the others ending at 1000 + 10 i.
+// A font's table directory of `tables` records named "TBAA", "TBAB"...,
+// the first right behind the directory, the others ending at 1000 + 10 i.
 std::vector<std::uint8_t> FontDirectory(std::uint16_t tables) {
     std::vector<std::uint8_t> font(12 + 16 * std::size_t{tables} + 4);
     font[1] = 1;
@@ -401,6 +401,7 @@ std::vector<std::uint8_t> FontDirectory(std::uint16_t tables) {
             font[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
     };
     for (std::uint32_t i = 0; i < tables; ++i) {
+        putBe32(12 + 16 * i, 0x54420000 + ((0x41 + i / 26) << 8) + 0x41 + i % 26);  // "TBAA"...
         putBe32(12 + 16 * i + 8, i == 0 ? 12 + 16 * tables : 1000);
         putBe32(12 + 16 * i + 12, i == 0 ? 54 : 10 * i);
     }

@@ -25,6 +25,14 @@ std::vector<Sample> HeaderSamples() {
          SectorWith({{0,
                       "\0\0\0\x20"
                       "ftypisom"sv}})},
+        {"mp4 mp41", FT_MP4, 32,
+         SectorWith({{0,
+                      "\0\0\0\x18"
+                      "ftypmp41"sv}})},
+        {"mp4 m4v", FT_MP4, 32,
+         SectorWith({{0,
+                      "\0\0\0\x18"
+                      "ftypM4V "sv}})},
         {"mp4 mp42", FT_MP4, 32,
          SectorWith({{0,
                       "\0\0\0\x18"
@@ -33,6 +41,7 @@ std::vector<Sample> HeaderSamples() {
         {"asf", FT_WMV, 24,
          SectorWith({{0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv}})},
         {"swf", FT_SWF, 8, SectorWith({{0, "FWS\x05\x00\x10\x00\x00"sv}})},
+        {"swf of version 6", FT_SWF, 8, SectorWith({{0, "FWS\x06\x00\x10\x00\x00"sv}})},
         {"compressed swf", FT_SWF, 8, SectorWith({{0, "CWS\x0A\x00\x10\x00\x00"sv}})},
         {"avi", FT_AVI, 16,
          SectorWith({{0,
@@ -46,6 +55,11 @@ std::vector<Sample> HeaderSamples() {
         {"mkv", FT_MKV, 16, SectorWith({{0, "\x1A\x45\xDF\xA3"sv}})},
         {"mts", FT_MTS, 16,
          SectorWith({{4, "\x47\x40\x00\x10\x00\x00\xB0\x11\x00\x00\xC1\x00"sv}})},
+        // The service table first, and the next two packets in step.
+        {"mts from ffmpeg", FT_MTS, 16,
+         SectorWith({{0, "\x0E\xBF\x46\x22\x47\x40\x11\x10\x00\x42\xF0\x25"sv},
+                     {196, "\x47"sv},
+                     {388, "\x47"sv}})},
         {"mxf", FT_MXF, 16,
          SectorWith({{0, "\x06\x0E\x2B\x34\x02\x05\x01\x01\x0D\x01\x02\x01\x01\x02\x04\x00"sv}})},
         {"mp3", FT_MP3, 10, SectorWith({{0, "ID3\x03\x00\x00\x00\x00\x10\x7F"sv}})},
@@ -66,9 +80,14 @@ std::vector<Sample> HeaderSamples() {
         {"mp2", FT_MP2, 4, SectorWith({{0, "\xFF\xFD\xE4\x00"sv}})},
         {"mmf", FT_MMF, 4, SectorWith({{0, "MMMD"sv}})},
         {"gif", FT_GIF, 8, SectorWith({{0, "GIF89a"sv}})},
-        {"bmp", FT_BMP, 40, SectorWith({{0, "BM\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv}})},
-        {"os/2 bitmap array", FT_BMP, 40,
-         SectorWith({{0, "BA\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv}})},
+        // The file header and the whole info header, with a 16 by 16
+        // picture of one plane and 8 bits per pixel.
+        {"bmp", FT_BMP, 54,
+         SectorWith({{0, "BM\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv},
+                     {18, "\x10\0\0\0\x10\0\0\0\x01\0\x08\0"sv}})},
+        {"os/2 bitmap array", FT_BMP, 54,
+         SectorWith({{0, "BA\x36\x04\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0"sv},
+                     {18, "\x10\0\0\0\x10\0\0\0\x01\0\x08\0"sv}})},
         // The segments up to the scan, and the scan header's length.
         {"jfif", FT_JPG, 24, SectorWith({{0, kJfifHeader}})},
         {"exif", FT_JPG, 24,
@@ -80,6 +99,8 @@ std::vector<Sample> HeaderSamples() {
         {"psd", FT_PSD, 40, SectorWith({{0, "8BPS\0\1"sv}})},
         {"tiff little-endian", FT_TIF, 4, SectorWith({{0, "II*\0"sv}})},
         {"tiff big-endian", FT_TIF, 4, SectorWith({{0, "MM\0*"sv}})},
+        {"bigtiff little-endian", FT_TIF, 8, SectorWith({{0, "II+\0\x08\0\0\0"sv}})},
+        {"bigtiff big-endian", FT_TIF, 8, SectorWith({{0, "MM\0+\0\x08\0\0"sv}})},
         // Two images right behind a directory of 2 * 16 + 6 = 38 bytes.
         {"ico", FT_ICO, 38,
          SectorWith({{0, "\0\0\1\0\2\0"sv},
@@ -92,6 +113,10 @@ std::vector<Sample> HeaderSamples() {
         {"gzip with a name", FT_GZ, 16,
          SectorWith({{0, "\x1F\x8B\x08\x08\x09\x61\x21\x6B\x02\x03"sv}})},
         {"gzip", FT_GZ, 16, SectorWith({{0, "\x1F\x8B\x08\x00\0\0\0\0\x04\xFF"sv}})},
+        {"gzip of the default level", FT_GZ, 16,
+         SectorWith({{0, "\x1F\x8B\x08\x00\0\0\0\0\x00\x03"sv}})},
+        {"gzip with a comment and a header checksum", FT_GZ, 16,
+         SectorWith({{0, "\x1F\x8B\x08\x12\0\0\0\0\x02\x03"sv}})},
         {"7z", FT_7Z, 5, SectorWith({{0, "7z\xBC\xAF\x27\x1C"sv}})},
         // Entries that are no Office parts, and nothing after them on the
         // device; the entry's sizes follow its data.
@@ -107,10 +132,12 @@ std::vector<Sample> HeaderSamples() {
         {"dbx", FT_DBX, 16, SectorWith({{0, "\xCF\xAD\x12\xFE\xC5\xFD\x74\x6F"sv}})},
         {"pst", FT_PST, 16, SectorWith({{0, "!BDN\x01\x02\x03\x04SM\x17\0"sv}})},
         // One table, the head table, right behind the directory.
-        {"ttf", FT_TTF, 32,
+        {"ttf", FT_TTF, 28,
          SectorWith({{0, "\0\1\0\0\0\1\0\x10\0\1\0\1"sv},
                      {12, "head\0\0\0\0\0\0\0\x1C\0\0\0\x36"sv},
                      {28, "\0\1\0\0"sv}})},
+        {"apple ttf", FT_TTF, 28,
+         SectorWith({{0, "true\0\1\0\x10\0\0\0\0"sv}, {12, "head\0\0\0\0\0\0\0\x1C\0\0\0\x36"sv}})},
     };
     return samples;
 }
