@@ -115,7 +115,10 @@ TEST_F(ScanCommand, RecoversTheDeletedPhotoAndVideoOfAnExfatCard) {
     const std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["summary"],
-              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"failed", 0}}));
+              (nlohmann::json{{"found", key.size()},
+                              {"recovered", key.size()},
+                              {"damaged", 0},
+                              {"failed", 0}}));
     for (const auto& [recovered, keyPath] :
          {std::pair{"photo/IMG_0001.JPG", "DCIM/100CAMERA/IMG_0001.JPG"},
           std::pair{"video/MOV_0003.MP4", "DCIM/100CAMERA/MOV_0003.MP4"}}) {
@@ -132,7 +135,10 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
     std::vector<nlohmann::json> lines = JsonLines(first.standardOutput);
     ASSERT_EQ(lines.size(), key.size() + 1);
     EXPECT_EQ(lines.back()["summary"],
-              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"damaged", 0}, {"failed", 0}}));
+              (nlohmann::json{{"found", key.size()},
+                              {"recovered", key.size()},
+                              {"damaged", 0},
+                              {"failed", 0}}));
     lines.pop_back();
     for (const nlohmann::json& line : lines) {
         const KeyLine& entry = key.at(KeyPath(line));
@@ -214,7 +220,10 @@ TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
     std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
     ASSERT_EQ(lines.size(), key.size() + 1);
     EXPECT_EQ(lines.back()["summary"],
-              (nlohmann::json{{"found", key.size()}, {"recovered", key.size()}, {"damaged", 0}, {"failed", 0}}));
+              (nlohmann::json{{"found", key.size()},
+                              {"recovered", key.size()},
+                              {"damaged", 0},
+                              {"failed", 0}}));
     lines.pop_back();
     for (const nlohmann::json& line : lines) {
         const auto entry = FindShown(key, line);
