@@ -3,17 +3,13 @@
 // volume (its first 256 bytes, 64 entries) followed by its 64 clusters of
 // one sector, the root directory first. The walk must end, read nothing
 // past the volume, and every file it finds must read back within its size.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "built_volume.h"
 #include "exfat/fast_exfat_recovery.h"
-#include "found_files_check.h"
-#include "platform/block_reader.h"
 #include "platform/little_endian.h"
 #include "scratch_scan_log.h"
 
@@ -41,11 +37,9 @@ std::vector<std::uint8_t> Volume(const std::uint8_t* data, std::size_t size) {
     boot[110] = 1;
     boot[510] = 0x55;
     boot[511] = 0xAA;
-    const std::size_t fat = std::min<std::size_t>(size, kFatBytes);
-    std::memcpy(volume.data() + kFatSector * kSectorBytes, data, fat);
-    const std::size_t clusters =
-        std::min<std::size_t>(size - fat, std::size_t{kClusters} * kSectorBytes);
-    std::memcpy(volume.data() + kHeapSector * kSectorBytes, data + fat, clusters);
+    korvane::fuzz::SpreadInput(volume, data, size, std::size_t{kFatSector} * kSectorBytes,
+                               kFatBytes, std::size_t{kHeapSector} * kSectorBytes,
+                               std::size_t{kClusters} * kSectorBytes);
     return volume;
 }
 
@@ -58,15 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace korvane;
-    exfat::CFastExFatRecovery engine;
-    engine.SetScanFolder(fuzz::ScratchScanFolder());
-    if (engine.OpenReader(std::make_unique<platform::MemoryBlockReader>(Volume(data, size)), 1) !=
-        0) {
-        std::abort();
-    }
-    engine.Scan("");
-    engine.BuildUsageMap();
-    fuzz::CheckFoundFiles(engine);
+    korvane::exfat::CFastExFatRecovery engine;
+    korvane::fuzz::ScanBuiltVolume(engine, Volume(data, size));
     return 0;
 }

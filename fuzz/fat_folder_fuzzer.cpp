@@ -3,17 +3,13 @@
 // volume (its first 256 bytes, 64 entries) followed by its data clusters,
 // the root directory first. The walk must end, read nothing past the
 // volume, and every file it finds must read back within its size.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "built_volume.h"
 #include "fat/fast_fat_recovery.h"
-#include "found_files_check.h"
-#include "platform/block_reader.h"
 #include "platform/little_endian.h"
 #include "scratch_scan_log.h"
 
@@ -38,11 +34,9 @@ std::vector<std::uint8_t> Volume(const std::uint8_t* data, std::size_t size) {
     std::memcpy(boot + 82, "FAT32   ", 8);
     boot[510] = 0x55;
     boot[511] = 0xAA;
-    const std::size_t fat = std::min<std::size_t>(size, kFatBytes);
-    std::memcpy(volume.data() + kReservedSectors * kSectorBytes, data, fat);
-    const std::size_t clusters =
-        std::min<std::size_t>(size - fat, std::size_t{kClusters} * kSectorBytes);
-    std::memcpy(volume.data() + kFirstDataSector * kSectorBytes, data + fat, clusters);
+    korvane::fuzz::SpreadInput(volume, data, size, std::size_t{kReservedSectors} * kSectorBytes,
+                               kFatBytes, std::size_t{kFirstDataSector} * kSectorBytes,
+                               std::size_t{kClusters} * kSectorBytes);
     return volume;
 }
 
@@ -55,14 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace korvane;
-    fat::CFastFatRecovery engine;
-    engine.SetScanFolder(fuzz::ScratchScanFolder());
-    if (engine.OpenReader(std::make_unique<platform::MemoryBlockReader>(Volume(data, size)), 1) !=
-        0) {
-        std::abort();
-    }
-    engine.Scan("");
-    fuzz::CheckFoundFiles(engine);
+    korvane::fat::CFastFatRecovery engine;
+    korvane::fuzz::ScanBuiltVolume(engine, Volume(data, size));
     return 0;
 }

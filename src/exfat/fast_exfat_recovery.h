@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "disk/sector_device.h"
-#include "engine/store_backed_engine.h"
+#include "engine/volume_device_engine.h"
 #include "exfat/exfat_boot_region.h"
 #include "exfat/exfat_entry_set.h"
 #include "exfat/exfat_table.h"
@@ -27,17 +27,11 @@ using platform::Status;
 // folders that lead to them, so that the files show in their old folder
 // tree. It maps the volume's free clusters from its allocation bitmap for
 // the deep scan, and reads found files back along their cluster chains.
-class CFastExFatRecovery : public engine::StoreBackedEngine {
+class CFastExFatRecovery : public engine::VolumeDeviceEngine {
 public:
     CFastExFatRecovery();
     ~CFastExFatRecovery() override;
 
-    Status OpenImage(const std::string& imagePath, std::uint16_t volumeTag) override;
-    Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
-                      std::uint64_t sectorCount, std::uint16_t volumeTag) override;
-    // Opens on any reader of an image's bytes, as OpenImage does on a file
-    // (tests and fuzzers pass buffers and failing readers).
-    Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     Status Scan(const std::string& resumeStoreName) override;
     // Positions and lengths count the volume's own sectors.
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
@@ -46,6 +40,9 @@ public:
     const ExFatGeometry& Geometry() const { return geometry_; }
 
 protected:
+    Status OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
+                        std::uint64_t sectorCount, std::uint32_t deviceSectorSize,
+                        std::uint16_t volumeTag) override;
     std::uint32_t RootFolderId() const override { return geometry_.rootCluster; }
     Status OpenItemData(const ScanItem& item, ItemReader& reader) override;
 
@@ -65,9 +62,6 @@ private:
         std::vector<std::uint32_t> clusters;
     };
 
-    Status OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
-                        std::uint64_t sectorCount, std::uint32_t deviceSectorSize,
-                        std::uint16_t volumeTag);
     bool ReadVolumeSectors(std::uint64_t sector, std::uint32_t count, std::uint8_t* bytes);
     // False when not even the first cluster could be read.
     bool ReadDirectory(std::uint32_t firstCluster, bool noFatChain, std::uint64_t length,
@@ -88,10 +82,8 @@ private:
     // cluster and length says its data needs no FAT chain.
     bool ReadNoFatChain(const ScanItem& item);
 
-    disk::SectorDevice device_;
     ExFatGeometry geometry_;
     ExFatTable table_;
-    bool opened_ = false;
     std::uint64_t firstSector_ = 0;
     std::uint16_t volumeTag_ = 0;
     // The volume's first sector on the device and the area's length, in the

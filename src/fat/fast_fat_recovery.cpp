@@ -13,7 +13,6 @@
 #include "layout/fat_entry_times.h"
 #include "platform/file_time.h"
 #include "platform/little_endian.h"
-#include "platform/raw_disk.h"
 #include "results/categories.h"
 #include "signatures/sector_examination.h"
 
@@ -43,38 +42,6 @@ bool IsDotEntry(std::span<const std::uint8_t> entry) {
 
 CFastFatRecovery::CFastFatRecovery() : tickSource_(&platform::TickCount) {}
 CFastFatRecovery::~CFastFatRecovery() = default;
-
-Status CFastFatRecovery::OpenImage(const std::string& imagePath, std::uint16_t volumeTag) {
-    if (opened_) return kSuccess;
-    if (const Status status = disk::OpenImageDevice(imagePath, device_); status != kSuccess) {
-        return status;
-    }
-    return OpenOnDevice(0, 0, device_.sectorCount, disk::kImageSectorSize, volumeTag);
-}
-
-Status CFastFatRecovery::OpenReader(std::unique_ptr<platform::BlockReader> reader,
-                                    std::uint16_t volumeTag) {
-    if (opened_) return kSuccess;
-    if (const Status status = disk::OpenImageDevice(std::move(reader), device_);
-        status != kSuccess) {
-        return status;
-    }
-    return OpenOnDevice(0, 0, device_.sectorCount, disk::kImageSectorSize, volumeTag);
-}
-
-Status CFastFatRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
-                                    std::uint64_t sectorCount, std::uint16_t volumeTag) {
-    if (opened_) return kSuccess;
-    std::unique_ptr<platform::RawDisk> disk;
-    if (const Status status = platform::OpenRawDisk(diskNumber, disk); status != kSuccess) {
-        return status;
-    }
-    const std::uint32_t diskSectorSize = disk::DiskSectorSize(*disk);
-    const Status deviceStatus = disk::OpenDiskDevice(device_, std::move(disk));
-    const Status status = OpenOnDevice(firstSector * diskSectorSize, firstSector, sectorCount,
-                                       diskSectorSize, volumeTag);
-    return status != kSuccess ? status : deviceStatus;
-}
 
 Status CFastFatRecovery::OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
                                       std::uint64_t sectorCount, std::uint32_t deviceSectorSize,

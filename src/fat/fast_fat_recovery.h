@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "disk/sector_device.h"
-#include "engine/store_backed_engine.h"
+#include "engine/volume_device_engine.h"
 #include "fat/fat_window.h"
 #include "fat/long_name_accumulator.h"
 #include "layout/fat_geometry.h"
@@ -27,22 +27,15 @@ using engine::ScanItem;
 // folder, and the folders that lead to them, so that the files show in
 // their old folder tree. It also maps the volume's free clusters for the
 // deep scan, and reads found files back.
-class CFastFatRecovery : public engine::StoreBackedEngine {
+class CFastFatRecovery : public engine::VolumeDeviceEngine {
 public:
     CFastFatRecovery();
     ~CFastFatRecovery() override;
 
-    Status OpenImage(const std::string& imagePath, std::uint16_t volumeTag) override;
-    Status OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
-                      std::uint64_t sectorCount, std::uint16_t volumeTag) override;
-    // Opens on any reader of an image's bytes, as OpenImage does on a file
-    // (tests and fuzzers pass buffers and failing readers).
-    Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     Status Scan(const std::string& resumeStoreName) override;
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
     // Sectors its reads went past unread, in the scan and in recoveries
     // since (their zeros stand in the results).
-    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
     Status BuildUsageMap() override;
 
     const FatGeometry& Geometry() const { return geometry_; }
@@ -52,6 +45,9 @@ public:
     }
 
 protected:
+    Status OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
+                        std::uint64_t sectorCount, std::uint32_t deviceSectorSize,
+                        std::uint16_t volumeTag) override;
     std::uint32_t RootFolderId() const override { return geometry_.rootCluster; }
     Status OpenItemData(const ScanItem& item, ItemReader& reader) override;
 
@@ -69,9 +65,6 @@ private:
         LongNameAccumulator longName;
     };
 
-    Status OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
-                        std::uint64_t sectorCount, std::uint32_t deviceSectorSize,
-                        std::uint16_t volumeTag);
     Status Heartbeat();
     Status Report(int step, int secondsLeft);
     void ParseFolder(std::uint32_t cluster);
@@ -101,10 +94,8 @@ private:
                            std::vector<std::uint8_t>& bytes,
                            std::vector<std::uint32_t>* badSectors = nullptr);
 
-    disk::SectorDevice device_;
     FatGeometry geometry_;
     FatWindow window_;
-    bool opened_ = false;
     std::uint64_t firstSector_ = 0;
     std::uint64_t sectorCount_ = 0;
     std::uint16_t volumeTag_ = 0;
