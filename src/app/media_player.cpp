@@ -1,5 +1,7 @@
 #include "app/media_player.h"
 
+#include <optional>
+
 namespace korvane::app {
 namespace {
 
@@ -24,6 +26,10 @@ void MediaPlayer::PlayVideo(const std::string& path, std::uint64_t embedInto, in
     std::vector<std::string> options;
     if (embedInto != 0) {
         options.push_back("--wid=" + std::to_string(embedInto));
+        // Only these outputs draw into a window they did not make; mpv's
+        // last resort, SDL, opens its own elsewhere (a machine without a
+        // GPU driver, such as a virtual X server, gets plain X11).
+        options.push_back("--vo=gpu-next,gpu,xv,x11");
     } else {
         options.push_back("--geometry=" + std::to_string(width) + "x" + std::to_string(height) +
                           "+" + std::to_string(x) + "+" + std::to_string(y));
@@ -39,7 +45,11 @@ void MediaPlayer::PlayAudio(const std::string& path, std::function<void()> canno
 void MediaPlayer::Play(std::vector<std::string> options, const std::string& path,
                        std::function<void()> cannotStart) {
     Stop();
-    std::vector<std::string> arguments = {program_, kPlayingMessage, "--keep-open=no"};
+    // The player stays at the end, the video's last frame in the pane and
+    // the sound's window open to play again, until the next preview or the
+    // program's end ends it: a short clip would otherwise leave a black box
+    // or flash a window that is gone before it is seen.
+    std::vector<std::string> arguments = {program_, kPlayingMessage, "--keep-open=yes"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
     arguments.push_back("--");
@@ -65,10 +75,17 @@ void MediaPlayer::Watch(std::stop_token stop, std::function<void()> cannotStart)
         started = started || output.find('%') != std::string::npos;
         output.clear();
         if (!open || (!started && platform::ChildProcess::Clock::now() >= startDeadline)) {
-            // The player ended, or never started playing.
+            // The player ended, or never started playing. Kept open at the
+            // end, it ends by itself only when the user closes it (status
+            // 0) or when it could not play after all: a sound on a machine
+            // without a sound device says "%" and then gives up.
+            const std::optional<int> status =
+                open ? std::nullopt
+                     : player_.Wait(platform::ChildProcess::Clock::now() + kWatchSlice);
             player_.End();
             playerId_.store(0);
-            if (!started && cannotStart) cannotStart();
+            const bool failed = !started || (status.has_value() && *status != 0);
+            if (failed && cannotStart) cannotStart();
             return;
         }
     }

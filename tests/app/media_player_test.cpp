@@ -114,7 +114,7 @@ TEST(MediaPlayer, AVideoGoesIntoTheGivenWindowOrAWindowAtThePanesPlace) {
     EXPECT_FALSE(ProcessExists(last));
 }
 
-TEST(MediaPlayer, APlayerThatEndsBeforePlayingCannotStartAndOneThatPlayedCan) {
+TEST(MediaPlayer, APlayerThatEndsBeforePlayingOrFailsAfterCannotStartAndOneThatPlayedCan) {
     korvane::test::TemporaryFolder folder;
     const std::string notMedia = folder.Join("notes.avi");
     std::ofstream(notMedia) << "no video in here\n";
@@ -129,6 +129,9 @@ TEST(MediaPlayer, APlayerThatEndsBeforePlayingCannotStartAndOneThatPlayedCan) {
         {"/nonexistent/player", {}, 1},
         // Stand-ins: one that shows a "%" before it ends, one that shows none.
         {WriteScript(folder, "played.sh", "echo 'korvane-playing 0%'\n"), {}, 0},
+        // One that shows a "%" and then gives up, as mpv does with a sound
+        // where there is no sound device.
+        {WriteScript(folder, "gave-up.sh", "echo 'korvane-playing 0%'\nexit 2\n"), {}, 1},
         {WriteScript(folder, "failed.sh", "echo 'Failed to recognize file format.'\n"), {}, 1},
     };
     for (const Case& c : cases) {
