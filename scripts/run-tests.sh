@@ -11,7 +11,7 @@ python3 scripts/check-layers.py
 build_dir=$(scripts/build.sh "$@" | tail -n 1)
 filter=()
 case "${1:-}" in
-    --tsan) filter=(-R '^(ScanSession|RecoverySession|ResultView|SearchSession)\.') ;;
+    --tsan) filter=(-R '^(ScanSession|RecoverySession|ResultView|SearchSession|PreviewSession|MediaPlayer)\.') ;;
     # The desktop sessions drive real compositors with the pointer: the plain
     # build runs them, and under the sanitizers their timing is not a desktop's.
     --sanitize) filter=(-E '^desktop_session_') ;;
