@@ -196,6 +196,9 @@ public:
 protected:
     toolkit::LResult HandleMessage(toolkit::MessageId message, toolkit::WParam wParam,
                                    toolkit::LParam lParam, bool& handled) override {
+        // A search of a scan stopped early may list too little to report
+        // before it ends: the window is then drawn as it ends.
+        if (message == kEndedMessage && !pressed_ && !picture_.empty()) Draw(*this, picture_);
         const toolkit::LResult result =
             CSearchProcessWnd::HandleMessage(message, wParam, lParam, handled);
         if (message == kProgressMessage && !pressed_) {
