@@ -91,7 +91,8 @@ TEST(FastExFatRecovery, FoldersLeadingToDeletedFilesFormTheTree) {
     const ScanItem* dcim = Named(root, "DCIM");
     ASSERT_NE(dcim, nullptr);
     EXPECT_EQ(Copy(dcim->deletedFlag), 0u);
-    const ScanItem* camera = Named(Children(engine, dcim, 1), "100CAMERA");
+    const std::vector<ScanItem> dcimChildren = Children(engine, dcim, 1);
+    const ScanItem* camera = Named(dcimChildren, "100CAMERA");
     ASSERT_NE(camera, nullptr);
     const std::vector<ScanItem> media = Children(engine, camera, 2);
     EXPECT_EQ(media.size(), 2u);
