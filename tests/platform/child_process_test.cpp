@@ -24,6 +24,15 @@ bool ProcessExists(pid_t pid) {
     return static_cast<bool>(status >> pidText >> name >> state) && state != "Z";
 }
 
+// A killed process that is not our child dies when the kernel next runs it,
+// which on a busy machine can be a moment after kill() returns.
+bool ProcessEndsSoon(pid_t pid) {
+    for (int attempt = 0; attempt < 1000 && ProcessExists(pid); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !ProcessExists(pid);
+}
+
 std::string WriteScript(const test::TemporaryFolder& folder, const std::string& name,
                         const std::string& body) {
     const std::string path = folder.Join(name);
@@ -113,7 +122,7 @@ TEST(ChildProcess, EndingAProgramEndsWhatItStartedAndIgnoresTerm) {
     program.End();
     EXPECT_EQ(program.Id(), 0);
     EXPECT_FALSE(ProcessExists(leader));
-    EXPECT_FALSE(ProcessExists(started));
+    EXPECT_TRUE(ProcessEndsSoon(started));
 }
 
 TEST(ChildProcess, ReadingStopsAtTheDeadlineAndTheDestructorEndsTheProgram) {
