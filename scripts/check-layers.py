@@ -24,7 +24,8 @@ LAYERS = {
     "carving": ["signatures"],
     "deep": ["ntfs", "fat", "exfat", "carving"],
     "preview": ["platform"],
-    "app": ["deep", "preview"],
+    "verdict": ["platform"],
+    "app": ["deep", "preview", "verdict"],
     "ui/formatting": ["results"],
     "ui/languages": ["platform"],
     "ui/toolkit": ["ui/languages"],
@@ -39,7 +40,7 @@ LAYERS = {
 
 # The layers a window may never include directly, even where a layer it
 # builds on does: it reaches them through the application layer.
-ENGINES = ["disk", "layout", "results", "engine", "signatures", "ntfs", "fat", "exfat", "carving", "deep"]
+ENGINES = ["disk", "layout", "results", "engine", "signatures", "ntfs", "fat", "exfat", "carving", "deep", "verdict"]
 FORBIDDEN = {"ui/windows": ENGINES}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

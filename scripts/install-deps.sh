@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # libraries
     qt6-base-dev libxcb1-dev libblkid-dev libudev-dev libzip-dev libpugixml-dev
-    libcli11-dev nlohmann-json3-dev
+    libcli11-dev nlohmann-json3-dev libjpeg62-turbo-dev
     # the windows: their font, an X server for the window tests, and
     # Pillow for scripts/draw-skin-images.py; a Wayland compositor, Qt's
     # Wayland plugin and a pointer driver for the desktop sessions of
