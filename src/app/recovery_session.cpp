@@ -39,6 +39,14 @@ int RecoverySession::OnFileProgress(void* context, int, int, int, const char*) {
                : 0;
 }
 
+void RecoverySession::Judge(RecoveredFile& result) const {
+    const verdict::FileCheck check =
+        verdict::CheckFile(result.output, [this] { return stopRequested_.load(); });
+    result.checkedFormat = check.format;
+    // Zeros written for unreadable sectors damage any format, checked or not.
+    result.verdict = result.unreadableSectors != 0 ? FileVerdict::kDamaged : check.verdict;
+}
+
 RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
                                     const std::function<void(const RecoveredFile&)>& onFile) {
     RecoveryCounts counts;
@@ -66,6 +74,7 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
                 &file.record, engine::RecoveryTarget(destination_, std::move(relative)), levelBase_);
             result.unreadableSectors = engine->UnreadableSectors() - unreadableBefore;
         }
+        if (result.status == platform::kSuccess) Judge(result);
         if (result.status == platform::RECOVERY_CANCELLED) {
             counts.stopped = true;
             continue;
@@ -74,6 +83,7 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             ++counts.damaged;
         } else if (result.status == platform::kSuccess) {
             ++counts.recovered;
+            if (result.verdict == FileVerdict::kIntact) ++counts.intact;
         } else {
             ++counts.failed;
             result.errorText = platform::StatusText(result.status);

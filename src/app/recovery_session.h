@@ -10,8 +10,11 @@
 #include "app/result_view.h"
 #include "app/source_area.h"
 #include "platform/errors.h"
+#include "verdict/file_verdict.h"
 
 namespace korvane::app {
+
+using FileVerdict = verdict::Verdict;
 
 // The end of one file's copy.
 struct RecoveredFile {
@@ -23,14 +26,24 @@ struct RecoveredFile {
     // Sectors of the source the copy could not read, written as zeros: a
     // copy with any is damaged, whole in length but not in content.
     std::uint64_t unreadableSectors = 0;
+    // What reading the copy whole against its format said; damaged too
+    // when sectors were unreadable. Unknown for a failed copy.
+    FileVerdict verdict = FileVerdict::kUnknown;
+    // The format checked ("PNG"), or empty.
+    std::string checkedFormat;
 
-    bool Damaged() const { return status == platform::kSuccess && unreadableSectors != 0; }
+    bool Damaged() const {
+        return status == platform::kSuccess && verdict == FileVerdict::kDamaged;
+    }
 };
 
 struct RecoveryCounts {
     std::uint64_t found = 0;
     // Copied whole; damaged copies are counted apart.
     std::uint64_t recovered = 0;
+    // Of the recovered, those whose format's checks all held; the others
+    // are of formats with nothing to check.
+    std::uint64_t intact = 0;
     std::uint64_t damaged = 0;
     std::uint64_t failed = 0;
     bool stopped = false;
@@ -50,7 +63,7 @@ enum class RecoveryLayout { kByCategory, kKeepFolders };
 
 // Copies found files into a destination folder, each into the sub-folder
 // of its category (or its found folder) with a name no other file there
-// has (a.jpg, a(1).jpg).
+// has (a.jpg, a(1).jpg), and reads each copy back whole for its verdict.
 // Run is called on one thread; RequestStop from any: the file being copied
 // stops at its next chunk and the rest are skipped.
 class RecoverySession {
@@ -66,6 +79,8 @@ public:
 
 private:
     static int OnFileProgress(void* context, int, int, int, const char*);
+    // Reads a copied file back for its verdict; a stop leaves it unknown.
+    void Judge(RecoveredFile& result) const;
 
     ResultView& view_;
     std::string destination_;

@@ -20,6 +20,7 @@
 #include "cli/source_argument.h"
 #include "platform/split_text.h"
 #include "ui/formatting/display_text.h"
+#include "verdict/file_verdict.h"
 
 namespace korvane::cli {
 namespace {
@@ -48,39 +49,53 @@ void PrintTree(app::ResultView& view, std::size_t source, bool json) {
     });
 }
 
+// What a damaged copy's line says of it.
+std::string DamageText(const app::RecoveredFile& file) {
+    if (file.unreadableSectors != 0) {
+        return std::to_string(file.unreadableSectors) + " unreadable sectors written as zeros";
+    }
+    return "its " + file.checkedFormat + " checksums or structure do not hold";
+}
+
 void PrintRecovered(const app::RecoveredFile& file, bool json) {
-    const char* result = file.Damaged()                         ? "damaged"
-                         : file.status == platform::kSuccess ? "recovered"
-                                                             : "failed";
+    const bool copied = file.status == platform::kSuccess;
+    const char* result = file.Damaged() ? "damaged" : copied ? "recovered" : "failed";
     if (json) {
         PrintItem(*file.item, true,
                   {{"output", file.output},
                    {"status", file.status},
                    {"result", result},
+                   {"verdict", copied ? nlohmann::ordered_json(verdict::VerdictName(file.verdict))
+                                      : nlohmann::ordered_json()},
                    {"unreadableSectors", file.unreadableSectors}});
         return;
     }
     std::cout << ItemLine(*file.item) << "\t=> " << file.output;
     if (file.Damaged()) {
-        std::cout << "\tDAMAGED: " << file.unreadableSectors
-                  << " unreadable sectors written as zeros";
-    } else if (file.status != platform::kSuccess) {
+        std::cout << "\tDAMAGED: " << DamageText(file);
+    } else if (copied) {
+        std::cout << '\t' << verdict::VerdictName(file.verdict);
+    } else {
         std::cout << "\tFAILED: " << file.errorText;
     }
     std::cout << '\n';
 }
 
 void PrintRecoverySummary(const app::RecoveryCounts& counts, bool json) {
+    const std::uint64_t unknown = counts.recovered - counts.intact;
     if (json) {
         const nlohmann::ordered_json summary = {{"summary",
                                                  {{"found", counts.found},
                                                   {"recovered", counts.recovered},
+                                                  {"intact", counts.intact},
+                                                  {"unknown", unknown},
                                                   {"damaged", counts.damaged},
                                                   {"failed", counts.failed}}}};
         PrintJsonLine(summary);
     } else {
-        std::cout << "found " << counts.found << " files, recovered " << counts.recovered
-                  << ", damaged " << counts.damaged << ", failed " << counts.failed << '\n';
+        std::cout << "found " << counts.found << " files, recovered " << counts.recovered << " ("
+                  << counts.intact << " intact, " << unknown << " unknown), damaged "
+                  << counts.damaged << ", failed " << counts.failed << '\n';
     }
 }
 

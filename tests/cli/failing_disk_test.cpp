@@ -302,9 +302,10 @@ TEST_F(FailingDiskImageTest, AScanGoesOnPastBadSectorsAndRecoversADamagedFileWit
                           std::string::npos)
                     << result.standardOutput;
                 EXPECT_NE(result.standardOutput.find(", recovered " +
-                                                     std::to_string(cleanLines.size() - 2) +
-                                                     ", damaged 1, failed 0\n"),
+                                                     std::to_string(cleanLines.size() - 2) + " ("),
                           std::string::npos)
+                    << result.standardOutput;
+                EXPECT_NE(result.standardOutput.find(", damaged 1, failed 0\n"), std::string::npos)
                     << result.standardOutput;
                 continue;
             }
@@ -317,6 +318,9 @@ TEST_F(FailingDiskImageTest, AScanGoesOnPastBadSectorsAndRecoversADamagedFileWit
                 EXPECT_EQ(lines[i]["result"], damaged ? "damaged" : "recovered")
                     << lines[i]["name"];
                 EXPECT_EQ(lines[i]["unreadableSectors"], damaged ? 2 : 0);
+                if (damaged) {
+                    EXPECT_EQ(lines[i]["verdict"], "damaged");
+                }
                 std::vector<std::uint8_t> expected = ReadWholeFile(cleanLines[i]["output"]);
                 if (damaged) {
                     std::fill_n(expected.begin() + 2 * 512, 512, 0);

@@ -114,9 +114,12 @@ TEST_F(ScanCommand, RecoversTheDeletedPhotoAndVideoOfAnExfatCard) {
     const auto key = Key("exfat-deleted");
     const std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
     ASSERT_FALSE(lines.empty());
+    // The photo checks out whole; nothing in a video's format is checked.
     EXPECT_EQ(lines.back()["summary"],
               (nlohmann::json{{"found", key.size()},
                               {"recovered", key.size()},
+                              {"intact", 1},
+                              {"unknown", key.size() - 1},
                               {"damaged", 0},
                               {"failed", 0}}));
     for (const auto& [recovered, keyPath] :
@@ -134,9 +137,13 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
     const auto key = Key("ntfs-deleted-4k");
     std::vector<nlohmann::json> lines = JsonLines(first.standardOutput);
     ASSERT_EQ(lines.size(), key.size() + 1);
+    // Its two photos check out whole; its texts and sounds carry nothing
+    // to check.
     EXPECT_EQ(lines.back()["summary"],
               (nlohmann::json{{"found", key.size()},
                               {"recovered", key.size()},
+                              {"intact", 2},
+                              {"unknown", key.size() - 2},
                               {"damaged", 0},
                               {"failed", 0}}));
     lines.pop_back();
@@ -161,7 +168,9 @@ TEST_F(ScanCommand, RecoversIntoCategoryFoldersByteForByteWithUniqueNames) {
         Scan({image, "--quiet", "--types", "jpg", "--recover-to", output.Path()});
     ASSERT_EQ(second.exitStatus, 0) << second.standardError;
     EXPECT_TRUE(std::filesystem::exists(output.Join("photo/holiday(1).jpg")));
-    EXPECT_NE(second.standardOutput.find("found 1 files, recovered 1, damaged 0, failed 0"),
+    EXPECT_NE(second.standardOutput.find("\tintact\n"), std::string::npos);
+    EXPECT_NE(second.standardOutput.find(
+                  "found 1 files, recovered 1 (1 intact, 0 unknown), damaged 0, failed 0"),
               std::string::npos);
 }
 
@@ -219,15 +228,21 @@ TEST_F(ScanCommand, FatVolumesAreScannedAndRecoveredLikeNtfs) {
     const auto key = Key("fat32-deleted");
     std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
     ASSERT_EQ(lines.size(), key.size() + 1);
+    // Its two JPEGs and its PNG check out whole.
     EXPECT_EQ(lines.back()["summary"],
               (nlohmann::json{{"found", key.size()},
                               {"recovered", key.size()},
+                              {"intact", 3},
+                              {"unknown", key.size() - 3},
                               {"damaged", 0},
                               {"failed", 0}}));
     lines.pop_back();
     for (const nlohmann::json& line : lines) {
         const auto entry = FindShown(key, line);
         ASSERT_NE(entry, key.end()) << line.dump();
+        const std::string name = line["name"];
+        const bool checkable = name.ends_with(".jpg") || name.ends_with(".png");
+        EXPECT_EQ(line["verdict"], checkable ? "intact" : "unknown") << line.dump();
         EXPECT_EQ(line["sourceKind"], 1);
         EXPECT_EQ(line["status"], 0);
         EXPECT_EQ(line["size"], entry->second.size);
@@ -274,8 +289,11 @@ TEST_F(ScanCommand, DeletedBitmapsOfEveryInfoHeaderAreListedIntactAndRecoveredBy
     ASSERT_EQ(recovery.exitStatus, 0) << recovery.standardError;
     std::vector<nlohmann::json> lines = JsonLines(recovery.standardOutput);
     ASSERT_EQ(lines.size(), key.size() + 1);
+    // Bitmaps carry no checksum: recovered, but unknown.
     EXPECT_EQ(lines.back()["summary"], (nlohmann::json{{"found", key.size()},
                                                        {"recovered", key.size()},
+                                                       {"intact", 0},
+                                                       {"unknown", key.size()},
                                                        {"damaged", 0},
                                                        {"failed", 0}}));
     lines.pop_back();
