@@ -75,6 +75,7 @@ struct RecoveryOutcome {
     std::string recovered;
     std::vector<std::pair<std::string, std::string>> rows;  // path, status
     std::vector<bool> red;
+    std::vector<bool> amber;
 };
 
 // Watches the recovery window: presses its Stop button first when told to,
@@ -120,6 +121,7 @@ private:
             outcome.rows.emplace_back(row->GetItemAt(0)->GetText(), row->GetItemAt(1)->GetText());
             auto* path = toolkit::As<toolkit::CLabelUI>(row->GetItemAt(0));
             outcome.red.push_back(path != nullptr && path->GetTextColor() == 0xFFFF0000);
+            outcome.amber.push_back(path != nullptr && path->GetTextColor() == 0xFFC05A00);
         }
     }
     toolkit::WindowImplBase::ScopedModalObserver observer_;
@@ -620,7 +622,16 @@ TEST_F(ResultPage, RecoversTheCheckedFilesByteForByte) {
     RecoveryWatcher watcher(false, "");
     ASSERT_TRUE(window_->ClickControl("BtnRecover"));
     ASSERT_TRUE(watcher.outcome.seen);
-    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 17, 17, 17, 0));
+    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 17, 17, 17, 0, 0));
+    // Its photos check out whole and say so; nothing in a text is checked.
+    const auto row = [&watcher, &destination](const char* name) {
+        return std::ranges::find(watcher.outcome.rows, destination.Join(name),
+                                 &std::pair<std::string, std::string>::first);
+    };
+    ASSERT_NE(row("photo/!oliday.jpg"), watcher.outcome.rows.end());
+    EXPECT_EQ(row("photo/!oliday.jpg")->second, Message("MSG1107"));
+    ASSERT_NE(row("document/!otes.txt"), watcher.outcome.rows.end());
+    EXPECT_EQ(row("document/!otes.txt")->second, Message("MSG1104"));
 
     // Deleted FAT names have lost their first letter: the files are told
     // by their bytes.
@@ -655,7 +666,9 @@ TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
                              {"a.jpg", "second"},
                              {"b.jpg", "bad", platform::kErrorReadFault},
                              {"c.jpg", "third"},
-                             {"d.jpg", "damaged", platform::kSuccess, 3}},
+                             {"d.jpg", "damaged", platform::kSuccess, 3},
+                             // A PNG signature and then no chunks: the check finds it cut.
+                             {"e.png", std::string("\x89PNG\r\n\x1a\n", 8) + "cut"}},
                    .beforeCopy = [&go, first = true]() mutable {
                        if (first) go.acquire();
                        first = false;
@@ -673,16 +686,18 @@ TEST_F(ResultPage, NumbersTakenNamesListsFailuresFirstAndGoesOnAfterCancel) {
 
     EXPECT_EQ(answers.messages, (std::vector<std::string>{Message("MSG1103")}));
     ASSERT_TRUE(watcher.outcome.seen);
-    // A damaged copy counts and shows as no success.
-    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 5, 5, 3, 2));
-    ASSERT_EQ(watcher.outcome.rows.size(), 5u);
-    EXPECT_EQ(watcher.outcome.rows[0],
+    // A damaged copy counts and shows apart from both successes and failures.
+    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 6, 6, 3, 2, 1));
+    ASSERT_EQ(watcher.outcome.rows.size(), 6u);
+    EXPECT_EQ(watcher.outcome.rows[0], std::make_pair(destination.Join("photo/e.png"), Message("MSG1106")));
+    EXPECT_EQ(watcher.outcome.rows[1],
               std::make_pair(destination.Join("photo/d.jpg"),
                              FormatText(Message("MSG1105"), std::uint64_t{3})));
-    EXPECT_EQ(watcher.outcome.rows[1],
+    EXPECT_EQ(watcher.outcome.rows[2],
               std::make_pair(destination.Join("photo/b.jpg"), platform::StatusText(platform::kErrorReadFault)));
-    EXPECT_EQ(watcher.outcome.red, (std::vector<bool>{true, true, false, false, false}));
-    EXPECT_EQ(watcher.outcome.rows[2].second, Message("MSG1104"));
+    EXPECT_EQ(watcher.outcome.red, (std::vector<bool>{false, false, true, false, false, false}));
+    EXPECT_EQ(watcher.outcome.amber, (std::vector<bool>{true, true, false, false, false, false}));
+    EXPECT_EQ(watcher.outcome.rows[3].second, Message("MSG1104"));
     const auto contents = [&destination](const char* name) {
         const std::vector<std::uint8_t> bytes = korvane::test::ReadWholeFile(destination.Join(name));
         return std::string(bytes.begin(), bytes.end());
@@ -704,7 +719,7 @@ TEST_F(ResultPage, TheSingleItemModeRecoversTheOneFile) {
     ASSERT_TRUE(recovery.Create(window_.get(), CRecoverProcessWnd::kWidth, CRecoverProcessWnd::kSingleItemHeight));
     RecoveryWatcher watcher(false, "");
     EXPECT_EQ(recovery.ShowModal(), toolkit::IDOK);
-    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 1, 1, 1, 0));
+    EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 1, 1, 1, 0, 0));
     EXPECT_EQ(watcher.outcome.rows,
               (std::vector<std::pair<std::string, std::string>>{{destination.Join("document/b.txt"), Message("MSG1104")}}));
     EXPECT_FALSE(fs::exists(destination.Join("photo/a.jpg")));
@@ -731,7 +746,7 @@ TEST_F(ResultPage, DrawsItselfAndTheRecoveryWindowInBothLanguages) {
             std::make_unique<ScriptedFolders>(std::deque<std::optional<std::string>>{destination.Path()}));
         RecoveryWatcher watcher(false, folder + "/recovery-" + language + ".png");
         ASSERT_TRUE(window_->ClickControl("BtnRecover"));
-        EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 13, 13, 13, 0)) << language;
+        EXPECT_EQ(watcher.outcome.recovered, FormatText(Message("MSG1102"), 13, 13, 13, 0, 0)) << language;
     }
 }
 

@@ -17,6 +17,8 @@ using toolkit::WParam;
 namespace {
 
 constexpr const char* kFailureColor = "#FFFF0000";
+// A damaged copy is there, unlike a failed one, but not to be trusted.
+constexpr const char* kDamageColor = "#FFC05A00";
 
 toolkit::CLabelUI* DetailCell(const std::string& text, const char* align, const char* color) {
     auto* cell = new toolkit::CLabelUI();
@@ -71,15 +73,24 @@ void CRecoverProcessWnd::ShowReports() {
     }
     if (reports.empty()) return;
     for (const app::RecoveredFile& file : reports) {
-        // A damaged copy is no success: its row stands out as a failed one's.
-        const bool failed = file.status != platform::kSuccess || file.Damaged();
-        const std::string status =
-            file.Damaged() ? FormatText(MessageText("MSG1105"), file.unreadableSectors)
-            : failed       ? file.errorText
-                           : MessageText("MSG1104");
-        AddDetailRow(file.output, status, failed);
+        if (file.status != platform::kSuccess) {
+            AddDetailRow(file.output, file.errorText, kFailureColor);
+            ++failed_;
+        } else if (file.Damaged()) {
+            // Zeros where sectors did not read, or contents that fail the
+            // check of their format.
+            AddDetailRow(file.output,
+                         file.unreadableSectors != 0
+                             ? FormatText(MessageText("MSG1105"), file.unreadableSectors)
+                             : MessageText("MSG1106"),
+                         kDamageColor);
+            ++damaged_;
+        } else {
+            AddDetailRow(file.output,
+                         MessageText(file.verdict == app::FileVerdict::kIntact ? "MSG1107" : "MSG1104"),
+                         nullptr);
+        }
         ++processed_;
-        if (failed) ++failed_;
     }
     const std::size_t total = files_.size();
     const int percent = total == 0 ? 100 : static_cast<int>(processed_ * 100 / total);
@@ -89,20 +100,20 @@ void CRecoverProcessWnd::ShowReports() {
     FindControl("percent")->SetText(FormatText("%s %d%%", MessageText("MSG1101"), percent));
     FindControl("recovered")
         ->SetText(FormatText(MessageText("MSG1102"), static_cast<int>(processed_),
-                             static_cast<int>(total), static_cast<int>(processed_ - failed_),
-                             static_cast<int>(failed_)));
+                             static_cast<int>(total),
+                             static_cast<int>(processed_ - failed_ - damaged_),
+                             static_cast<int>(damaged_), static_cast<int>(failed_)));
 }
 
 void CRecoverProcessWnd::AddDetailRow(const std::string& path, const std::string& status,
-                                      bool failed) {
+                                      const char* color) {
     auto* list = FindControl<toolkit::CListUI>("DetailList");
     auto* row = new toolkit::CListContainerElementUI();
     row->SetFixedHeight(22);
-    const char* color = failed ? kFailureColor : nullptr;
     row->Add(DetailCell(path, "left", color));
     row->Add(DetailCell(status, "center", color));
-    // What failed is what the user looks for first.
-    failed ? list->AddAt(row, 0) : list->Add(row);
+    // What failed or came out damaged is what the user looks for first.
+    color != nullptr ? list->AddAt(row, 0) : list->Add(row);
 }
 
 void CRecoverProcessWnd::ToggleDetails() {

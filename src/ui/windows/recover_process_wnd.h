@@ -15,7 +15,8 @@ namespace korvane::ui {
 // sub-folder per category and numbered names where a name is taken,
 // showing the file being copied, how far the copy is and the counts. Its
 // detail list (Detail) shows every file's outcome: failures on top in red
-// with the system's words for the error, successes below. Stop (or
+// with the system's words for the error, damaged copies on top in amber,
+// successes below, intact ones said so. Stop (or
 // closing) asks first; the copy waits at the end of its current file while
 // the question is open, and Cancel, the default answer, lets it go on.
 // Modal result: 1 closed after the copy ended, 2 after a stop. The opener
@@ -57,7 +58,9 @@ private:
     // On the worker: keeps the file's end for the window.
     void Report(const app::RecoveredFile& file);
     void ShowReports();
-    void AddDetailRow(const std::string& path, const std::string& status, bool failed);
+    // color: the row's text colour, for a row that goes on top; null for
+    // a success.
+    void AddDetailRow(const std::string& path, const std::string& status, const char* color);
     void ToggleDetails();
     void AskToStop() override;
 
@@ -70,6 +73,7 @@ private:
     std::vector<app::RecoveredFile> reports_;
     std::size_t processed_ = 0;
     std::size_t failed_ = 0;
+    std::size_t damaged_ = 0;
     bool done_ = false;
     bool stopped_ = false;
     std::jthread worker_;
