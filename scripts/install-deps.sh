@@ -37,6 +37,8 @@ packages=(
     # makers of its documents, archives, database, font and program
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     zip p7zip-full gcab sqlite3 fonttools python3-setuptools-whl unzip
+    # rewrites a PDF with a cross-reference stream for the verdict's samples
+    qpdf
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -14,27 +14,39 @@ FileReader::FileReader(platform::File& file, std::uint64_t size,
                        std::function<bool()> stopRequested)
     : file_(file), size_(size), stopRequested_(std::move(stopRequested)) {}
 
-void FileReader::Fill(std::uint64_t offset) {
+const FileReader::Window& FileReader::WindowAt(std::uint64_t offset) {
+    for (std::size_t index = 0; index < 2; ++index) {
+        const Window& window = windows_[index];
+        if (offset >= window.start && offset - window.start < window.bytes.size()) {
+            lastUsed_ = index;
+            return window;
+        }
+    }
     if (stopRequested_ && stopRequested_()) throw CheckAbandoned{};
-    window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size_ - offset)));
+    lastUsed_ = 1 - lastUsed_;
+    Window& window = windows_[lastUsed_];
+    window.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size_ - offset)));
+    window.start = offset;
     std::size_t done = 0;
-    while (done < window_.size()) {
+    while (done < window.bytes.size()) {
         const platform::IoResult result =
-            file_.ReadAt(offset + done, std::span(window_).subspan(done));
-        if (result.status != platform::kSuccess || result.bytes == 0) throw CheckAbandoned{};
+            file_.ReadAt(offset + done, std::span(window.bytes).subspan(done));
+        if (result.status != platform::kSuccess || result.bytes == 0) {
+            window.bytes.clear();
+            throw CheckAbandoned{};
+        }
         done += result.bytes;
     }
-    windowStart_ = offset;
+    return window;
 }
 
 std::size_t FileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
     std::size_t done = 0;
     while (done < buffer.size() && offset + done < size_) {
-        const std::uint64_t at = offset + done;
-        if (at < windowStart_ || at >= windowStart_ + window_.size()) Fill(at);
-        const std::size_t inWindow = static_cast<std::size_t>(at - windowStart_);
-        const std::size_t count = std::min(buffer.size() - done, window_.size() - inWindow);
-        std::memcpy(buffer.data() + done, window_.data() + inWindow, count);
+        const Window& window = WindowAt(offset + done);
+        const std::size_t inWindow = static_cast<std::size_t>(offset + done - window.start);
+        const std::size_t count = std::min(buffer.size() - done, window.bytes.size() - inWindow);
+        std::memcpy(buffer.data() + done, window.bytes.data() + inWindow, count);
         done += count;
     }
     return done;
@@ -45,12 +57,11 @@ bool FileReader::Stream(std::uint64_t offset, std::uint64_t length,
     if (offset > size_ || size_ - offset < length) return false;
     std::uint64_t done = 0;
     while (done < length) {
-        const std::uint64_t at = offset + done;
-        if (at < windowStart_ || at >= windowStart_ + window_.size()) Fill(at);
-        const std::size_t inWindow = static_cast<std::size_t>(at - windowStart_);
+        const Window& window = WindowAt(offset + done);
+        const std::size_t inWindow = static_cast<std::size_t>(offset + done - window.start);
         const std::size_t count = static_cast<std::size_t>(
-            std::min<std::uint64_t>(length - done, window_.size() - inWindow));
-        consume(std::span<const std::uint8_t>(window_).subspan(inWindow, count));
+            std::min<std::uint64_t>(length - done, window.bytes.size() - inWindow));
+        consume(std::span<const std::uint8_t>(window.bytes).subspan(inWindow, count));
         done += count;
     }
     return true;

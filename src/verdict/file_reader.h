@@ -32,15 +32,21 @@ public:
                 const std::function<void(std::span<const std::uint8_t>)>& consume);
 
 private:
-    void Fill(std::uint64_t offset);
+    struct Window {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t start = 0;
+    };
+    // The window that holds offset, read in when none does.
+    const Window& WindowAt(std::uint64_t offset);
 
     platform::File& file_;
     std::uint64_t size_;
     std::function<bool()> stopRequested_;
-    // The window of the file read last, so that the small reads of a walk
-    // through a file cost one system call per window.
-    std::vector<std::uint8_t> window_;
-    std::uint64_t windowStart_ = 0;
+    // Two windows of the file, so that the small reads of a walk through
+    // it cost one system call per window, even where the walk follows
+    // offsets elsewhere as it goes (a table of objects and the objects).
+    Window windows_[2];
+    std::size_t lastUsed_ = 0;
 };
 
 inline std::uint16_t LoadBe16(const std::uint8_t* bytes) {

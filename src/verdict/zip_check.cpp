@@ -8,6 +8,7 @@
 
 #include "platform/little_endian.h"
 #include "verdict/format_checks.h"
+#include "verdict/inflate_range.h"
 
 namespace korvane::verdict {
 namespace {
@@ -22,7 +23,6 @@ constexpr std::size_t kLocatorSize = 20;
 constexpr std::size_t kCentralEntrySize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint32_t kAll32 = 0xFFFFFFFF;
-constexpr std::size_t kPiece = 64 * 1024;
 
 // Where the central directory is and how many entries it has. Its offset is
 // where the archive says; shift is how much later the directory really
@@ -130,33 +130,14 @@ std::optional<Unpacked> Store(FileReader& file, std::uint64_t offset, std::uint6
 }
 
 std::optional<Unpacked> Inflate(FileReader& file, std::uint64_t offset, std::uint64_t length) {
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK) throw CheckAbandoned{};
-    std::vector<std::uint8_t> input(kPiece);
-    std::vector<std::uint8_t> output(kPiece);
     uLong crc = crc32(0L, nullptr, 0);
-    std::uint64_t consumed = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        if (stream.avail_in == 0) {
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, length - consumed));
-            const std::size_t read = file.ReadAt(offset + consumed, std::span(input).first(want));
-            if (read == 0) break;
-            consumed += read;
-            stream.next_in = input.data();
-            stream.avail_in = static_cast<uInt>(read);
-        }
-        stream.next_out = output.data();
-        stream.avail_out = static_cast<uInt>(output.size());
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_BUF_ERROR) result = Z_OK;
-        crc = crc32(crc, output.data(), static_cast<uInt>(output.size() - stream.avail_out));
-    }
-    const std::uint64_t size = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END) return std::nullopt;
-    return Unpacked{.crc = static_cast<std::uint32_t>(crc), .size = size};
+    const Inflated inflated =
+        InflateRange(file, offset, length, -15, [&crc](std::span<const std::uint8_t> bytes) {
+            crc = crc32(crc, bytes.data(), static_cast<uInt>(bytes.size()));
+            return true;
+        });
+    if (!inflated.complete) return std::nullopt;
+    return Unpacked{.crc = static_cast<std::uint32_t>(crc), .size = inflated.size};
 }
 
 // Intact when the entry's data unpacks to its CRC32 and length; unknown for

@@ -72,6 +72,7 @@ TEST(FileVerdict, GoodFilesAreIntactAndDamagedCopiesDamaged) {
         {"variants/docx/libreoffice.docx", "ZIP", Damage::kFlipMiddle},
         {"variants/xlsx/libreoffice.xlsx", "ZIP", Damage::kInsertMiddle},
         {"variants/pdf/libreoffice.pdf", "PDF", Damage::kInsertMiddle},
+        {"verdict/qpdf-xref-stream.pdf", "PDF", Damage::kInsertMiddle},
         {"variants/doc/libreoffice.doc", "compound file", Damage::kCutHalf},
         {"variants/xls/libreoffice.xls", "compound file", Damage::kCutHalf},
         {"variants/db/sqlite.db", "SQLite", Damage::kCutHalf},
