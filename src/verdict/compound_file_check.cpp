@@ -26,10 +26,10 @@ public:
 
     // False when the header does not describe a compound file this long.
     bool ReadHeader();
-    // The sectors of the chain from start, or nothing when it leaves the
-    // file, loops or is cut; expected, when given, is its length.
-    std::optional<std::vector<std::uint32_t>> Chain(std::uint32_t start, bool mini,
-                                                    std::optional<std::uint64_t> expected);
+    // True when the chain from start stays in the file, ends and, when
+    // expected is given, is that long; its sectors go to sectors when given.
+    bool Chain(std::uint32_t start, bool mini, std::optional<std::uint64_t> expected,
+               std::vector<std::uint32_t>* sectors = nullptr);
     bool CheckDirectory();
 
 private:
@@ -86,12 +86,8 @@ bool CompoundFile::ReadHeader() {
         if (sector >= sectorCount_) return false;
     }
     const std::uint32_t miniFatCount = LoadLe32(header_.data() + 0x40);
-    if (miniFatCount != 0) {
-        auto miniFat = Chain(LoadLe32(header_.data() + 0x3C), false, miniFatCount);
-        if (!miniFat) return false;
-        miniFatSectors_ = std::move(*miniFat);
-    }
-    return true;
+    return miniFatCount == 0 ||
+           Chain(LoadLe32(header_.data() + 0x3C), false, miniFatCount, &miniFatSectors_);
 }
 
 std::optional<std::uint32_t> CompoundFile::Entry(const std::vector<std::uint32_t>& table,
@@ -106,33 +102,34 @@ std::optional<std::uint32_t> CompoundFile::Entry(const std::vector<std::uint32_t
     return LoadLe32(entry.data());
 }
 
-std::optional<std::vector<std::uint32_t>> CompoundFile::Chain(
-    std::uint32_t start, bool mini, std::optional<std::uint64_t> expected) {
+bool CompoundFile::Chain(std::uint32_t start, bool mini, std::optional<std::uint64_t> expected,
+                         std::vector<std::uint32_t>* sectors) {
     const std::uint64_t limit = mini ? miniSectorCount_ : sectorCount_;
-    std::vector<std::uint32_t> chain;
-    for (std::uint32_t sector = start; sector != kEndOfChain;) {
-        if (sector > kLastSectorNumber || sector >= limit || chain.size() >= limit) {
-            return std::nullopt;
-        }
-        chain.push_back(sector);
+    std::uint64_t length = 0;
+    for (std::uint32_t sector = start; sector != kEndOfChain; ++length) {
+        // A chain longer than the sectors there are loops.
+        if (sector > kLastSectorNumber || sector >= limit || length >= limit) return false;
+        if (sectors != nullptr) sectors->push_back(sector);
         const std::optional<std::uint32_t> next = Entry(mini ? miniFatSectors_ : fatSectors_, sector);
-        if (!next) return std::nullopt;
+        if (!next) return false;
         sector = *next;
     }
-    if (expected && chain.size() != *expected) return std::nullopt;
-    return chain;
+    return !expected || length == *expected;
 }
 
 bool CompoundFile::CheckDirectory() {
-    const auto directory = Chain(LoadLe32(header_.data() + 0x30), false, std::nullopt);
-    if (!directory || directory->empty()) return false;
+    std::vector<std::uint32_t> directory;
+    if (!Chain(LoadLe32(header_.data() + 0x30), false, std::nullopt, &directory) ||
+        directory.empty()) {
+        return false;
+    }
     const bool wide = sectorSize_ == 4096;
     const auto sectorsFor = [](std::uint64_t size, std::uint64_t unit) {
         return (size + unit - 1) / unit;
     };
     std::array<std::uint8_t, kDirectoryEntrySize> entry{};
     bool root = true;
-    for (const std::uint32_t sector : *directory) {
+    for (const std::uint32_t sector : directory) {
         for (std::uint64_t at = 0; at < sectorSize_; at += kDirectoryEntrySize) {
             if (!file_.ReadExactly(SectorOffset(sector) + at, entry)) return false;
             const std::uint8_t type = entry[0x42];
