@@ -3,6 +3,11 @@
 #include "results/chosen_extensions.h"
 
 namespace korvane::app {
+namespace {
+
+bool liveFilesChosen = false;
+
+}  // namespace
 
 void ChooseFileTypes(std::string_view extensions, void* option) {
     results::ChooseExtensions(extensions, option);
@@ -24,5 +29,9 @@ void* OptionOfFileType(std::string_view extension) {
     const auto found = results::ChosenExtensions().find(extension);
     return found == results::ChosenExtensions().end() ? nullptr : found->second;
 }
+
+void ChooseLiveFiles(bool chosen) { liveFilesChosen = chosen; }
+
+bool LiveFilesChosen() { return liveFilesChosen; }
 
 }  // namespace korvane::app

@@ -23,4 +23,9 @@ std::string ChosenFileTypeFilter();
 // The control that offered an extension; null when it is not chosen.
 void* OptionOfFileType(std::string_view extension);
 
+// Whether the next scans list the files the volume still holds as well as
+// the deleted ones; deleted ones only until chosen.
+void ChooseLiveFiles(bool chosen);
+bool LiveFilesChosen();
+
 }  // namespace korvane::app

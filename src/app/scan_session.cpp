@@ -117,6 +117,7 @@ void ScanSession::Start(std::function<void(const ScanProgressEvent&)> onProgress
                         std::function<void()> onEnded) {
     onProgress_ = std::move(onProgress);
     engine_->SetCallbacks(&OnScanProgress, &OnFileProgress, this, 100);
+    engine_->SetListLiveFiles(listLiveFiles_);
     worker_ = std::jthread([this, onEnded = std::move(onEnded)] {
         status_ = engine_->Scan("");
         if (onEnded) onEnded();

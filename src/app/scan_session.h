@@ -108,6 +108,10 @@ public:
     std::optional<SavedScan> SavedScanOffer() const;
     void AnswerResume(ResumeAnswer answer);
 
+    // Whether the scan lists the existing files as well as the deleted ones
+    // (state results::kStateLive); deleted ones only unless told. Before Start.
+    void ListLiveFiles(bool list) { listLiveFiles_ = list; }
+
     // onEnded runs on the worker once the scan has returned, so that a
     // window can learn of the end from a posted message and Wait at once.
     void Start(std::function<void(const ScanProgressEvent&)> onProgress,
@@ -132,6 +136,7 @@ private:
     ScanMode mode_ = ScanMode::kQuick;
     std::unique_ptr<engine::IFileRecoveryParse> engine_;
     std::function<void(const ScanProgressEvent&)> onProgress_;
+    bool listLiveFiles_ = false;
     std::atomic<bool> stopRequested_{false};
     platform::Status status_ = platform::kSuccess;
     std::jthread worker_;

@@ -25,13 +25,20 @@ nlohmann::ordered_json TimeJson(platform::FileTime time) {
 
 }  // namespace
 
+std::string StateText(const FoundItem& found) {
+    return found.state == results::kStateLive ? "live" : std::to_string(found.state);
+}
+
 nlohmann::ordered_json ItemJson(const FoundItem& found) {
+    const nlohmann::ordered_json state = found.state == results::kStateLive
+                                             ? nlohmann::ordered_json("live")
+                                             : nlohmann::ordered_json(found.state);
     return {
         {"name", found.name},
         {"path", found.path},
         {"size", found.size},
         {"sourceKind", found.sourceKind},
-        {"state", found.state},
+        {"state", state},
         {"isDirectory", found.isDirectory},
         {"fsId", found.fsId},
         {"entrySector", found.entrySector},
@@ -42,7 +49,7 @@ nlohmann::ordered_json ItemJson(const FoundItem& found) {
 
 std::string ItemLine(const FoundItem& found) {
     const auto orDash = [](std::string text) { return text.empty() ? std::string("-") : text; };
-    return std::string(found.isDirectory ? "folder" : "file") + "\t" + std::to_string(found.state) +
+    return std::string(found.isDirectory ? "folder" : "file") + "\t" + StateText(found) +
            "\t" + std::to_string(found.size) + "\t" + orDash(TimeText(found.modified, ' ')) + "\t" +
            orDash(TimeText(found.created, ' ')) + "\t" + VisibleText(found.path) + "\t" +
            VisibleText(found.name);

@@ -10,9 +10,13 @@ namespace korvane::cli {
 
 using app::FoundItem;
 
-// The JSON object of an item: name, path, size, sourceKind, state,
-// isDirectory, fsId, entrySector, modified, created (UTC, ISO 8601, null
-// when unknown).
+// An item's state as printed: "live" for a file the volume still holds,
+// otherwise the content check's 0 or 1.
+std::string StateText(const FoundItem& found);
+
+// The JSON object of an item: name, path, size, sourceKind, state (0, 1 or
+// "live"), isDirectory, fsId, entrySector, modified, created (UTC, ISO 8601,
+// null when unknown).
 nlohmann::ordered_json ItemJson(const FoundItem& found);
 
 // The tab-separated line of an item: kind, state, size, modified, created,

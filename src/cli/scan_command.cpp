@@ -44,7 +44,7 @@ void PrintTree(app::ResultView& view, std::size_t source, bool json) {
         std::cout << std::string(2 * level, ' ') << VisibleText(item.name)
                   << (item.isDirectory
                           ? "\\"
-                          : "\t" + std::to_string(item.size) + "\t" + std::to_string(item.state))
+                          : "\t" + std::to_string(item.size) + "\t" + StateText(item))
                   << '\n';
     });
 }
@@ -215,6 +215,7 @@ SourceScan ScanSource(app::SourceCatalogue& catalogue, std::size_t source,
                                     : ResumeChoice::kUnsaid,
                  name);
 
+    session.ListLiveFiles(options.all);
     app::ScanSession::Outcome outcome;
     std::optional<app::ScanProgressEvent> last;  // written by the worker, read once it ended
     RunStoppable(
@@ -375,6 +376,9 @@ Command AddScanCommand(CLI::App& app) {
         ->add_flag("--no-resume", options->noResume,
                    "Delete an earlier deep scan of the source and start afresh")
         ->excludes(resume);
+    command->add_flag("--all", options->all,
+                      "List the existing files too, not only the deleted ones (state 'live'): "
+                      "for copying out a volume that no longer mounts");
     CLI::Option* list =
         command->add_flag("--list", options->list, "One line per found file (the default)");
     CLI::Option* tree =

@@ -10,6 +10,7 @@ struct ScanOptions {
     std::string source;
     bool quick = false;
     bool deep = false;
+    bool all = false;       // existing files too, not only deleted ones
     bool resume = false;    // continue a saved deep scan without asking
     bool noResume = false;  // delete a saved deep scan and start afresh
     bool list = false;

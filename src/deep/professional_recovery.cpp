@@ -191,7 +191,9 @@ Status CProfessionalRecovery::Scan(const std::string&) {
     const bool resuming = resumeAvailable_;
     const std::string scanFolder = resuming ? savedScan_.scanFolder : log.NewScanFolder();
     for (IFileRecoveryParse* engine : Engines()) {
-        if (engine != nullptr) engine->SetScanFolder(scanFolder);
+        if (engine == nullptr) continue;
+        engine->SetScanFolder(scanFolder);
+        engine->SetListLiveFiles(listLiveFiles_);
     }
     SetScanFolder(scanFolder);
 

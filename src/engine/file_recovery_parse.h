@@ -90,8 +90,16 @@ public:
     void SetScanFolder(std::string scanFolder) { scanFolder_ = std::move(scanFolder); }
     const std::string& ScanFolder() const { return scanFolder_; }
 
+    // Whether the scan lists the files the file system still holds as well
+    // as the deleted ones (state results::kStateLive), for copying out a
+    // volume that no longer mounts. Set it before Scan; engines that read no
+    // file system's listing ignore it.
+    void SetListLiveFiles(bool list) { listLiveFiles_ = list; }
+    bool ListsLiveFiles() const { return listLiveFiles_; }
+
 protected:
     std::string scanFolder_;
+    bool listLiveFiles_ = false;
 };
 
 }  // namespace korvane::engine

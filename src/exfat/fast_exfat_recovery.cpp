@@ -214,11 +214,11 @@ void CFastExFatRecovery::ParseFolder(std::uint32_t cluster) {
         if (reused && !set.deleted) return;
         if (set.isFolder) {
             RecordFolder(set, cluster, deleted);
-        } else if (set.deleted || deleted) {
+        } else if (set.deleted || deleted || listLiveFiles_) {
             const std::uint64_t sector =
                 geometry_.ClusterFirstSector(directory.clusters[set.streamOffset / clusterBytes]) +
                 set.streamOffset % clusterBytes / geometry_.bytesPerSector;
-            RecordFile(set, cluster, volumeStart_ + sector);
+            RecordFile(set, cluster, volumeStart_ + sector, !set.deleted && !deleted);
         }
     });
 }
@@ -265,10 +265,10 @@ void CFastExFatRecovery::RecordFolder(const EntrySet& set, std::uint32_t folder,
 }
 
 void CFastExFatRecovery::RecordFile(const EntrySet& set, std::uint32_t folder,
-                                    std::uint64_t streamSector) {
+                                    std::uint64_t streamSector, bool live) {
     ScanItem item = SetRecord(set);
     item.entrySector = streamSector;
-    item.state = ContentCheck(set, item);
+    item.state = live ? results::kStateLive : ContentCheck(set, item);
     ScanItem* slot = store_->AppendItem();
     if (slot == nullptr) return;
     item.itemIndex = slot->itemIndex;

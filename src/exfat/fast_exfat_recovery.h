@@ -73,7 +73,9 @@ private:
     void ParseFolder(std::uint32_t cluster);
     ScanItem SetRecord(const EntrySet& set) const;
     void RecordFolder(const EntrySet& set, std::uint32_t folder, bool folderDeleted);
-    void RecordFile(const EntrySet& set, std::uint32_t folder, std::uint64_t streamSector);
+    // A live file (the volume still holds it) is listed as such, unchecked.
+    void RecordFile(const EntrySet& set, std::uint32_t folder, std::uint64_t streamSector,
+                    bool live);
     std::uint32_t ContentCheck(const EntrySet& set, const ScanItem& item);
     void MarkNeeded(std::uint32_t folder);
     void StoreNeededFolders();

@@ -209,7 +209,12 @@ bool CFastFatRecovery::ParseEntry(std::span<const std::uint8_t> entry, std::uint
     const std::uint8_t attributes = EntryAttributes(entry);
     if (attributes == kAttributeLongName) return folder.longName.AddPart(entry);
     const bool isFolder = (attributes & kAttributeDirectory) != 0;
-    if (!isFolder && (attributes & kAttributeArchive) == 0) {
+    const bool live = !IsDeletedEntry(entry) && !folder.parentDeleted;
+    // An existing file is listed whatever its archive bit says (backup
+    // programs clear it); a label is no file.
+    const bool listedLive =
+        listLiveFiles_ && live && (attributes & kAttributeVolumeLabel) == 0;
+    if (!isFolder && (attributes & kAttributeArchive) == 0 && !listedLive) {
         folder.longName.Clear();
         return true;
     }
@@ -222,8 +227,8 @@ bool CFastFatRecovery::ParseEntry(std::span<const std::uint8_t> entry, std::uint
         folder.longName.HasPendingParts() ? folder.longName.TakeName() : ShortName(entry, isFolder);
     if (isFolder) {
         RecordFolder(entry, name, folder);
-    } else if (IsDeletedEntry(entry) || folder.parentDeleted) {
-        RecordFile(entry, name, sector, folder);
+    } else if (!live || listedLive) {
+        RecordFile(entry, name, sector, folder, live);
     }
     return true;
 }
@@ -271,7 +276,8 @@ void CFastFatRecovery::RecordFolder(std::span<const std::uint8_t> entry, const s
 }
 
 void CFastFatRecovery::RecordFile(std::span<const std::uint8_t> entry, const std::string& name,
-                                  std::uint64_t sector, const FolderContext& folder) {
+                                  std::uint64_t sector, const FolderContext& folder,
+                                  bool live) {
     ScanItem item = EntryRecord(entry, name, false);
     const std::uint16_t lowWord = platform::LoadLe16(entry, kEntryClusterLow);
     if (geometry_.isFat32 && IsDeletedEntry(entry) && item.fsId == lowWord && lowWord != 0) {
@@ -279,7 +285,7 @@ void CFastFatRecovery::RecordFile(std::span<const std::uint8_t> entry, const std
     }
     item.entrySector = sector;
     item.volumeBase = geometry_.volumeStart;
-    item.state = ContentCheck(item);
+    item.state = live ? results::kStateLive : ContentCheck(item);
     ScanItem* slot = store_->AppendItem();
     if (slot == nullptr) return;
     item.itemIndex = slot->itemIndex;

@@ -73,8 +73,9 @@ private:
                     FolderContext& folder);
     void RecordFolder(std::span<const std::uint8_t> entry, const std::string& name,
                       const FolderContext& folder);
+    // A live file (the volume still holds it) is listed as such, unchecked.
     void RecordFile(std::span<const std::uint8_t> entry, const std::string& name,
-                    std::uint64_t sector, const FolderContext& folder);
+                    std::uint64_t sector, const FolderContext& folder, bool live);
     ScanItem EntryRecord(std::span<const std::uint8_t> entry, const std::string& name,
                          bool isFolder) const;
     void MarkNeeded(std::uint32_t folder);

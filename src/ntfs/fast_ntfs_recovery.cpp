@@ -134,7 +134,7 @@ Status CFastNtfsRecovery::ScanMft(bool& stopped) {
                                  std::span(chunk_).subspan(std::size_t{i} * parameters.recordSize,
                                                            parameters.recordSize),
                                  runStart + offset + std::uint64_t{i} * parameters.sectorsPerRecord,
-                                 Pass::kDeletedFiles);
+                                 Pass::kFiles);
             }
             if (status != kSuccess) return status;
             offset += count;
@@ -177,10 +177,16 @@ void CFastNtfsRecovery::ScanFolders() {
     }
 }
 
+bool CFastNtfsRecovery::IsListedFile(std::uint16_t flags) const {
+    // A deleted file's record has no flag left; an existing file's is in use.
+    return flags == 0 || (listLiveFiles_ && (flags & kRecordFlagDirectory) == 0 &&
+                          (flags & kRecordFlagInUse) != 0);
+}
+
 void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::uint8_t> record,
                                          std::uint64_t sector, Pass pass) {
     const std::uint16_t flags = RecordFlags(record);
-    if (pass == Pass::kDeletedFiles && flags != 0) return;
+    if (pass == Pass::kFiles && !IsListedFile(flags)) return;
     const bool lostFolder = pass == Pass::kFolders && (flags & kRecordFlagDirectory) == 0;
     if (!IsFileRecord(record)) {
         if (lostFolder) CreateLostFolder(number);
@@ -195,6 +201,11 @@ void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::ui
         return;
     }
     if (facts.recordNumber <= kLastSystemRecord) return;
+    // The files $Extend holds (object ids, quotas, reparse points) are the
+    // file system's own, none of them the user's.
+    if (flags != 0 && pass == Pass::kFiles && facts.firstName->parentRecord == kLastSystemRecord) {
+        return;
+    }
     RecordItem(facts, record, sector, pass);
 }
 
@@ -211,7 +222,8 @@ void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
     item.entrySector = sector;
     item.volumeBase = firstSector_;
     const std::uint32_t level = ResolveParentLevel(facts.firstName->parentRecord);
-    AppendRecordItem(*store_, volume_, device_, facts, record, item, level);
+    const bool live = pass == Pass::kFiles && (facts.flags & kRecordFlagInUse) != 0;
+    AppendRecordItem(*store_, volume_, device_, facts, record, item, level, live);
 }
 
 void CFastNtfsRecovery::CreateLostFolder(std::uint32_t number) {

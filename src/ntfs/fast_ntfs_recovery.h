@@ -47,7 +47,11 @@ protected:
     Status OpenItemData(const ScanItem& item, ItemReader& reader) override;
 
 private:
-    enum class Pass { kDeletedFiles, kFolders };
+    enum class Pass { kFiles, kFolders };
+
+    // Whether pass 1 lists a record of these flags: a deleted file's, and
+    // with live files listed a file's in use.
+    bool IsListedFile(std::uint16_t flags) const;
 
     Status OpenOnDevice(std::uint64_t bootOffset, std::uint64_t firstSector,
                         std::uint64_t sectorCount, std::uint16_t volumeTag);

@@ -34,8 +34,10 @@ bool AppendFoundItem(results::CScanResultStore& store, results::ScanItem item, s
 void AppendRecordItem(results::CScanResultStore& store, const NtfsVolume& volume,
                       disk::SectorDevice& device, const MftRecordFacts& facts,
                       std::span<const std::uint8_t> record, results::ScanItem item,
-                      std::uint32_t parentLevel) {
-    if (item.isDirectory == 0) {
+                      std::uint32_t parentLevel, bool live) {
+    if (item.isDirectory == 0 && live) {
+        item.state = results::kStateLive;
+    } else if (item.isDirectory == 0) {
         results::StoreNameText(item.name, facts.firstName->name);
         item.state = CheckItemContent(volume, device, item, record);
     } else {

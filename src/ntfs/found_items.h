@@ -22,13 +22,14 @@ bool AppendFoundItem(results::CScanResultStore& store, results::ScanItem item, s
                      std::uint32_t parentLevel);
 
 // Names a found item from its record (fixups applied) and appends it under
-// (its first $FILE_NAME's parent, parentLevel). A file's state is the
+// (its first $FILE_NAME's parent, parentLevel). A live file (one the
+// volume still holds) gets results::kStateLive; another file's state is the
 // content check, which looks at the name of the first $FILE_NAME; a
 // folder's is 1. The item keeps the Win32 name.
 void AppendRecordItem(results::CScanResultStore& store, const NtfsVolume& volume,
                       disk::SectorDevice& device, const MftRecordFacts& facts,
                       std::span<const std::uint8_t> record, results::ScanItem item,
-                      std::uint32_t parentLevel);
+                      std::uint32_t parentLevel, bool live);
 
 // A folder whose record is gone, named "LostFolder" and its number, in the
 // root, so that the files found in it can still be reached.

@@ -203,7 +203,9 @@ void CProfessionalNtfsRecovery::RecordItem(const MftRecordFacts& facts,
     }
     item.volumeBase = placement.volumeBase;
     const std::uint32_t level = ResolveFoundParentLevel(facts.firstName->parentRecord, placement);
-    AppendRecordItem(*store_, volume_, device_, facts, record, item, level);
+    // A record still marked in use held a file of the old volume up to its end.
+    const bool live = listLiveFiles_ && (facts.flags & kRecordFlagInUse) != 0;
+    AppendRecordItem(*store_, volume_, device_, facts, record, item, level, live);
 }
 
 void CProfessionalNtfsRecovery::LookForMftAt(std::uint64_t sector) {

@@ -20,6 +20,12 @@ enum SourceKind : std::uint32_t {
 
 inline constexpr std::size_t kScanItemNameBytes = 260;
 
+// A found file's state: 0 when the data now at its start does not match its
+// extension (its clusters were reused), 1 when it does or cannot be told,
+// kStateLive when the file system still lists the file as existing (its
+// clusters are its own, nothing to check).
+inline constexpr std::uint32_t kStateLive = 2;
+
 // One found file or folder: the same 346 bytes in memory and in a store's
 // records file, little-endian, so stores written by one version are read by
 // the next.

@@ -344,6 +344,18 @@ TEST_F(MainWindow, ACategoryBoxSetsItsTypesAndEachTypeChoosesOnlyItsOwnExtension
     EXPECT_EQ(app::ChosenFileTypes(), everything);
 }
 
+TEST_F(MainWindow, TheExistingFilesBoxChoosesWhetherScansListThem) {
+    ShowFileTypes();
+    EXPECT_FALSE(app::LiveFilesChosen());
+    for (const bool chosen : {true, false}) {
+        Click("OptLiveFiles");
+        EXPECT_EQ(Option("OptLiveFiles")->IsSelected(), chosen);
+        EXPECT_EQ(app::LiveFilesChosen(), chosen);
+    }
+    // The file types stay as they were.
+    EXPECT_NE(app::OptionOfFileType("other"), nullptr);
+}
+
 // The pages as the user reaches them.
 struct PageRoute {
     const char* name;

@@ -25,6 +25,7 @@
 #include "ui/languages/message_format.h"
 #include "ui/toolkit/progress.h"
 #include "ui/windows/main_wnd.h"
+#include "ui/windows/result_list_model.h"
 #include "ui/windows/scan_process_wnd.h"
 #include "ui/windows/search_process_wnd.h"
 
@@ -79,6 +80,7 @@ protected:
     void TearDown() override {
         ::unsetenv("XDG_DATA_HOME");
         app::ClearChosenFileTypes();
+        app::ChooseLiveFiles(false);
     }
     std::size_t AddImage(app::SourceCatalogue& catalogue, const std::string& name) {
         const std::string path = FixturePath(name);
@@ -333,6 +335,37 @@ TEST_F(ScanWindow, ShowsTheSourceAndTheFinalProgress) {
             EXPECT_TRUE(window.FindControl("totalfile")->GetText().starts_with(Message("MSG0707")));
         }
         EXPECT_NE(catalogue_.Engine(source), nullptr);
+    }
+}
+
+// The file-type page's existing-files box reaches the scan: the files the
+// volume holds are listed, as such in the list's type column, only then.
+TEST_F(ScanWindow, ListsTheExistingFilesOnlyWhenTheyWereChosen) {
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        TemporaryFolder folder;
+        results::CScanLog log(folder.Path());
+        app::SourceCatalogue catalogue(log);
+        const std::size_t source = AddImage(catalogue, "ntfs-live.img");
+        app::ChooseLiveFiles(chosen);
+        CScanProcessWnd window(catalogue, {source}, app::ScanMode::kQuick);
+        ASSERT_TRUE(window.Create(nullptr, 350, 250));
+        EXPECT_EQ(window.ShowModal(), IDOK);
+        const std::vector<app::FoundItem> found =
+            app::ResultView(catalogue).ListByType(app::ChosenFileTypes(), {source});
+        const auto report = std::find_if(found.begin(), found.end(), [](const app::FoundItem& item) {
+            return item.name == "report.txt";
+        });
+        ASSERT_EQ(report != found.end(), chosen);
+        const auto draft = std::find_if(found.begin(), found.end(), [](const app::FoundItem& item) {
+            return item.name == "draft copy.txt";
+        });
+        ASSERT_NE(draft, found.end());
+        EXPECT_EQ(ResultCellText(*draft, CResultListModel::kTypeColumn), "txt");
+        if (chosen) {
+            EXPECT_EQ(ResultCellText(*report, CResultListModel::kTypeColumn),
+                      "txt, " + Message("MSG0813"));
+        }
     }
 }
 

@@ -27,6 +27,7 @@ constexpr Category kCategories[] = {
 constexpr std::string_view kOtherBlock = "FileTypeOther";
 constexpr const char* kOtherOption = "OptOtherFileItem";
 constexpr const char* kOtherExtension = "other";
+constexpr const char* kLiveFilesOption = "OptLiveFiles";
 
 // Calls visit with every option on rows 1... of a block.
 template <typename Visit>
@@ -74,9 +75,15 @@ void CFileTypePage::ReadChoice() {
     }
     auto* other = window_.FindControl<COptionUI>(kOtherOption);
     if (other != nullptr && other->IsSelected()) app::ChooseFileTypes(kOtherExtension, other);
+    auto* live = window_.FindControl<COptionUI>(kLiveFilesOption);
+    app::ChooseLiveFiles(live != nullptr && live->IsSelected());
 }
 
 void CFileTypePage::OnSelectChanged(COptionUI& option) {
+    if (option.GetName() == kLiveFilesOption) {
+        app::ChooseLiveFiles(option.IsSelected());
+        return;
+    }
     for (const Category& category : kCategories) {
         if (option.GetName() != category.checkBox) continue;
         if (auto* block = window_.FindControl<CContainerUI>(category.block)) {

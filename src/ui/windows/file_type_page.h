@@ -9,7 +9,8 @@ namespace korvane::ui {
 // archives, other), each a category check box on its first row and type
 // options on the rows after it, whose user data holds their extensions
 // joined by "|". What is ticked is the choice of file types the search
-// after a scan lists (app/file_type_choice.h).
+// after a scan lists (app/file_type_choice.h). A box under the blocks
+// chooses whether the scan lists existing files as well as deleted ones.
 class CFileTypePage {
 public:
     explicit CFileTypePage(toolkit::WindowImplBase& window) : window_(window) {}
@@ -21,7 +22,8 @@ public:
     void ReadChoice();
     // "selectchanged" from an option that is no step tab: a category box
     // sets every type of its block, a type option chooses or drops its
-    // extensions; anything else is not this page's.
+    // extensions, the existing-files box chooses them or not; anything else
+    // is not this page's.
     void OnSelectChanged(toolkit::COptionUI& option);
 
 private:

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "ui/formatting/display_text.h"
+#include "ui/popups/language_texts.h"
 #include "ui/windows/shown_size.h"
 
 namespace korvane::ui {
@@ -55,7 +56,9 @@ std::string ResultCellText(const app::FoundItem& item, int column) {
         case CResultListModel::kTypeColumn: {
             if (item.isDirectory) return "folder";
             const std::size_t dot = item.name.rfind('.');
-            return dot == std::string::npos ? "file" : item.name.substr(dot + 1);
+            const std::string type = dot == std::string::npos ? "file" : item.name.substr(dot + 1);
+            // A file the volume still holds says so beside its type.
+            return item.state == results::kStateLive ? type + ", " + MessageText("MSG0813") : type;
         }
         default:
             return {};

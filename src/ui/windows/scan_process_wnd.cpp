@@ -1,5 +1,6 @@
 #include "ui/windows/scan_process_wnd.h"
 
+#include "app/file_type_choice.h"
 #include "ui/formatting/display_text.h"
 #include "ui/languages/message_format.h"
 #include "ui/popups/language_texts.h"
@@ -55,6 +56,7 @@ void CScanProcessWnd::ScanNextSource() {
         return;
     }
     if (mode_ == app::ScanMode::kDeep && session_->SavedScanOffer()) AskToResume();
+    session_->ListLiveFiles(app::LiveFilesChosen());
     session_->Start([this](const app::ScanProgressEvent& event) { KeepProgress(event); },
                     [this] { PostMessage(kSourceEndedMessage); });
 }
