@@ -187,6 +187,7 @@ std::uint64_t MxfLength(std::span<const std::uint8_t>, CarveContext& context) {
 }
 
 std::uint64_t RealMediaLength(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kLongVideoCap, &RealMediaEnd)) return *end;
     return MeasuringWalk(context, kLongVideoCap,
                          [](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
                              const auto index = FindFirst(chunk.bytes, kRealMediaIndexHeader);

@@ -39,7 +39,8 @@ std::uint64_t MatroskaLength(std::span<const std::uint8_t> firstSector, CarveCon
 std::uint64_t FlvLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
 // By the partitions' key-length-value chain: the plain walk, at most 6 GiB.
 std::uint64_t MxfLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
-// To the end of the index header, at most 6 GiB.
+// By the chunks and the data packets: to the end of the index header, at
+// most 6 GiB.
 std::uint64_t RealMediaLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
 // The file size of the file properties object, at most 256 MiB; one sector
 // for a broadcast stream, whose size is unknown.

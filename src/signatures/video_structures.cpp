@@ -92,6 +92,23 @@ constexpr std::string_view kMxfRandomIndexPack =
     "\x06\x0E\x2B\x34\x02\x05\x01\x01\x0D\x01\x02\x01\x01\x11\x01\x00"sv;
 constexpr std::uint64_t kMxfKeyBytes = 16;
 
+// The chunks of a RealMedia file: the file header, properties, media
+// properties, content description, data, index, and metadata.
+bool IsRealMediaChunk(std::string_view id) {
+    constexpr std::array<std::string_view, 8> kIds = {".RMF", "PROP", "MDPR", "CONT",
+                                                      "DATA", "INDX", "RMMD", "RJMD"};
+    return std::ranges::find(kIds, id) != kIds.end();
+}
+
+// Four bytes at the offset as text; zeros where the file ends.
+std::array<char, 4> FourCharacters(StructureReader& file, std::uint64_t offset) {
+    std::array<char, 4> text{};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>(file.At(offset + i).value_or(0));
+    }
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> IsoBoxChainEnd(StructureReader& file) {
@@ -99,11 +116,7 @@ std::optional<std::uint64_t> IsoBoxChainEnd(StructureReader& file) {
     bool sawMovie = false;
     while (true) {
         const auto size32 = file.Be(offset, 4);
-        std::array<char, 4> type{};
-        for (std::size_t i = 0; i < type.size(); ++i) {
-            const auto byte = file.At(offset + 4 + i);
-            type[i] = static_cast<char>(byte.value_or(0));
-        }
+        const std::array<char, 4> type = FourCharacters(file, offset + 4);
         const std::string_view typeText(type.data(), type.size());
         if (!size32 || !IsTopLevelBox(typeText)) break;
         if (typeText == "ftyp" && offset > 0) break;
@@ -247,6 +260,40 @@ std::optional<std::uint64_t> MxfEnd(StructureReader& file) {
         }
     }
     if (!(sawIndexPack || sawFooter) || !file.Holds(offset)) return std::nullopt;
+    return offset;
+}
+
+std::optional<std::uint64_t> RealMediaEnd(StructureReader& file) {
+    constexpr std::uint64_t kChunkHeaderBytes = 8;
+    constexpr std::uint64_t kDataHeaderBytes = 18;
+    constexpr std::uint64_t kPacketHeaderBytes = 12;
+    std::uint64_t offset = 0;
+    bool sawData = false;
+    while (true) {
+        const std::array<char, 4> id = FourCharacters(file, offset);
+        const std::string_view idText(id.data(), id.size());
+        const auto size = file.Be(offset + 4, 4);
+        if (!size || !IsRealMediaChunk(idText) || (idText == ".RMF" && offset > 0)) break;
+        if (idText != "DATA") {
+            if (*size < kChunkHeaderBytes || *size > file.Limit() - offset) return std::nullopt;
+            offset += *size;
+            continue;
+        }
+        const auto packets = file.Be(offset + 10, 4);
+        if (!packets) return std::nullopt;
+        offset += kDataHeaderBytes;
+        for (std::uint64_t packet = 0; packet < *packets; ++packet) {
+            const auto packetBytes = file.Be(offset + 2, 2);
+            if (!packetBytes || *packetBytes < kPacketHeaderBytes) return std::nullopt;
+            offset += *packetBytes;
+        }
+        sawData = true;
+        if (file.Be(offset, 8) == 0) {
+            offset += 8;
+            break;
+        }
+    }
+    if (!sawData || !file.Holds(offset)) return std::nullopt;
     return offset;
 }
 

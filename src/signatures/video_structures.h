@@ -37,4 +37,10 @@ std::optional<std::uint64_t> ProgramStreamEnd(StructureReader& file);
 // was seen. The header partition of the next file ends the chain too.
 std::optional<std::uint64_t> MxfEnd(StructureReader& file);
 
+// RealMedia: the chain of chunks, each with its size, except the data
+// chunk, which is measured by its packets: its size is not always right.
+// The eight zero bytes some writers put right after the packets end the
+// file with them. A data chunk must be among the chunks.
+std::optional<std::uint64_t> RealMediaEnd(StructureReader& file);
+
 }  // namespace korvane::signatures

@@ -164,7 +164,7 @@ TEST(CFileTypeRecovery, RecoversFilesMeasuredToTheirEndByteForByte) {
         EXPECT_EQ(progress.calls.back(), (std::pair<int, int>{100, 0}));
         if (measure == "exact") ++exact;
     }
-    EXPECT_EQ(exact, 40);
+    EXPECT_EQ(exact, 41);
 }
 
 TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAsPartialAndReportsTheError) {

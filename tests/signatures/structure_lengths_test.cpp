@@ -224,6 +224,33 @@ TEST(StructureLengths, ProgramStreamsEndAfterTheirLastPacket) {
     ExpectLength({"before the next stream", FT_MPEG, first, 4 * kSectorBytes}, disk);
 }
 
+// A RealMedia file: its header and properties chunks, a data chunk whose
+// size field is 0 (the packets measure it) announcing `packets` packets of
+// 300 bytes, and what the case puts after.
+Record RealMedia(std::uint32_t packets, std::uint32_t written) {
+    Record file =
+        Record().Text(".RMF"sv).Be(18, 4).Fill(10, 0).Text("PROP"sv).Be(50, 4).Fill(42, 0);
+    file.Text("DATA"sv).Be(0, 4).Be(0, 2).Be(packets, 4).Be(0, 4);
+    for (std::uint32_t i = 0; i < written; ++i) file.Be(0, 2).Be(300, 2).Fill(296, 0x55);
+    return file;
+}
+
+TEST(StructureLengths, RealMediaEndsAfterItsPacketsAndTheChunksBehindThem) {
+    const std::uint64_t threePackets = 18 + 50 + 18 + 3 * 300;
+    Record shortPacket = RealMedia(2, 1);
+    shortPacket.Be(0, 2).Be(4, 2);
+    for (const Case& c : {
+             Case{"end marker", FT_RMVB, RealMedia(3, 3).Fill(8, 0), threePackets + 8},
+             Case{"index chunk", FT_RMVB, RealMedia(3, 3).Text("INDX"sv).Be(40, 4).Fill(32, 0),
+                  threePackets + 40},
+             Case{"no marker", FT_RMVB, RealMedia(3, 3), threePackets},
+             Case{"a packet shorter than its header: the walk", FT_RMVB, shortPacket.Fill(8, 0),
+                  kToTheGif},
+         }) {
+        ExpectLength(c);
+    }
+}
+
 constexpr std::string_view kPartitionKey = "\x06\x0E\x2B\x34\x02\x05\x01\x01\x0D\x01\x02\x01\x01"sv;
 Record Partition(std::uint8_t kind) {
     return Record()
