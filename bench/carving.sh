@@ -3,8 +3,8 @@
 # and scores both against the fixture's answer key: files recovered exact
 # (same md5), padded (the whole file and more), cut short (a beginning of
 # it), not found, and extra files (recovered, but no file of the key begins
-# them). The program of the key makes no file by design and is left out of
-# both scores.
+# them), then the files not recovered exact. The program of the key makes
+# no file by design and is left out of both scores.
 #   bench/carving.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,7 +43,7 @@ def claim(test):
             return True
     return False
 counts = dict(exact=0, padded=0, short=0, missing=0)
-program = []
+misses = []
 for data, row in files:
     head = data[:512]
     if row[4] == "none":
@@ -51,17 +51,20 @@ for data, row in files:
         continue
     if claim(lambda out: out == data):
         counts["exact"] += 1
-    elif claim(lambda out: len(out) > len(data) and out.startswith(data)):
-        counts["padded"] += 1
-    elif claim(lambda out: 0 < len(out) < len(data) and data.startswith(out[:len(head)])
-               and data.startswith(out)):
-        counts["short"] += 1
+        continue
+    if claim(lambda out: len(out) > len(data) and out.startswith(data)):
+        kind = "padded"
+    elif claim(lambda out: 0 < len(out) < len(data) and data.startswith(out)):
+        kind = "short"
     else:
-        counts["missing"] += 1
+        kind = "missing"
+    counts[kind] += 1
+    misses.append(f"{row[5]} ({kind})")
 total = sum(counts.values())
 print(f"{name:9} {counts['exact']}/{total} exact ({100 * counts['exact'] / total:.1f} %), "
       f"{counts['padded']} padded, {counts['short']} cut short, {counts['missing']} not found, "
       f"{len(outputs) - len(used)} extra files")
+print(f"          not exact: {', '.join(misses) or 'none'}")
 PY
 }
 score korvane "$work/korvane"
