@@ -12,6 +12,8 @@ using namespace std::string_view_literals;
 // Bounds that keep a hostile directory from making the rule read for long:
 // real pictures stay far below them.
 constexpr std::size_t kMostDirectories = 256;
+// Offsets and byte counts of strips and tiles, and directory pointers, in
+// all the directories of one file together.
 constexpr std::uint64_t kMostArrayValues = 1 << 20;
 
 // Pairs of tags: the offsets of a picture's pieces, then their byte counts.
@@ -116,7 +118,8 @@ private:
     // The values of an entry of short or long integers.
     std::optional<std::vector<std::uint64_t>> Values(const Entry& entry) {
         const unsigned width = TiffTypeBytes(entry.type);
-        if ((width != 2 && width != 4) || entry.count > kMostArrayValues) return std::nullopt;
+        if ((width != 2 && width != 4) || entry.count > valuesLeft_) return std::nullopt;
+        valuesLeft_ -= entry.count;
         std::vector<std::uint64_t> values;
         values.reserve(entry.count);
         for (std::uint64_t i = 0; i < entry.count; ++i) {
@@ -129,7 +132,7 @@ private:
 
     bool QueueDirectories(const Entry& entry, std::vector<std::uint64_t>& pending) {
         const auto directories = Values(entry);
-        if (!directories) return false;
+        if (!directories || pending.size() + directories->size() > kMostDirectories) return false;
         pending.insert(pending.end(), directories->begin(), directories->end());
         return true;
     }
@@ -148,6 +151,7 @@ private:
     StructureReader& file_;
     bool bigEndian_;
     std::uint64_t end_ = 8;
+    std::uint64_t valuesLeft_ = kMostArrayValues;
 };
 
 }  // namespace

@@ -296,8 +296,10 @@ TEST(StructureLengths, MxfEndsAfterItsFooterPartitionOrIndexPack) {
 }
 
 // A TIFF of two strips, the second far behind the directory, and an Exif
-// directory whose value lies furthest when `exifValueAt` is past the strips.
-Record Tiff(bool bigEndian, std::uint32_t firstDirectory, std::uint32_t exifValueAt) {
+// directory whose value lies furthest when `exifValueAt` is past the strips;
+// the first directory names `nextDirectory` as the next.
+Record Tiff(bool bigEndian, std::uint32_t firstDirectory, std::uint32_t exifValueAt,
+            std::uint32_t nextDirectory = 0) {
     const auto field = [&](std::uint64_t value, unsigned width) {
         return bigEndian ? Record().Be(value, width) : Record().Le(value, width);
     };
@@ -314,7 +316,7 @@ Record Tiff(bool bigEndian, std::uint32_t firstDirectory, std::uint32_t exifValu
                         .Append(entry(273, 4, 2, 500))
                         .Append(entry(279, 4, 2, 508))
                         .Append(entry(34665, 4, 1, 600))
-                        .Append(field(0, 4)));
+                        .Append(field(nextDirectory, 4)));
     file.Place(500, field(8, 4).Append(field(2000, 4)).Append(field(300, 4)).Append(field(500, 4)));
     file.Place(600, field(1, 2).Append(entry(37500, 7, 40, exifValueAt)).Append(field(0, 4)));
     return file.Place(2000, Record().Fill(500, 0x78)).Place(exifValueAt, Record().Fill(40, 0x79));
@@ -336,6 +338,7 @@ TEST(StructureLengths, PicturesEndWhereTheirDirectoriesAndSectionsReach) {
              Case{"tiff, strip last", FT_TIF, Tiff(false, 400, 700), 2500},
              Case{"tiff, big endian, strip last", FT_TIF, Tiff(true, 400, 700), 2500},
              Case{"tiff, exif value last", FT_TIF, Tiff(true, 400, 3000), 3040},
+             Case{"tiff, a directory chain that loops", FT_TIF, Tiff(false, 400, 700, 400), 2500},
              Case{"tiff, directory past the device: the walk", FT_TIF, Tiff(false, 0x7FFFFFF0, 700),
                   kToTheGif},
              Case{"psd, run-length coded", FT_PSD, Psd(1), 26 + 4 + 14 + 4 + 2 + 24 + 84},
