@@ -5,6 +5,7 @@
 #include "platform/little_endian.h"
 #include "signatures/format_bytes.h"
 #include "signatures/measuring_walk.h"
+#include "signatures/structure_reader.h"
 
 namespace korvane::signatures {
 namespace {
@@ -51,6 +52,30 @@ FileTypeId RecognizeMmf(std::span<const std::uint8_t> bytes, CarveContext&) {
     return HasBytesAt(bytes, 0, "MMMD") ? FT_MMF : FT_NONE;
 }
 
+// The header chunk, then chunks of a four-letter type and a length: the
+// file ends after the last of the tracks the header announces. Chunks of
+// other types may stand between tracks and are counted too.
+std::optional<std::uint64_t> MidiChunksEnd(StructureReader& file) {
+    const auto headerBytes = file.Be(4, 4);
+    const auto tracks = file.Be(10, 2);
+    if (!headerBytes || !tracks || *tracks == 0) return std::nullopt;
+    std::uint64_t offset = kMidiChunkHeaderBytes + *headerBytes;
+    for (std::uint64_t found = 0; found < *tracks;) {
+        for (std::uint64_t i = 0; i < 4; ++i) {
+            const auto letter = file.At(offset + i);
+            if (!letter || *letter < 0x20 || *letter > 0x7E) return std::nullopt;
+        }
+        const auto chunkBytes = file.Be(offset + 4, 4);
+        if (!chunkBytes || *chunkBytes > file.Limit() - offset - kMidiChunkHeaderBytes) {
+            return std::nullopt;
+        }
+        if (file.HasBytesAt(offset, "MTrk")) ++found;
+        offset += kMidiChunkHeaderBytes + *chunkBytes;
+    }
+    if (!file.Holds(offset)) return std::nullopt;
+    return offset;
+}
+
 }  // namespace
 
 const Recognizer kMp3Recognizer{&RecognizeMp3, {{'I'}, 1}};
@@ -74,13 +99,14 @@ std::uint64_t Mp3Length(std::span<const std::uint8_t>, CarveContext& context) {
     return candidate ? std::min(walked, *candidate) : walked;
 }
 
-// The header announces the tracks; the walk counts the "MTrk" chunks that
+// Where the chunks are damaged: the walk counts the "MTrk" chunks that
 // begin after the first sector and adds up their lengths. Tracks that begin
 // in the first sector are not counted, so in most files the count never
 // runs out and the walk alone measures the file. Tags at or after a
 // boundary belong to the file that begins there: counted, the tracks of a
 // MIDI file right behind this one would cut this one short.
 std::uint64_t MidiLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kMidiCap, &MidiChunksEnd)) return *end;
     std::int32_t tracksExpected = LoadBe16(firstSector, 10);
     std::uint64_t total = kMidiHeaderChunkBytes;
     const std::uint32_t sectorSize = context.SectorBytes();

@@ -7,6 +7,7 @@
 #include "signatures/file_bytes.h"
 #include "signatures/format_bytes.h"
 #include "signatures/measuring_walk.h"
+#include "signatures/picture_structures.h"
 
 namespace korvane::signatures {
 namespace {
@@ -233,6 +234,16 @@ std::uint64_t IconLength(std::span<const std::uint8_t> firstSector, CarveContext
     // 64 KiB of the file.
     const auto end = IconEnd(context.ReadFileStart());
     return end ? *end : context.SectorBytes();
+}
+
+std::uint64_t TiffLength(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kPictureCap, &TiffEnd)) return *end;
+    return MeasuringWalk(context, kPictureCap);
+}
+
+std::uint64_t PsdLength(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kPictureCap, &PsdEnd)) return *end;
+    return MeasuringWalk(context, kPictureCap);
 }
 
 }  // namespace korvane::signatures

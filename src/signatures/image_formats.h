@@ -23,5 +23,11 @@ std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext
 std::uint64_t PngLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
 // To the end of the last image of the icon directory.
 std::uint64_t IconLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// By the directories and the pieces they point at, at most 128 MiB; where
+// they are damaged, the plain walk.
+std::uint64_t TiffLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
+// By the sections and the merged image, at most 128 MiB; where they are
+// damaged or the image is deflated, the plain walk.
+std::uint64_t PsdLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
 
 }  // namespace korvane::signatures

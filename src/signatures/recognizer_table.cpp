@@ -23,9 +23,7 @@ namespace {
 constexpr std::uint64_t k2GiB = 2 * kGiB;
 constexpr std::uint64_t k4GiB = 4 * kGiB;
 constexpr std::uint64_t k6GiB = 6 * kGiB;
-constexpr std::uint64_t k64GiB = 64 * kGiB;
 constexpr std::uint64_t k512MiB = 512 * kMiB;
-constexpr std::uint64_t k128MiB = 128 * kMiB;
 
 const std::array kTable = {
     FileTypeEntry{"mpeg", FT_MPEG, &kMpegRecognizer, &MpegLength},
@@ -39,17 +37,17 @@ const std::array kTable = {
     FileTypeEntry{"wma", FT_WMV, &kAsfRecognizer, &AsfLength},
     FileTypeEntry{"swf", FT_SWF, &kSwfRecognizer, &SwfLength},
     FileTypeEntry{"avi", FT_AVI, &kAviRecognizer, &RiffLength},
-    FileTypeEntry{"flv", FT_FLV, &kFlvRecognizer, &PlainWalkLength<k6GiB>},
-    FileTypeEntry{"3gp", FT_3GP, &k3gpRecognizer, &PlainWalkLength<k6GiB>},
-    FileTypeEntry{"mkv", FT_MKV, &kMatroskaRecognizer, &PlainWalkLength<k64GiB>},
+    FileTypeEntry{"flv", FT_FLV, &kFlvRecognizer, &FlvLength},
+    FileTypeEntry{"3gp", FT_3GP, &k3gpRecognizer, &QuickTimeLength},
+    FileTypeEntry{"mkv", FT_MKV, &kMatroskaRecognizer, &MatroskaLength},
     FileTypeEntry{"ts", FT_TS, &kTransportStreamRecognizer, &TransportStreamLength},
     FileTypeEntry{"mts", FT_MTS, &kTimeCodedStreamRecognizer, &PlainWalkLength<k6GiB>},
-    FileTypeEntry{"mxf", FT_MXF, &kMxfRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"mxf", FT_MXF, &kMxfRecognizer, &MxfLength},
     FileTypeEntry{"mp3", FT_MP3, &kMp3Recognizer, &Mp3Length},
     FileTypeEntry{"mid", FT_MID, &kMidiRecognizer, &MidiLength},
     FileTypeEntry{"ape", FT_APE, &kApeRecognizer, &ApeLength},
     FileTypeEntry{"wav", FT_WAV, &kWaveRecognizer, &RiffLength},
-    FileTypeEntry{"mov", FT_MOV, &kQuickTimeRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"mov", FT_MOV, &kQuickTimeRecognizer, &QuickTimeLength},
     FileTypeEntry{"mp2", FT_MP2, &kMp2Recognizer, &PlainWalkLength<k512MiB>},
     FileTypeEntry{"mmf", FT_MMF, &kMmfRecognizer, &PlainWalkLength<k512MiB>},
     FileTypeEntry{"gif", FT_GIF, &kGifRecognizer, &GifLength},
@@ -60,9 +58,9 @@ const std::array kTable = {
     FileTypeEntry{"jpe", FT_JPG, &kJpegRecognizer, &JpegLength},
     FileTypeEntry{"jfif", FT_JPG, &kJpegRecognizer, &JpegLength},
     FileTypeEntry{"png", FT_PNG, &kPngRecognizer, &PngLength},
-    FileTypeEntry{"psd", FT_PSD, &kPsdRecognizer, &PlainWalkLength<k128MiB>},
-    FileTypeEntry{"tif", FT_TIF, &kTiffRecognizer, &PlainWalkLength<k128MiB>},
-    FileTypeEntry{"tiff", FT_TIF, &kTiffRecognizer, &PlainWalkLength<k128MiB>},
+    FileTypeEntry{"psd", FT_PSD, &kPsdRecognizer, &PsdLength},
+    FileTypeEntry{"tif", FT_TIF, &kTiffRecognizer, &TiffLength},
+    FileTypeEntry{"tiff", FT_TIF, &kTiffRecognizer, &TiffLength},
     FileTypeEntry{"ico", FT_ICO, &kIconRecognizer, &IconLength},
     FileTypeEntry{"doc", FT_DOC, &kCompoundDocumentRecognizer, &CompoundDocumentLength},
     FileTypeEntry{"dot", FT_DOC, &kCompoundDocumentRecognizer, &CompoundDocumentLength},

@@ -5,12 +5,14 @@
 #include "platform/little_endian.h"
 #include "signatures/format_bytes.h"
 #include "signatures/measuring_walk.h"
+#include "signatures/video_structures.h"
 
 namespace korvane::signatures {
 namespace {
 
 constexpr std::uint64_t kLongVideoCap = 6 * kGiB;
 constexpr std::uint64_t kHeaderSizeCap = 256 * kMiB;
+constexpr std::uint64_t kMatroskaCap = 64 * kGiB;
 
 constexpr std::string_view kPackStart("\x00\x00\x01\xBA", 4);
 constexpr std::string_view kSystemHeader("\x00\x00\x01\xBB", 4);
@@ -142,13 +144,17 @@ const Recognizer kQuickTimeRecognizer{&RecognizeQuickTime, kAnyFirstByte};
 const Recognizer kFlashAuthoringRecognizer{&RecognizeFlashAuthoring, {{0xD0}, 1}};
 
 std::uint64_t MpegLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
-    const std::string_view endCode =
-        HasBytesAt(firstSector, 0, kSequenceHeader) ? kSequenceEnd : kProgramEnd;
+    const bool videoStream = HasBytesAt(firstSector, 0, kSequenceHeader);
+    if (!videoStream) {
+        if (const auto end = EndByStructure(context, kLongVideoCap, &ProgramStreamEnd)) return *end;
+    }
+    const std::string_view endCode = videoStream ? kSequenceEnd : kProgramEnd;
     return MeasuringWalk(context, kLongVideoCap,
                          EndAtFooterEndingSector(endCode, context.SectorBytes()), FT_MPEG);
 }
 
 std::uint64_t Mp4Length(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kLongVideoCap, &IsoBoxChainEnd)) return *end;
     return MeasuringWalk(context, kLongVideoCap,
                          [](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
                              const auto text = FindFirst(chunk.bytes, kEncoderText);
@@ -160,7 +166,28 @@ std::uint64_t Mp4Length(std::span<const std::uint8_t>, CarveContext& context) {
                          });
 }
 
+std::uint64_t QuickTimeLength(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kLongVideoCap, &IsoBoxChainEnd)) return *end;
+    return MeasuringWalk(context, kLongVideoCap);
+}
+
+std::uint64_t MatroskaLength(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kMatroskaCap, &MatroskaEnd)) return *end;
+    return MeasuringWalk(context, kMatroskaCap);
+}
+
+std::uint64_t FlvLength(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kLongVideoCap, &FlvTagChainEnd)) return *end;
+    return MeasuringWalk(context, kLongVideoCap);
+}
+
+std::uint64_t MxfLength(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kLongVideoCap, &MxfEnd)) return *end;
+    return MeasuringWalk(context, kLongVideoCap);
+}
+
 std::uint64_t RealMediaLength(std::span<const std::uint8_t>, CarveContext& context) {
+    if (const auto end = EndByStructure(context, kLongVideoCap, &RealMediaEnd)) return *end;
     return MeasuringWalk(context, kLongVideoCap,
                          [](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
                              const auto index = FindFirst(chunk.bytes, kRealMediaIndexHeader);

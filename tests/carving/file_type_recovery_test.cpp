@@ -87,13 +87,13 @@ const ScanItem* FirstItemNamedWith(const std::vector<ScanItem>& items, std::stri
 TEST(CFileTypeRecovery, RecordsEveryCarvedFileUnderTheRoot) {
     const auto swept = SweepFixture("File_Type_sweep");
     CFileTypeRecovery& engine = *swept->engine;
-    // 38 files (a program makes none) and a JPEG frame inside the AVI.
-    EXPECT_EQ(swept->filesFound, 39u);
-    EXPECT_EQ(engine.GetItemCount(), 39u);
+    // 45 files (a program makes none) and a JPEG frame inside the AVI.
+    EXPECT_EQ(swept->filesFound, 46u);
+    EXPECT_EQ(engine.GetItemCount(), 46u);
 
     std::vector<ScanItem> items;
     ASSERT_EQ(engine.ListChildren(nullptr, 0, items), 0);
-    ASSERT_EQ(items.size(), 39u);
+    ASSERT_EQ(items.size(), 46u);
     const ScanItem* jpeg = ItemAt(items, 2048);
     ASSERT_NE(jpeg, nullptr);
     EXPECT_STREQ(jpeg->name, "2048.jpg");
@@ -111,7 +111,7 @@ TEST(CFileTypeRecovery, RecordsEveryCarvedFileUnderTheRoot) {
 
     std::uint32_t count = 0;
     ASSERT_EQ(engine.CountFiles(nullptr, 0, count), 0);
-    EXPECT_EQ(count, 39u);
+    EXPECT_EQ(count, 46u);
     std::vector<ScanItem> none;
     EXPECT_EQ(engine.ListChildren(jpeg, 1, none), 0);
     EXPECT_TRUE(none.empty()) << "carved files have no children";
@@ -164,7 +164,7 @@ TEST(CFileTypeRecovery, RecoversFilesMeasuredToTheirEndByteForByte) {
         EXPECT_EQ(progress.calls.back(), (std::pair<int, int>{100, 0}));
         if (measure == "exact") ++exact;
     }
-    EXPECT_EQ(exact, 22);
+    EXPECT_EQ(exact, 41);
 }
 
 TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAsPartialAndReportsTheError) {

@@ -95,7 +95,7 @@ bool TakesItsSizeFromItsHeader(const std::string& extension) {
 
 TEST(CarvingFixture, EveryFileIsFoundNamedAndMeasuredByItsRule) {
     const std::vector<KeyRow> key = ReadKey();
-    ASSERT_EQ(key.size(), 39u);
+    ASSERT_EQ(key.size(), 46u);
     std::uint64_t sectorCount = 0;
     std::map<std::uint64_t, Found> found =
         Sweep(korvane::test::FixturePath("carving.img"), sectorCount);
