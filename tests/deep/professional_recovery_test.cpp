@@ -14,6 +14,7 @@
 #include "deep_scan_test_support.h"
 #include "app/engine_factory.h"
 #include "exfat/fast_exfat_recovery.h"
+#include "fat/synthetic_fat_volume.h"
 #include "layout/fat_directory_entry_builder.h"
 #include "layout/fat_directory_sector.h"
 #include "layout/ntfs_record_builder.h"
@@ -253,6 +254,48 @@ TEST(DeepScanListing, FilesTheFileSystemListsAppearOnce) {
             << results::NameText(item.name);
     }
     EXPECT_EQ(names.size(), korvane::test::ReadKey("fat32-deleted").size());
+}
+
+TEST(DeepScanListing, EmptyFilesOfADeletedFolderOfSeveralClustersAppearOnce) {
+    // A deleted folder of 1-sector clusters 10 and 11 full of deleted empty
+    // files: the quick engine lists them all, and the formatted-volume
+    // engine finds the same entries in the free sectors. Empty files have
+    // no data start to compare: only the entry's sector and name tell that
+    // the second cluster's files are the ones already listed.
+    fat::test::SyntheticFatVolume volume(true, 200);
+    volume.PutEntry(2, 0, fat::test::FolderEntry("\xE5OLDER     ", 10));
+    volume.PutEntry(10, 0, fat::test::FolderEntry(".          ", 10));
+    volume.PutEntry(10, 1, fat::test::FolderEntry("..         ", 0));
+    std::set<std::string> written;
+    for (std::uint32_t slot = 2; slot < 32; ++slot) {
+        const std::string name = "\xE5MPTY" + std::to_string(100 + slot) + "TXT";
+        volume.PutEntry(10 + slot / 16, slot % 16, fat::test::FileEntry(name, 0, 0));
+        written.insert(name);
+    }
+    TemporaryFolder folder;
+    const std::string image = folder.Join("deleted-folder.img");
+    korvane::test::WriteWholeFile(image, volume.Bytes());
+    auto engine = test::OpenDeepScan(image);
+    ASSERT_TRUE(engine->HasQuickEngine());
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+
+    std::multiset<std::string> listed;
+    for (const results::ScanItem& item : korvane::test::AllFiles(*engine)) {
+        listed.emplace(results::NameText(item.name));
+    }
+    EXPECT_EQ(listed.size(), written.size());
+    for (const std::string& name : listed) EXPECT_EQ(listed.count(name), 1u) << name;
+    // The formatted-volume engine did find them, each at its entry's sector.
+    std::size_t found = 0;
+    for (const auto& [kind, name, size, sector] : test::TreeKeys(*engine)) {
+        // Folders too are in the tree.
+        if (kind != results::kSourceFormattedFat || !name.starts_with("!mpty")) continue;
+        ++found;
+        const auto slot = static_cast<std::uint32_t>(std::stoul(name.substr(5, 3)) - 100);
+        EXPECT_EQ(sector, volume.ClusterSector(10 + slot / 16)) << name;
+    }
+    EXPECT_EQ(found, written.size());
 }
 
 // A FAT32 formatted over another, and a partitioned disk on which every
