@@ -336,11 +336,9 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                     outcome = {};
                 }
             }
-            const std::uint64_t advance = outcome.carry < 0
-                                              ? count - static_cast<std::uint64_t>(-outcome.carry)
-                                              : count + static_cast<std::uint64_t>(outcome.carry);
+            const std::uint64_t advance = count - outcome.unexamined;
             at.position += advance;
-            at.done += std::min(advance, left);
+            at.done += advance;
 
             const std::uint64_t now = platform::TickCount();
             if (now - lastEstimate >= kEstimateIntervalMs) {

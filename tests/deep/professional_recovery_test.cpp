@@ -174,6 +174,57 @@ TEST(DeepScanRouting, ACarvedFileSkipsTheSectorsItCovers) {
     EXPECT_EQ(log.calls[log.calls.size() - 2].sectorsDone, 600u);
 }
 
+TEST(DeepScanRouting, TheRecordsAndDirectoriesACarvedFileCoversStillReachTheirEngines) {
+    // A video from sector 100 whose end code its walk finds 90 sectors on,
+    // in the chunk it reads past the records of two deleted files and two
+    // directories of an old FAT (1-sector clusters 5 and 9): the end code
+    // stands, and the records and directories are found with their names
+    // all the same. Carving still skips the video's own sectors.
+    TemporaryFolder folder;
+    DiskBytes disk(600, kFiller);
+    const std::vector<std::uint8_t> pack =
+        signatures::test::SampleHeader("mpeg program stream", 32);
+    disk.Put(100, pack).Put(180, pack);
+    disk.Put(189, "\x00\x00\x01\xB9"sv, kSectorBytes - 4);
+    const std::vector<std::uint8_t> text = TextBytes(300, 'a');
+    for (const auto& [sector, number, name] :
+         {std::tuple{150u, 40u, "gone.txt"}, std::tuple{160u, 41u, "lost.txt"}}) {
+        disk.Put(sector, ntfs::test::RecordBuilder(number, 0)
+                             .FileName(5, name, 1, text.size())
+                             .ResidentData(text)
+                             .Build());
+    }
+    for (const auto& [sector, cluster, name] : {std::tuple{170u, 5u, "FIRST   TXT"},
+                                                std::tuple{174u, 9u, "SECOND  TXT"}}) {
+        std::vector<std::uint8_t> entries;
+        for (const auto& entry : {fat::test::FolderEntry(".          ", cluster),
+                                  fat::test::FolderEntry("..         ", 0),
+                                  fat::test::FileEntry(name, 20 + cluster, 100)}) {
+            entries.insert(entries.end(), entry.begin(), entry.end());
+        }
+        disk.Put(sector, entries);
+    }
+    auto engine = test::OpenDeepScan(WriteImage(folder, "covered.img", disk));
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+
+    const auto names = [&engine](std::uint32_t kind) {
+        std::set<std::string> found;
+        for (const results::ScanItem& item : FilesOfKind(*engine, kind)) {
+            found.emplace(results::NameText(item.name));
+        }
+        return found;
+    };
+    EXPECT_EQ(names(results::kSourceFormattedNtfs),
+              (std::set<std::string>{"gone.txt", "lost.txt"}));
+    EXPECT_EQ(names(results::kSourceFormattedFat),
+              (std::set<std::string>{"first.txt", "second.txt"}));
+    const std::vector<results::ScanItem> carved = FilesOfKind(*engine, results::kSourceCarving);
+    ASSERT_EQ(carved.size(), 1u);
+    EXPECT_EQ(Copy(carved[0].entrySector), 100u);
+    EXPECT_EQ(Copy(carved[0].fileSize), 90u * kSectorBytes);
+}
+
 TEST(DeepScanProgress, TheSweepStartsAtTenWithWeightNinetyAfterTheQuickPhase) {
     auto engine = test::OpenDeepScan(korvane::test::FixturePath("ntfs-reformatted.img"));
     ASSERT_TRUE(engine->HasQuickEngine());
