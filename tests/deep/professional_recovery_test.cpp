@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "deep/listed_file_starts.h"
 #include "deep/sweep_router.h"
 #include "deep_scan_test_support.h"
 #include "app/engine_factory.h"
@@ -347,6 +348,36 @@ TEST(DeepScanListing, EmptyFilesOfADeletedFolderOfSeveralClustersAppearOnce) {
         EXPECT_EQ(sector, volume.ClusterSector(10 + slot / 16)) << name;
     }
     EXPECT_EQ(found, written.size());
+}
+
+TEST(DeepScanListing, ACarvedCopyUnderAnotherExtensionIsLeftOut) {
+    // The preview volume's deleted OpenDocument files are zip archives
+    // inside: carving finds them again, named as zips, where their data
+    // starts. The type list keeps only the file-system entries.
+    auto engine = test::OpenDeepScan(korvane::test::FixturePath("preview.img"));
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+    const ntfs::CProfessionalNtfsRecovery noNtfs;
+    const ListedFileStarts starts(noNtfs, engine->SectorSize());
+    std::map<std::uint64_t, std::string> listedAt;
+    for (const results::ScanItem& item : FilesOfKind(*engine, results::kSourceQuickFat)) {
+        if (const auto sector = starts.FirstDataSector(item)) {
+            listedAt[*sector] = results::NameText(item.name);
+        }
+    }
+    std::set<std::string> copied;
+    for (const results::ScanItem& item : korvane::test::Children(*engine, nullptr, 0)) {
+        const auto listed = listedAt.find(Copy(item.entrySector));
+        if (item.sourceKind == results::kSourceCarving && listed != listedAt.end() &&
+            LowerExtension(item) == "zip") {
+            copied.insert(listed->second);
+        }
+    }
+    EXPECT_TRUE(copied.contains("lost-letter.odt"));
+    EXPECT_TRUE(copied.contains("lost-slides.odp"));
+    for (const results::ScanItem& item : FilesOfKind(*engine, results::kSourceCarving)) {
+        EXPECT_FALSE(listedAt.contains(Copy(item.entrySector))) << results::NameText(item.name);
+    }
 }
 
 // A FAT32 formatted over another, and a partitioned disk on which every
