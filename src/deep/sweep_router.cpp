@@ -20,12 +20,14 @@ std::uint32_t AssumedRecordSize(std::uint32_t sectorSize) {
     return sectorSize > 512 ? sectorSize : 2 * sectorSize;
 }
 
-SweepRouter::SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize)
+SweepRouter::SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize,
+                         std::uint64_t carvedEnd)
     : engines_(engines),
       device_(device),
       sectorSize_(sectorSize),
       recordSize_(AssumedRecordSize(sectorSize)),
-      straddling_(std::max(kRecordRereadBytes, recordSize_)) {}
+      straddling_(std::max(kRecordRereadBytes, recordSize_)),
+      carvedEnd_(carvedEnd) {}
 
 std::span<const std::uint8_t> SweepRouter::RecordBytes(std::span<const std::uint8_t> buffer,
                                                        std::size_t offset, std::uint64_t sector) {

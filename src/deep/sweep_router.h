@@ -48,11 +48,16 @@ std::uint32_t AssumedRecordSize(std::uint32_t sectorSize);
 // still reach their engines, and the sweep reads on sector by sector.
 class SweepRouter {
 public:
-    SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize);
+    // carvedEnd: the sector after the last file carved before (a resumed
+    // scan's), where carving may begin.
+    SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize,
+                std::uint64_t carvedEnd = 0);
 
     // The buffer's sectors begin at the absolute sector firstSector.
     BufferOutcome ScanBuffer(std::span<const std::uint8_t> buffer, std::uint64_t firstSector,
                              const SweepFigures& figures);
+    // The absolute sector after the last carved file.
+    std::uint64_t CarvedEnd() const { return carvedEnd_; }
 
 private:
     // The record starting at offset: from the buffer when it holds it whole,
@@ -65,8 +70,7 @@ private:
     std::uint32_t sectorSize_;
     std::uint32_t recordSize_;
     std::vector<std::uint8_t> straddling_;
-    // The first sector after the last carved file, where carving resumes.
-    std::uint64_t carvedEnd_ = 0;
+    std::uint64_t carvedEnd_;
 };
 
 }  // namespace korvane::deep

@@ -481,6 +481,41 @@ TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
     EXPECT_EQ(Copy(videos[0].fileSize), kVideoSectors * kSectorBytes);
 }
 
+TEST(DeepScanResume, AStopInsideACarvedVideoResumesWithoutCarvingItsInside) {
+    // A video of sectors 100 to 1,099 with packs of its own at 600 and 800;
+    // the scan stops at the report after sector 512, past its measuring
+    // walk, and resumes there, inside the video. Its inner packs are no
+    // files of their own, as in a run without a stop.
+    TemporaryFolder folder;
+    DiskBytes disk(1400, kFiller);
+    const std::vector<std::uint8_t> pack =
+        signatures::test::SampleHeader("mpeg program stream", 32);
+    disk.Put(100, pack).Put(600, pack).Put(800, pack);
+    disk.Put(1099, "\x00\x00\x01\xB9"sv, kSectorBytes - 4);
+    const std::string image = WriteImage(folder, "video.img", disk);
+    // The walk's reports count the sectors it read; its last comes before
+    // it reads the chunk with the end code.
+    bool walked = false;
+    ProgressLog stopLog{.stopWhen = [&walked](const auto& call) {
+        const bool pastWalk = walked;
+        walked = walked || call.sectorsDone >= 896;
+        return pastWalk && call.weight == 90 && call.sectorsDone >= 512;
+    }};
+    auto first = test::OpenDeepScan(image);
+    ASSERT_EQ(test::RunDeepScan(*first, stopLog), platform::RECOVERY_CANCELLED);
+    first.reset();
+
+    auto second = test::OpenDeepScan(image, true);
+    ASSERT_TRUE(second->ResumeAvailable());
+    EXPECT_EQ(second->SavedScan().extentDone, 512u);
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*second, log), 0);
+    const std::vector<results::ScanItem> carved = FilesOfKind(*second, results::kSourceCarving);
+    ASSERT_EQ(carved.size(), 1u);
+    EXPECT_EQ(Copy(carved[0].entrySector), 100u);
+    EXPECT_EQ(Copy(carved[0].fileSize), 1000u * kSectorBytes);
+}
+
 // Runs the scan in a child process that is killed (as by kill -9) at the
 // first sweep report past the given sector; the parent then reads the
 // catalogue again, as the next run of the program does.
