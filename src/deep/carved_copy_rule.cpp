@@ -12,9 +12,9 @@ using signatures::FileTypeId;
 
 // Extensions of files that are zip archives inside.
 constexpr std::array<std::string_view, 36> kZipBased = {
-    "odt", "ods", "odp", "odg", "odf", "odc",  "odb",  "odm", "ott",  "ots",  "otp",   "otg",
-    "sxw", "sxc", "sxi", "sxd", "jar", "war",  "ear",  "apk", "aab",  "xpi",  "epub",  "kmz",
-    "cbz", "ipa", "xps", "3mf", "vsdx", "oxps", "nupkg", "whl", "appx", "msix", "ora", "kra"};
+    "odt", "ods", "odp", "odg", "odf",  "odc",  "odb",   "odm", "ott",  "ots",  "otp",  "otg",
+    "sxw", "sxc", "sxi", "sxd", "jar",  "war",  "ear",   "apk", "aab",  "xpi",  "epub", "kmz",
+    "cbz", "ipa", "xps", "3mf", "vsdx", "oxps", "nupkg", "whl", "appx", "msix", "ora",  "kra"};
 
 // Extensions of files that are compound documents inside.
 constexpr std::array<std::string_view, 9> kCompoundBased = {"msg", "msi", "msp", "mst", "pub",
@@ -27,12 +27,12 @@ struct BuiltOn {
     FileTypeId carvedAs;
 };
 constexpr std::array<BuiltOn, 19> kBuiltOn = {{
-    {"thm", signatures::FT_JPG}, {"mpo", signatures::FT_JPG}, {"nef", signatures::FT_TIF},
-    {"nrw", signatures::FT_TIF}, {"cr2", signatures::FT_TIF}, {"dng", signatures::FT_TIF},
-    {"arw", signatures::FT_TIF}, {"srf", signatures::FT_TIF}, {"sr2", signatures::FT_TIF},
-    {"pef", signatures::FT_TIF}, {"erf", signatures::FT_TIF}, {"3fr", signatures::FT_TIF},
-    {"m4a", signatures::FT_MP4}, {"m4v", signatures::FT_MP4}, {"m4b", signatures::FT_MP4},
-    {"f4v", signatures::FT_MP4}, {"3g2", signatures::FT_3GP}, {"m2ts", signatures::FT_TS},
+    {"thm", signatures::FT_JPG},  {"mpo", signatures::FT_JPG}, {"nef", signatures::FT_TIF},
+    {"nrw", signatures::FT_TIF},  {"cr2", signatures::FT_TIF}, {"dng", signatures::FT_TIF},
+    {"arw", signatures::FT_TIF},  {"srf", signatures::FT_TIF}, {"sr2", signatures::FT_TIF},
+    {"pef", signatures::FT_TIF},  {"erf", signatures::FT_TIF}, {"3fr", signatures::FT_TIF},
+    {"m4a", signatures::FT_MP4},  {"m4v", signatures::FT_MP4}, {"m4b", signatures::FT_MP4},
+    {"f4v", signatures::FT_MP4},  {"3g2", signatures::FT_3GP}, {"m2ts", signatures::FT_TS},
     {"m2v", signatures::FT_MPEG},
 }};
 

@@ -116,7 +116,8 @@ void CProfessionalFatRecovery::ResolveSavedSectors() {
             const std::uint64_t cluster = (sector - dataStart) / nearest->sectorsPerCluster + 2;
             if (cluster > UINT32_MAX) continue;
             const auto k = static_cast<std::uint32_t>(cluster);
-            ParseAndContinue(std::move(bytes), nearest, {nearest->ClusterFirstSector(k), k, sector});
+            ParseAndContinue(std::move(bytes), nearest,
+                             {nearest->ClusterFirstSector(k), k, sector});
         } else if (const std::uint64_t root = nearest->ClusterFirstSector(0);
                    root != kNoSector && sector >= root) {
             // Before cluster 2 lies only the FAT12/16 root directory.

@@ -56,9 +56,9 @@ std::optional<SweepState> LoadSweepState(const std::string& scanFolder) {
     platform::FileBlockReader reader(std::move(file));
     std::vector<std::uint8_t> bytes(kStateBytes);
     std::uint64_t bytesRead = 0;
-    const bool whole = disk::ReadChunked(reader, 0, bytes.data(), bytes.size(), bytesRead) ==
-                           platform::kSuccess &&
-                       bytesRead == kStateBytes;
+    const bool whole =
+        disk::ReadChunked(reader, 0, bytes.data(), bytes.size(), bytesRead) == platform::kSuccess &&
+        bytesRead == kStateBytes;
     // A state saved before the carved end was kept ends at its place.
     const bool older = bytesRead == kCarvedEndOffset;
     if ((!whole && !older) || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {

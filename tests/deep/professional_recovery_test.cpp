@@ -195,8 +195,8 @@ TEST(DeepScanRouting, TheRecordsAndDirectoriesACarvedFileCoversStillReachTheirEn
                              .ResidentData(text)
                              .Build());
     }
-    for (const auto& [sector, cluster, name] : {std::tuple{170u, 5u, "FIRST   TXT"},
-                                                std::tuple{174u, 9u, "SECOND  TXT"}}) {
+    for (const auto& [sector, cluster, name] :
+         {std::tuple{170u, 5u, "FIRST   TXT"}, std::tuple{174u, 9u, "SECOND  TXT"}}) {
         std::vector<std::uint8_t> entries;
         for (const auto& entry : {fat::test::FolderEntry(".          ", cluster),
                                   fat::test::FolderEntry("..         ", 0),
