@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "deep/carved_copy_rule.h"
 #include "ntfs/run_list.h"
 
 namespace korvane::deep {
@@ -93,9 +94,10 @@ bool ListedFileStarts::IsCarvedCopy(const results::ScanItem& carved) const {
     // A copy: the packed field may lie at any address.
     const auto listed = starts_.find(std::uint64_t{carved.entrySector});
     if (listed == starts_.end()) return false;
-    const std::string extension = LowerExtension(carved);
-    return listed->second.extension == extension ||
-           (listed->second.extension == "thm" && extension == "jpg");
+    return IsCarvedCopyOf({.listedExtension = listed->second.extension,
+                           .listedSize = listed->second.size,
+                           .carvedExtension = LowerExtension(carved),
+                           .carvedSize = carved.fileSize});
 }
 
 }  // namespace korvane::deep

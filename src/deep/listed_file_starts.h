@@ -13,10 +13,10 @@
 namespace korvane::deep {
 
 // Where the data of the files that the file-system engines list begins,
-// with their extensions. Carving finds the same data again wherever such a
-// file was not fragmented: a carved file that starts at one of these
-// sectors with the same extension, or a JPEG where a camera's THM preview
-// starts, is a second copy of a listed file. The formatted-volume engines
+// with their extensions and sizes. Carving finds the same data again
+// wherever such a file was not fragmented: a carved file that starts at one
+// of these sectors is a second copy of a listed file when IsCarvedCopyOf
+// says so. The formatted-volume engines
 // find again the files of deleted folders that the quick engine lists.
 class ListedFileStarts {
 public:
@@ -34,7 +34,8 @@ public:
     // sector (which also tells apart files with no data start to compare:
     // data kept in the record, empty files).
     bool AddFound(const results::ScanItem& found);
-    // A carved file where a listed file of its extension starts.
+    // A carved file where a listed file starts, of its size or of a type
+    // its data can be carved as.
     bool IsCarvedCopy(const results::ScanItem& carved) const;
 
     // The absolute sector of an NTFS or FAT item's first data cluster; none

@@ -234,6 +234,7 @@ Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& sca
     std::string carvingStore;
     std::string fatStore;
     std::string ntfsStore;
+    savedCarvedEnd_ = 0;
     if (resuming) {
         // The stores were appended to after the last save; what they hold
         // beyond it is found again from the saved position.
@@ -247,6 +248,7 @@ Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& sca
             savedScan_.extentDone = state->progress.extentDone;
             savedScan_.sectorsDone = state->progress.sectorsDone;
             savedScan_.filesFound = state->progress.filesFound;
+            savedCarvedEnd_ = state->carvedEnd;
         }
         // A folder that disappeared resumes with empty stores.
         results::CScanLog::FindStoreName(results::kCarvingStorePrefix, carvingStore, scanFolder);
@@ -299,6 +301,7 @@ CProfessionalRecovery::SweepPosition CProfessionalRecovery::FirstPosition(bool r
         at.region = {savedScan_.extentStart, savedScan_.extentLength};
         at.position = savedScan_.extentDone;
         at.done = std::min(savedScan_.sectorsDone, at.total);
+        at.carvedEnd = savedCarvedEnd_;
     }
     return at;
 }
@@ -313,7 +316,7 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
         unreadableSectors_ += reader.UnreadableSectors();
         return status;
     };
-    SweepRouter router({ntfs_, fat_, carving_}, device_, sectorSize_);
+    SweepRouter router({ntfs_, fat_, carving_}, device_, sectorSize_, at.carvedEnd);
     const std::uint64_t start = platform::TickCount();
     std::uint64_t lastEstimate = start;
     std::uint64_t lastSave = start;
@@ -338,11 +341,10 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                     outcome = {};
                 }
             }
-            const std::uint64_t advance = outcome.carry < 0
-                                              ? count - static_cast<std::uint64_t>(-outcome.carry)
-                                              : count + static_cast<std::uint64_t>(outcome.carry);
+            const std::uint64_t advance = count - outcome.unexamined;
             at.position += advance;
-            at.done += std::min(advance, left);
+            at.done += advance;
+            at.carvedEnd = router.CarvedEnd();
 
             const std::uint64_t now = platform::TickCount();
             if (now - lastEstimate >= kEstimateIntervalMs) {
@@ -389,7 +391,8 @@ void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string
                      .filesFound = GetItemCount()},
         .storeCounts = {static_cast<std::uint32_t>(fat_.GetItemCount()),
                         static_cast<std::uint32_t>(ntfs_.GetItemCount()),
-                        static_cast<std::uint32_t>(carving_.GetItemCount())}};
+                        static_cast<std::uint32_t>(carving_.GetItemCount())},
+        .carvedEnd = at.carvedEnd};
     // The position only counts once the stores it matches are written.
     if (results::SaveSweepState(scanFolder, state) != kSuccess) return;
     scanLog_.SaveScanProgress(diskNumber_, firstSector_, sectorCount_, state.progress, scanFolder,

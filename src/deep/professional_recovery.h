@@ -106,6 +106,8 @@ private:
         std::uint64_t position = 0;
         std::uint64_t done = 0;
         std::uint64_t total = 0;
+        // The absolute sector after the last carved file.
+        std::uint64_t carvedEnd = 0;
     };
 
     // Another handle on the image or disk the sweep reads, counted in its
@@ -151,6 +153,8 @@ private:
     std::uint64_t saveIntervalMs_ = kSaveIntervalMs;
 
     bool resumeAvailable_ = false;
+    // The saved sweep's end of its last carved file, read with its position.
+    std::uint64_t savedCarvedEnd_ = 0;
     std::uint64_t unreadableSectors_ = 0;
     results::ScanLogEntry savedScan_;
 };

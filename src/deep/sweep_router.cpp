@@ -20,12 +20,14 @@ std::uint32_t AssumedRecordSize(std::uint32_t sectorSize) {
     return sectorSize > 512 ? sectorSize : 2 * sectorSize;
 }
 
-SweepRouter::SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize)
+SweepRouter::SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize,
+                         std::uint64_t carvedEnd)
     : engines_(engines),
       device_(device),
       sectorSize_(sectorSize),
       recordSize_(AssumedRecordSize(sectorSize)),
-      straddling_(std::max(kRecordRereadBytes, recordSize_)) {}
+      straddling_(std::max(kRecordRereadBytes, recordSize_)),
+      carvedEnd_(carvedEnd) {}
 
 std::span<const std::uint8_t> SweepRouter::RecordBytes(std::span<const std::uint8_t> buffer,
                                                        std::size_t offset, std::uint64_t sector) {
@@ -43,19 +45,14 @@ std::span<const std::uint8_t> SweepRouter::RecordBytes(std::span<const std::uint
 BufferOutcome SweepRouter::ScanBuffer(std::span<const std::uint8_t> buffer,
                                       std::uint64_t firstSector, const SweepFigures& figures) {
     const std::uint64_t sectors = buffer.size() / sectorSize_;
-    std::uint64_t index = 0;
-    while (index < sectors) {
+    for (std::uint64_t index = 0; index < sectors; ++index) {
         const std::span<const std::uint8_t> sector =
             buffer.subspan(index * sectorSize_, sectorSize_);
         const std::uint64_t number = firstSector + index;
         // A sector of zeros is no record, no directory sector and no file's
         // start: carving would pass over it, and does so here without the
         // cost of asking.
-        if (signatures::IsZeroFilled(sector)) {
-            ++index;
-            continue;
-        }
-        std::uint64_t skip = 1;
+        if (signatures::IsZeroFilled(sector)) continue;
         std::span<const std::uint8_t> record;
         if (ntfs::IsFileRecordStart(sector, recordSize_)) {
             record = RecordBytes(buffer, index * sectorSize_, number);
@@ -69,22 +66,15 @@ BufferOutcome SweepRouter::ScanBuffer(std::span<const std::uint8_t> buffer,
             engines_.fat.ExamineDirectoryStart(sector, number);
         } else if (fat::IsDirectorySector(sector)) {
             engines_.fat.ExamineDirectorySector(sector, number);
-        } else {
+        } else if (number >= carvedEnd_) {
+            std::uint64_t skip = 1;
             std::uint64_t filesFound = figures.filesFound;
             const platform::Status status = engines_.carving.ExamineSector(
                 static_cast<std::int32_t>(sectorSize_), sector.data(), number, figures.sectorsDone,
                 figures.sectorsTotal, figures.secondsLeft, device_, skip, filesFound);
-            if (status == platform::RECOVERY_CANCELLED) {
-                return {-static_cast<std::int64_t>(sectors - index), true};
-            }
+            if (status == platform::RECOVERY_CANCELLED) return {sectors - index, true};
+            carvedEnd_ = number + std::clamp<std::uint64_t>(skip, 1, UINT64_MAX - number);
         }
-        skip = std::max<std::uint64_t>(skip, 1);
-        if (skip > sectors - index) {
-            return {static_cast<std::int64_t>(
-                        std::min<std::uint64_t>(skip - (sectors - index), INT64_MAX)),
-                    false};
-        }
-        index += skip;
     }
     return {};
 }

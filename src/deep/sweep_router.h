@@ -28,11 +28,10 @@ struct SweepFigures {
 
 // How a buffer's examination ended.
 struct BufferOutcome {
-    // Sectors after the buffer's end that a carved file covers (skipped
-    // without being examined); negative after a stop: the sectors from the
-    // one being measured to the buffer's end, so that the sweep's position
-    // comes back to that sector.
-    std::int64_t carry = 0;
+    // After a stop, the sectors from the one being measured to the buffer's
+    // end, so that the sweep's position comes back to that sector; 0 when
+    // the whole buffer was examined.
+    std::uint64_t unexamined = 0;
     bool cancelled = false;
 };
 
@@ -40,18 +39,25 @@ struct BufferOutcome {
 // one when sectors are larger than 512 bytes.
 std::uint32_t AssumedRecordSize(std::uint32_t sectorSize);
 
-// Routes every sector of the sweep to exactly one engine: NTFS file records
+// Routes every sector of the sweep to at most one engine: NTFS file records
 // (other than folders) to the formatted NTFS engine, the first sector of a
 // FAT directory and other directory-entry sectors to the formatted FAT
-// engine, everything else to carving, which may swallow the sectors of the
-// file it found.
+// engine, everything else to carving. A carved file's sectors are not
+// examined by carving again, but its length is only a guess (a walk to the
+// next file, a damaged header): the records and directory sectors it covers
+// still reach their engines, and the sweep reads on sector by sector.
 class SweepRouter {
 public:
-    SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize);
+    // carvedEnd: the sector after the last file carved before (a resumed
+    // scan's), where carving may begin.
+    SweepRouter(SweepEngines engines, disk::SectorDevice& device, std::uint32_t sectorSize,
+                std::uint64_t carvedEnd = 0);
 
     // The buffer's sectors begin at the absolute sector firstSector.
     BufferOutcome ScanBuffer(std::span<const std::uint8_t> buffer, std::uint64_t firstSector,
                              const SweepFigures& figures);
+    // The absolute sector after the last carved file.
+    std::uint64_t CarvedEnd() const { return carvedEnd_; }
 
 private:
     // The record starting at offset: from the buffer when it holds it whole,
@@ -64,6 +70,7 @@ private:
     std::uint32_t sectorSize_;
     std::uint32_t recordSize_;
     std::vector<std::uint8_t> straddling_;
+    std::uint64_t carvedEnd_;
 };
 
 }  // namespace korvane::deep

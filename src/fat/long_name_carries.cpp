@@ -82,11 +82,12 @@ std::vector<std::uint8_t> SavedSectors::Take(std::uint64_t sector, Saved& saved)
     return copy;
 }
 
-std::optional<std::vector<std::uint8_t>> SavedSectors::TakeContinuation(
-    const LongNameCarry& carry) {
+std::optional<SavedSectors::Taken> SavedSectors::TakeContinuation(const LongNameCarry& carry) {
     for (const std::uint64_t sector : byChecksum_[carry.checksum]) {
         Saved& saved = sectors_.at(sector);
-        if (ContinuesFromSaved(carry, saved.bytes, sector)) return Take(sector, saved);
+        if (ContinuesFromSaved(carry, saved.bytes, sector)) {
+            return Taken{sector, Take(sector, saved)};
+        }
     }
     return std::nullopt;
 }

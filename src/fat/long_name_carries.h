@@ -77,9 +77,15 @@ public:
     void Clear();
     // False when the bound is reached and the copy was not kept.
     bool Save(std::uint64_t sector, std::span<const std::uint8_t> bytes);
+    // A sector handed out, with its number.
+    struct Taken {
+        std::uint64_t sector = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
     // The first sector, ascending, not yet consumed, that continues the
     // carry; it is consumed and its copy handed out.
-    std::optional<std::vector<std::uint8_t>> TakeContinuation(const LongNameCarry& carry);
+    std::optional<Taken> TakeContinuation(const LongNameCarry& carry);
     // The copy of one sector, which is consumed.
     std::vector<std::uint8_t> Take(std::uint64_t sector, Saved& saved);
     std::map<std::uint64_t, Saved>& Sectors() { return sectors_; }

@@ -138,7 +138,7 @@ void CProfessionalFatRecovery::ExamineDirectoryStart(std::span<const std::uint8_
         // The sectors after a directory's start continue it.
         currentRun_ = {*candidate, cluster, sector};
     }
-    ParseAndContinue({bytes.begin(), bytes.end()}, candidate, {sector, cluster});
+    ParseAndContinue({bytes.begin(), bytes.end()}, candidate, {sector, cluster, sector});
 }
 
 void CProfessionalFatRecovery::ExamineDirectorySector(std::span<const std::uint8_t> bytes,
@@ -146,7 +146,7 @@ void CProfessionalFatRecovery::ExamineDirectorySector(std::span<const std::uint8
     if (!store_) return;
     if (std::optional<JoinedBytes> joined = carries_.Join(bytes, sector)) {
         ParseAndContinue(std::move(joined->bytes), std::nullopt,
-                         {joined->sector, joined->directory});
+                         {joined->sector, joined->directory, sector});
         return;
     }
     // A directory's next cluster usually follows its first: the sector
@@ -154,7 +154,7 @@ void CProfessionalFatRecovery::ExamineDirectorySector(std::span<const std::uint8
     if (!currentRun_.Empty() && sector >= currentRun_.firstSector &&
         sector - currentRun_.firstSector <= currentRun_.candidate.sectorsPerCluster) {
         ParseAndContinue({bytes.begin(), bytes.end()}, currentRun_.candidate,
-                         {currentRun_.firstSector, currentRun_.cluster});
+                         {currentRun_.firstSector, currentRun_.cluster, sector});
         return;
     }
     ResolveBySector(bytes, sector);
@@ -164,7 +164,8 @@ void CProfessionalFatRecovery::ResolveBySector(std::span<const std::uint8_t> byt
                                                std::uint64_t sector) {
     if (const auto placed = candidates_.Placing(sector)) {
         currentRun_ = {placed->first, placed->second, sector};
-        ParseAndContinue({bytes.begin(), bytes.end()}, placed->first, {sector, placed->second});
+        ParseAndContinue({bytes.begin(), bytes.end()}, placed->first,
+                         {sector, placed->second, sector});
         return;
     }
     savedSectors_.Save(sector, bytes);

@@ -88,6 +88,10 @@ private:
         // The layouts before this one in the list have been tried on it: a
         // layout that did not place it never will.
         std::size_t triedCandidates = 0;
+        // The sector of the file's own entry (record.entrySector is the
+        // directory's position until the file is placed), so that the file
+        // is known for the entry the quick engine lists too.
+        std::uint64_t entrySector = 0;
     };
     struct PendingFolder {
         ScanItem record;  // itemIndex: the cluster of the folder holding it
@@ -108,6 +112,9 @@ private:
     struct Directory {
         std::uint64_t position = 0;
         std::uint32_t cluster = 0;
+        // The sector the examined bytes end in: bytes joined from a carried
+        // long name end in the sector that continued it.
+        std::uint64_t endSector = 0;
     };
     using Candidate = std::optional<GeometryCandidate>;
 
@@ -127,7 +134,7 @@ private:
     void RecordFolder(const Candidate& candidate, std::span<const std::uint8_t> entry,
                       const std::string& name, const Directory& at);
     void RecordFile(const Candidate& candidate, std::span<const std::uint8_t> entry,
-                    const std::string& name, const Directory& at);
+                    const std::string& name, const Directory& at, std::uint64_t entrySector);
     ScanItem EntryRecord(const Candidate& candidate, std::span<const std::uint8_t> entry,
                          const std::string& name, bool isFolder);
     void MarkNeeded(const Candidate& candidate, const Directory& at);

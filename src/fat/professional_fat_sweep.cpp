@@ -32,13 +32,14 @@ void CProfessionalFatRecovery::ParseAndContinue(std::vector<std::uint8_t> bytes,
         if (!carry) return;
         // The rest of the name may lie in a sector met earlier that no
         // layout placed then.
-        std::optional<std::vector<std::uint8_t>> next = savedSectors_.TakeContinuation(*carry);
+        std::optional<SavedSectors::Taken> next = savedSectors_.TakeContinuation(*carry);
         if (!next) {
             if (carry->checksum != 0) carries_.Add(std::move(*carry));
             return;
         }
         bytes = std::move(carry->bytes);
-        bytes.insert(bytes.end(), next->begin(), next->end());
+        bytes.insert(bytes.end(), next->bytes.begin(), next->bytes.end());
+        at.endSector = next->sector;
     }
 }
 
@@ -119,7 +120,10 @@ std::optional<LongNameCarry> CProfessionalFatRecovery::ParseDirectoryBytes(
         } else if (isFolder) {
             RecordFolder(candidate, entry, name, at);
         } else {
-            RecordFile(candidate, entry, name, at);
+            // The bytes end with a whole sector, which holds every short
+            // entry of joined bytes.
+            const std::uint64_t sectorsFromEnd = (bytes.size() - 1 - offset) / sectorSize_;
+            RecordFile(candidate, entry, name, at, at.endSector - sectorsFromEnd);
         }
     }
     if (!longName.HasPendingParts()) return std::nullopt;
@@ -175,19 +179,20 @@ void CProfessionalFatRecovery::RecordFolder(const Candidate& candidate,
 
 void CProfessionalFatRecovery::RecordFile(const Candidate& candidate,
                                           std::span<const std::uint8_t> entry,
-                                          const std::string& name, const Directory& at) {
+                                          const std::string& name, const Directory& at,
+                                          std::uint64_t entrySector) {
     ScanItem record = EntryRecord(candidate, entry, name, false);
     record.entrySector = at.position;
     if (candidate) {
         record.itemIndex = at.cluster;
-        PendingFile file{false, record};
+        PendingFile file{false, record, 0, entrySector};
         PlacePendingFile(file, *candidate);
         if (!file.placed) return;
     } else {
         // Kept until a layout that places its directory turns up.
         if (pendingFiles_.size() >= kMaximumPendingFiles) return;
         record.itemIndex = at.cluster;
-        pendingFiles_.push_back({false, record, 0});
+        pendingFiles_.push_back({false, record, 0, entrySector});
         flushDue_ = true;
     }
     MarkNeeded(candidate, at);

@@ -53,6 +53,7 @@ void CProfessionalFatRecovery::PlacePendingFile(PendingFile& file,
     record.dataOffset = candidate.firstDataSector;
     record.volumeBase = candidate.areaStart;
     record.state = ContentCheck(record, candidate.sectorsPerCluster);
+    record.entrySector = file.entrySector;
     const std::uint32_t level = FoundFolderLevel(candidate, parent);
     ScanItem* slot = store_->AppendItem();
     if (slot == nullptr) return;
@@ -91,11 +92,11 @@ void CProfessionalFatRecovery::ResolveSavedSectors() {
         std::vector<std::uint8_t> bytes = savedSectors_.Take(sector, saved);
         if (std::optional<JoinedBytes> joined = carries_.Join(bytes, sector)) {
             ParseAndContinue(std::move(joined->bytes), std::nullopt,
-                             {joined->sector, joined->directory});
+                             {joined->sector, joined->directory, sector});
             continue;
         }
         if (const auto placed = candidates_.Placing(sector)) {
-            ParseAndContinue(std::move(bytes), std::nullopt, {sector, placed->second});
+            ParseAndContinue(std::move(bytes), std::nullopt, {sector, placed->second, sector});
             savedRun_ = {placed->first, placed->second, sector};
             continue;
         }
@@ -105,7 +106,7 @@ void CProfessionalFatRecovery::ResolveSavedSectors() {
         if (!savedRun_.Empty() && sector >= savedRun_.firstSector &&
             sector - savedRun_.firstSector <= savedRun_.candidate.sectorsPerCluster) {
             ParseAndContinue(std::move(bytes), savedRun_.candidate,
-                             {savedRun_.firstSector, savedRun_.cluster});
+                             {savedRun_.firstSector, savedRun_.cluster, sector});
             continue;
         }
         const Candidate nearest = candidates_.Nearest(sector);
@@ -115,11 +116,12 @@ void CProfessionalFatRecovery::ResolveSavedSectors() {
             const std::uint64_t cluster = (sector - dataStart) / nearest->sectorsPerCluster + 2;
             if (cluster > UINT32_MAX) continue;
             const auto k = static_cast<std::uint32_t>(cluster);
-            ParseAndContinue(std::move(bytes), nearest, {nearest->ClusterFirstSector(k), k});
+            ParseAndContinue(std::move(bytes), nearest,
+                             {nearest->ClusterFirstSector(k), k, sector});
         } else if (const std::uint64_t root = nearest->ClusterFirstSector(0);
                    root != kNoSector && sector >= root) {
             // Before cluster 2 lies only the FAT12/16 root directory.
-            ParseAndContinue(std::move(bytes), nearest, {root, 0});
+            ParseAndContinue(std::move(bytes), nearest, {root, 0, sector});
         }
     }
     savedSectors_.Clear();

@@ -15,7 +15,8 @@ constexpr std::string_view kMagic = "KVSWEEP1";
 constexpr std::size_t kProgressOffset = 8;
 constexpr std::size_t kProgressFields = 5;
 constexpr std::size_t kCountsOffset = kProgressOffset + kProgressFields * 8;
-constexpr std::size_t kStateBytes = kCountsOffset + kSweepStoreCount * 4;
+constexpr std::size_t kCarvedEndOffset = kCountsOffset + kSweepStoreCount * 4;
+constexpr std::size_t kStateBytes = kCarvedEndOffset + 8;
 
 std::string StatePath(const std::string& scanFolder) {
     return (scanFolder.ends_with('/') ? scanFolder : scanFolder + "/") +
@@ -42,6 +43,7 @@ Status SaveSweepState(const std::string& scanFolder, const SweepState& state) {
         platform::StoreLe32(bytes.data() + offset, count);
         offset += 4;
     }
+    platform::StoreLe64(bytes.data() + kCarvedEndOffset, state.carvedEnd);
     const std::string path = StatePath(scanFolder);
     return ReplaceSynced(path, path + ".tmp", bytes);
 }
@@ -54,9 +56,12 @@ std::optional<SweepState> LoadSweepState(const std::string& scanFolder) {
     platform::FileBlockReader reader(std::move(file));
     std::vector<std::uint8_t> bytes(kStateBytes);
     std::uint64_t bytesRead = 0;
-    if (disk::ReadChunked(reader, 0, bytes.data(), bytes.size(), bytesRead) != platform::kSuccess ||
-        bytesRead != kStateBytes ||
-        !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+    const bool whole =
+        disk::ReadChunked(reader, 0, bytes.data(), bytes.size(), bytesRead) == platform::kSuccess &&
+        bytesRead == kStateBytes;
+    // A state saved before the carved end was kept ends at its place.
+    const bool older = bytesRead == kCarvedEndOffset;
+    if ((!whole && !older) || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
         return std::nullopt;
     }
     SweepState state;
@@ -69,6 +74,7 @@ std::optional<SweepState> LoadSweepState(const std::string& scanFolder) {
         count = platform::LoadLe32(bytes.data() + offset);
         offset += 4;
     }
+    if (whole) state.carvedEnd = platform::LoadLe64(bytes.data() + kCarvedEndOffset);
     return state;
 }
 

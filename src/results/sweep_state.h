@@ -27,6 +27,10 @@ inline constexpr std::size_t kSweepStoreCount = 3;
 struct SweepState {
     ScanProgress progress;
     std::array<std::uint32_t, kSweepStoreCount> storeCounts{};
+    // The absolute sector after the last carved file: a scan resumed inside
+    // it does not carve its inner sectors as files of their own. 0 in a
+    // state saved before it was kept.
+    std::uint64_t carvedEnd = 0;
 };
 
 // 0 or the error of writing; the old file is kept on an error.

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "deep/listed_file_starts.h"
 #include "deep/sweep_router.h"
 #include "deep_scan_test_support.h"
 #include "app/engine_factory.h"
 #include "exfat/fast_exfat_recovery.h"
+#include "fat/synthetic_fat_volume.h"
 #include "layout/fat_directory_entry_builder.h"
 #include "layout/fat_directory_sector.h"
 #include "layout/ntfs_record_builder.h"
@@ -173,6 +175,57 @@ TEST(DeepScanRouting, ACarvedFileSkipsTheSectorsItCovers) {
     EXPECT_EQ(log.calls[log.calls.size() - 2].sectorsDone, 600u);
 }
 
+TEST(DeepScanRouting, TheRecordsAndDirectoriesACarvedFileCoversStillReachTheirEngines) {
+    // A video from sector 100 whose end code its walk finds 90 sectors on,
+    // in the chunk it reads past the records of two deleted files and two
+    // directories of an old FAT (1-sector clusters 5 and 9): the end code
+    // stands, and the records and directories are found with their names
+    // all the same. Carving still skips the video's own sectors.
+    TemporaryFolder folder;
+    DiskBytes disk(600, kFiller);
+    const std::vector<std::uint8_t> pack =
+        signatures::test::SampleHeader("mpeg program stream", 32);
+    disk.Put(100, pack).Put(180, pack);
+    disk.Put(189, "\x00\x00\x01\xB9"sv, kSectorBytes - 4);
+    const std::vector<std::uint8_t> text = TextBytes(300, 'a');
+    for (const auto& [sector, number, name] :
+         {std::tuple{150u, 40u, "gone.txt"}, std::tuple{160u, 41u, "lost.txt"}}) {
+        disk.Put(sector, ntfs::test::RecordBuilder(number, 0)
+                             .FileName(5, name, 1, text.size())
+                             .ResidentData(text)
+                             .Build());
+    }
+    for (const auto& [sector, cluster, name] :
+         {std::tuple{170u, 5u, "FIRST   TXT"}, std::tuple{174u, 9u, "SECOND  TXT"}}) {
+        std::vector<std::uint8_t> entries;
+        for (const auto& entry : {fat::test::FolderEntry(".          ", cluster),
+                                  fat::test::FolderEntry("..         ", 0),
+                                  fat::test::FileEntry(name, 20 + cluster, 100)}) {
+            entries.insert(entries.end(), entry.begin(), entry.end());
+        }
+        disk.Put(sector, entries);
+    }
+    auto engine = test::OpenDeepScan(WriteImage(folder, "covered.img", disk));
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+
+    const auto names = [&engine](std::uint32_t kind) {
+        std::set<std::string> found;
+        for (const results::ScanItem& item : FilesOfKind(*engine, kind)) {
+            found.emplace(results::NameText(item.name));
+        }
+        return found;
+    };
+    EXPECT_EQ(names(results::kSourceFormattedNtfs),
+              (std::set<std::string>{"gone.txt", "lost.txt"}));
+    EXPECT_EQ(names(results::kSourceFormattedFat),
+              (std::set<std::string>{"first.txt", "second.txt"}));
+    const std::vector<results::ScanItem> carved = FilesOfKind(*engine, results::kSourceCarving);
+    ASSERT_EQ(carved.size(), 1u);
+    EXPECT_EQ(Copy(carved[0].entrySector), 100u);
+    EXPECT_EQ(Copy(carved[0].fileSize), 90u * kSectorBytes);
+}
+
 TEST(DeepScanProgress, TheSweepStartsAtTenWithWeightNinetyAfterTheQuickPhase) {
     auto engine = test::OpenDeepScan(korvane::test::FixturePath("ntfs-reformatted.img"));
     ASSERT_TRUE(engine->HasQuickEngine());
@@ -253,6 +306,78 @@ TEST(DeepScanListing, FilesTheFileSystemListsAppearOnce) {
             << results::NameText(item.name);
     }
     EXPECT_EQ(names.size(), korvane::test::ReadKey("fat32-deleted").size());
+}
+
+TEST(DeepScanListing, EmptyFilesOfADeletedFolderOfSeveralClustersAppearOnce) {
+    // A deleted folder of 1-sector clusters 10 and 11 full of deleted empty
+    // files: the quick engine lists them all, and the formatted-volume
+    // engine finds the same entries in the free sectors. Empty files have
+    // no data start to compare: only the entry's sector and name tell that
+    // the second cluster's files are the ones already listed.
+    fat::test::SyntheticFatVolume volume(true, 200);
+    volume.PutEntry(2, 0, fat::test::FolderEntry("\xE5OLDER     ", 10));
+    volume.PutEntry(10, 0, fat::test::FolderEntry(".          ", 10));
+    volume.PutEntry(10, 1, fat::test::FolderEntry("..         ", 0));
+    std::set<std::string> written;
+    for (std::uint32_t slot = 2; slot < 32; ++slot) {
+        const std::string name = "\xE5MPTY" + std::to_string(100 + slot) + "TXT";
+        volume.PutEntry(10 + slot / 16, slot % 16, fat::test::FileEntry(name, 0, 0));
+        written.insert(name);
+    }
+    TemporaryFolder folder;
+    const std::string image = folder.Join("deleted-folder.img");
+    korvane::test::WriteWholeFile(image, volume.Bytes());
+    auto engine = test::OpenDeepScan(image);
+    ASSERT_TRUE(engine->HasQuickEngine());
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+
+    std::multiset<std::string> listed;
+    for (const results::ScanItem& item : korvane::test::AllFiles(*engine)) {
+        listed.emplace(results::NameText(item.name));
+    }
+    EXPECT_EQ(listed.size(), written.size());
+    for (const std::string& name : listed) EXPECT_EQ(listed.count(name), 1u) << name;
+    // The formatted-volume engine did find them, each at its entry's sector.
+    std::size_t found = 0;
+    for (const auto& [kind, name, size, sector] : test::TreeKeys(*engine)) {
+        // Folders too are in the tree.
+        if (kind != results::kSourceFormattedFat || !name.starts_with("!mpty")) continue;
+        ++found;
+        const auto slot = static_cast<std::uint32_t>(std::stoul(name.substr(5, 3)) - 100);
+        EXPECT_EQ(sector, volume.ClusterSector(10 + slot / 16)) << name;
+    }
+    EXPECT_EQ(found, written.size());
+}
+
+TEST(DeepScanListing, ACarvedCopyUnderAnotherExtensionIsLeftOut) {
+    // The preview volume's deleted OpenDocument files are zip archives
+    // inside: carving finds them again, named as zips, where their data
+    // starts. The type list keeps only the file-system entries.
+    auto engine = test::OpenDeepScan(korvane::test::FixturePath("preview.img"));
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*engine, log), 0);
+    const ntfs::CProfessionalNtfsRecovery noNtfs;
+    const ListedFileStarts starts(noNtfs, engine->SectorSize());
+    std::map<std::uint64_t, std::string> listedAt;
+    for (const results::ScanItem& item : FilesOfKind(*engine, results::kSourceQuickFat)) {
+        if (const auto sector = starts.FirstDataSector(item)) {
+            listedAt[*sector] = results::NameText(item.name);
+        }
+    }
+    std::set<std::string> copied;
+    for (const results::ScanItem& item : korvane::test::Children(*engine, nullptr, 0)) {
+        const auto listed = listedAt.find(Copy(item.entrySector));
+        if (item.sourceKind == results::kSourceCarving && listed != listedAt.end() &&
+            LowerExtension(item) == "zip") {
+            copied.insert(listed->second);
+        }
+    }
+    EXPECT_TRUE(copied.contains("lost-letter.odt"));
+    EXPECT_TRUE(copied.contains("lost-slides.odp"));
+    for (const results::ScanItem& item : FilesOfKind(*engine, results::kSourceCarving)) {
+        EXPECT_FALSE(listedAt.contains(Copy(item.entrySector))) << results::NameText(item.name);
+    }
 }
 
 // A FAT32 formatted over another, and a partitioned disk on which every
@@ -354,6 +479,41 @@ TEST(DeepScanResume, AStopWhileMeasuringAVideoResumesAtItsFirstSector) {
     }
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(Copy(videos[0].fileSize), kVideoSectors * kSectorBytes);
+}
+
+TEST(DeepScanResume, AStopInsideACarvedVideoResumesWithoutCarvingItsInside) {
+    // A video of sectors 100 to 1,099 with packs of its own at 600 and 800;
+    // the scan stops at the report after sector 512, past its measuring
+    // walk, and resumes there, inside the video. Its inner packs are no
+    // files of their own, as in a run without a stop.
+    TemporaryFolder folder;
+    DiskBytes disk(1400, kFiller);
+    const std::vector<std::uint8_t> pack =
+        signatures::test::SampleHeader("mpeg program stream", 32);
+    disk.Put(100, pack).Put(600, pack).Put(800, pack);
+    disk.Put(1099, "\x00\x00\x01\xB9"sv, kSectorBytes - 4);
+    const std::string image = WriteImage(folder, "video.img", disk);
+    // The walk's reports count the sectors it read; its last comes before
+    // it reads the chunk with the end code.
+    bool walked = false;
+    ProgressLog stopLog{.stopWhen = [&walked](const auto& call) {
+        const bool pastWalk = walked;
+        walked = walked || call.sectorsDone >= 896;
+        return pastWalk && call.weight == 90 && call.sectorsDone >= 512;
+    }};
+    auto first = test::OpenDeepScan(image);
+    ASSERT_EQ(test::RunDeepScan(*first, stopLog), platform::RECOVERY_CANCELLED);
+    first.reset();
+
+    auto second = test::OpenDeepScan(image, true);
+    ASSERT_TRUE(second->ResumeAvailable());
+    EXPECT_EQ(second->SavedScan().extentDone, 512u);
+    ProgressLog log;
+    ASSERT_EQ(test::RunDeepScan(*second, log), 0);
+    const std::vector<results::ScanItem> carved = FilesOfKind(*second, results::kSourceCarving);
+    ASSERT_EQ(carved.size(), 1u);
+    EXPECT_EQ(Copy(carved[0].entrySector), 100u);
+    EXPECT_EQ(Copy(carved[0].fileSize), 1000u * kSectorBytes);
 }
 
 // Runs the scan in a child process that is killed (as by kill -9) at the
