@@ -9,6 +9,7 @@
 #include "engine/usage_map.h"
 #include "layout/ntfs_file_record.h"
 #include "ntfs/found_items.h"
+#include "ntfs/named_streams.h"
 #include "ntfs/ntfs_item_data.h"
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
@@ -212,6 +213,17 @@ void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
     item.volumeBase = firstSector_;
     const std::uint32_t level = ResolveParentLevel(facts.firstName->parentRecord);
     AppendRecordItem(*store_, volume_, device_, facts, record, item, level);
+    if (pass == Pass::kFolders) return;
+    // Each named stream is a file of its own beside the file, as it was
+    // written and is copied on its own. Its name carries no extension of
+    // its own to check the data against.
+    for (const NamedStream& stream : ReadNamedStreams(volume_, record)) {
+        ScanItem streamItem = item;
+        streamItem.fileSize = stream.size;
+        streamItem.state = 1;
+        results::StoreNameText(streamItem.name, StreamItemName(facts.name, stream.name));
+        AppendFoundItem(*store_, streamItem, facts.firstName->parentRecord, level);
+    }
 }
 
 void CFastNtfsRecovery::CreateLostFolder(std::uint32_t number) {
