@@ -6,6 +6,7 @@
 #include "layout/ntfs_file_record.h"
 #include "ntfs/attribute_walk.h"
 #include "ntfs/mft_record_facts.h"
+#include "ntfs/nameless_file.h"
 #include "platform/little_endian.h"
 #include "platform/text_encoding.h"
 
@@ -39,14 +40,30 @@ std::string AttributeName(const Attribute& attribute) {
     return platform::Utf16LeToUtf8(attribute.bytes.data() + offset, units);
 }
 
-// Adds one named $DATA attribute (or one piece of it) to the streams.
+std::uint64_t MappedClusters(const RunList& runs) {
+    std::uint64_t clusters = 0;
+    for (const DataRun& run : runs) clusters += run.length;
+    return clusters;
+}
+
+// Adds one named $DATA attribute (or one piece of it) to the streams. A
+// deleted file's extension records may still hold copies of attributes
+// since moved back to its record: only a piece that goes on where the
+// stream's known pieces end is taken, so the first copy met wins.
 void AddStreamPiece(const Attribute& attribute, std::uint32_t sectorSize,
                     std::vector<NamedStream>& streams) {
     std::string name = AttributeName(attribute);
     if (name.empty()) return;
     auto stream = std::find_if(streams.begin(), streams.end(),
                                [&](const NamedStream& known) { return known.name == name; });
-    if (stream == streams.end()) {
+    const bool known = stream != streams.end();
+    if (known && (stream->resident || attribute.IsResident())) return;
+    const std::uint64_t lowestVcn =
+        attribute.IsResident() ? 0 : LoadLe64(attribute.bytes, kAttributeLowestVcn);
+    if (known && lowestVcn != MappedClusters(stream->runs)) return;
+    if (!known) {
+        // A stream's first piece starts its value.
+        if (lowestVcn != 0) return;
         stream = streams.insert(streams.end(), NamedStream{});
         stream->name = std::move(name);
     }
@@ -58,8 +75,7 @@ void AddStreamPiece(const Attribute& attribute, std::uint32_t sectorSize,
         return;
     }
     // Only the piece that starts the value knows the value's size.
-    if (LoadLe64(attribute.bytes, kAttributeLowestVcn) == 0 &&
-        attribute.Length() > kShortestSizedNonResident) {
+    if (lowestVcn == 0 && attribute.Length() > kShortestSizedNonResident) {
         stream->size = attribute.DataSize();
     }
     DecodeRuns(attribute, sectorSize, stream->runs);
@@ -175,10 +191,9 @@ std::optional<NamedStream> FindItemStream(const NtfsVolume& volume, const result
     const std::span<const std::uint8_t> bytes = std::span(record).first(volume.RecordReach());
     const MftRecordFacts facts = ReadMftRecordFacts(bytes);
     const std::string_view itemName = results::NameText(item.name);
-    const std::string prefix = StreamItemName(facts.name, "");
-    if (!facts.firstName || itemName.size() <= prefix.size() || !itemName.starts_with(prefix)) {
-        return std::nullopt;
-    }
+    const std::string prefix =
+        StreamItemName(facts.firstName ? facts.name : NamelessFileName(facts.recordNumber), "");
+    if (itemName.size() <= prefix.size() || !itemName.starts_with(prefix)) return std::nullopt;
     const std::string_view streamName = itemName.substr(prefix.size());
     for (NamedStream& stream : ReadNamedStreams(volume, bytes)) {
         if (stream.name == streamName) return std::move(stream);

@@ -106,7 +106,7 @@ TEST(QuickNtfsScanRules, NamesSystemRecordsAndDeletedFolders) {
     }
 }
 
-TEST(QuickNtfsScanRules, NamedStreamsAreFilesBesideTheirFile) {
+TEST(QuickNtfsScanRules, NamedStreamsAndNamelessRecordsAreFiles) {
     SyntheticVolume volume;
     const std::vector<std::uint8_t> inRecord = Bytes("kept in the record");
     const std::vector<std::uint8_t> inClusters(6000, 0x5A);
@@ -124,11 +124,13 @@ TEST(QuickNtfsScanRules, NamedStreamsAreFilesBesideTheirFile) {
                              .Build());
     // A stream moved into an extension record by the attribute list; the
     // list also names a record reused since by another file, whose stream
-    // is not this file's.
+    // is not this file's, and one that still holds stale copies of streams
+    // the file's own record and the first extension hold now.
     volume.SetRecord(21, RecordBuilder(21)
                              .FileName(5, "big.dat", 1, 5, 1)
-                             .ResidentList({{0x80, 21}, {0x80, 22}, {0x80, 23}})
+                             .ResidentList({{0x80, 21}, {0x80, 22}, {0x80, 23}, {0x80, 24}})
                              .ResidentData(Bytes("world"))
+                             .ResidentData(Bytes("current"), u"note")
                              .Build());
     const auto extension = [](std::uint32_t number, std::uint32_t base, std::uint64_t cluster,
                               std::uint64_t size, const std::u16string& name) {
@@ -142,19 +144,34 @@ TEST(QuickNtfsScanRules, NamedStreamsAreFilesBesideTheirFile) {
     };
     volume.SetRecord(22, extension(22, 21, 50, inExtension.size(), u"extra"));
     volume.SetRecord(23, extension(23, 40, 60, stale.size(), u"stale"));
+    std::vector<std::uint8_t> staleCopies =
+        RecordBuilder(24)
+            .ResidentData(Bytes("stale copy"), u"note")
+            .NonResident(0x80, EncodeRuns({{1, 60}}), stale.size(), u"extra")
+            .Build();
+    platform::StoreLe64(staleCopies.data() + kRecordBaseReference, 21);
+    volume.SetRecord(24, staleCopies);
+    // A deleted record whose name is gone but whose data and stream are
+    // still there; one that never held data is nothing.
+    volume.SetRecord(
+        25,
+        RecordBuilder(25).ResidentData(Bytes("nameless")).ResidentData(inRecord, u"side").Build());
+    volume.SetRecord(26, RecordBuilder(26).Build());
     auto scanned = Scan(volume);
     ASSERT_EQ(scanned->scan.status, 0);
     std::vector<ScanItem> root;
     scanned->Engine().ListChildren(nullptr, 0, root);
-    EXPECT_EQ(Names(root), (std::vector<std::string>{"big.dat", "big.dat:extra", "notes.txt",
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"big.dat", "big.dat:extra", "big.dat:note",
+                                                     "LostFile25", "LostFile25:side", "notes.txt",
                                                      "notes.txt:meta", "notes.txt:thumb"}));
     const struct {
         const char* name;
         std::vector<std::uint8_t> contents;
     } cases[] = {
-        {"notes.txt", Bytes("hello")},   {"notes.txt:meta", inRecord},
-        {"notes.txt:thumb", inClusters}, {"big.dat", Bytes("world")},
-        {"big.dat:extra", inExtension},
+        {"notes.txt", Bytes("hello")},     {"notes.txt:meta", inRecord},
+        {"notes.txt:thumb", inClusters},   {"big.dat", Bytes("world")},
+        {"big.dat:extra", inExtension},    {"big.dat:note", Bytes("current")},
+        {"LostFile25", Bytes("nameless")}, {"LostFile25:side", inRecord},
     };
     for (const auto& c : cases) {
         const ScanItem* item = test::Named(root, c.name);
