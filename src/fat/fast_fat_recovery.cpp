@@ -6,6 +6,7 @@
 #include "disk/read_past_errors.h"
 #include "fat/fat_item_data.h"
 #include "fat/fat_usage_map.h"
+#include "fat/folder_continuation.h"
 #include "fat/long_name_accumulator.h"
 #include "layout/boot_sector.h"
 #include "layout/fat_directory_entry.h"
@@ -26,6 +27,9 @@ constexpr std::uint64_t kHeartbeatMs = 5000;
 constexpr std::uint32_t kHighestProbedWord = 256;
 constexpr int kWeightAlone = 100;
 constexpr int kWeightInDeepScan = 9;
+// How many of the last files of a folder's unit may tell where the folder
+// went on once its chain is gone: one sector read each, at most.
+constexpr std::size_t kContinuationFiles = 16;
 
 // A subdirectory's first unit: "." then "..", both folders.
 bool BeginsWithDotPair(std::span<const std::uint8_t> unit) {
@@ -192,11 +196,35 @@ void CFastFatRecovery::ParseFolder(std::uint32_t cluster) {
         linked = entry != 0;
         std::uint32_t next = 0;
         window_.NextCluster(cluster, next);
+        // The unit was full: without its chain the folder may go on further.
+        if (!linked) next = FindLostContinuation(next, unit, chain);
         if (next < 2 || next > lastCluster || !chain.insert(next).second) return;
         cluster = next;
         sector = geometry_.ClusterFirstSector(cluster);
         firstUnit = false;
     }
+}
+
+std::uint32_t CFastFatRecovery::FindLostContinuation(
+    std::uint32_t guess, std::span<const std::uint8_t> unit,
+    const std::unordered_set<std::uint32_t>& chain) {
+    std::vector<std::uint32_t> candidates{guess};
+    for (const std::uint32_t cluster :
+         FolderContinuationCandidates(unit, geometry_.ClusterBytes(), kContinuationFiles)) {
+        if (cluster != guess) candidates.push_back(cluster);
+    }
+    std::vector<std::uint8_t> sector;
+    for (const std::uint32_t cluster : candidates) {
+        std::uint32_t entry = 0;
+        if (cluster < 2 || cluster > geometry_.clusterCount + 1 || chain.contains(cluster) ||
+            window_.ReadFatEntry(cluster, entry) != kSuccess || entry != 0 ||
+            !ReadVolumeSectors(geometry_.ClusterFirstSector(cluster), 1, sector)) {
+            continue;
+        }
+        // Another folder's start, or no entries: not this folder's part.
+        if (!BeginsWithDotPair(sector) && IsDirectorySector(sector)) return cluster;
+    }
+    return guess;
 }
 
 bool CFastFatRecovery::ParseEntry(std::span<const std::uint8_t> entry, std::uint64_t sector,

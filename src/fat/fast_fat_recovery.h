@@ -68,6 +68,12 @@ private:
     Status Heartbeat();
     Status Report(int step, int secondsLeft);
     void ParseFolder(std::uint32_t cluster);
+    // The free cluster where a folder whose chain is gone went on after
+    // this full unit: the guessed next cluster or one of the clusters just
+    // past its last files' data, the first that holds entries (and no other
+    // folder's start); the guess when none does.
+    std::uint32_t FindLostContinuation(std::uint32_t guess, std::span<const std::uint8_t> unit,
+                                       const std::unordered_set<std::uint32_t>& chain);
     // False when the folder ends at this entry.
     bool ParseEntry(std::span<const std::uint8_t> entry, std::uint64_t sector,
                     FolderContext& folder);

@@ -28,6 +28,7 @@ inline constexpr std::size_t kRecordFirstAttribute = 0x14;
 inline constexpr std::size_t kRecordFlags = 0x16;
 inline constexpr std::size_t kRecordBytesInUse = 0x18;
 inline constexpr std::size_t kRecordBytesAllocated = 0x1C;
+inline constexpr std::size_t kRecordBaseReference = 0x20;
 inline constexpr std::size_t kRecordNumber = 0x2C;
 inline constexpr std::size_t kRecordUpdateSequenceNumber = 0x30;
 inline constexpr std::size_t kRecordUpdateSequenceArray = 0x32;
@@ -47,6 +48,9 @@ inline constexpr std::size_t kAttributeType = 0x00;
 inline constexpr std::size_t kAttributeLength = 0x04;
 inline constexpr std::size_t kAttributeNonResident = 0x08;
 inline constexpr std::size_t kAttributeNameLength = 0x09;
+inline constexpr std::size_t kAttributeNameOffset = 0x0A;
+// Non-resident attributes: the first cluster of the value this piece maps.
+inline constexpr std::size_t kAttributeLowestVcn = 0x10;
 inline constexpr std::size_t kAttributeValueLength = 0x10;
 inline constexpr std::size_t kAttributeValueOffset = 0x14;
 inline constexpr std::size_t kAttributeRunListOffset = 0x20;

@@ -8,7 +8,10 @@
 #include "engine/preview_extraction.h"
 #include "engine/usage_map.h"
 #include "layout/ntfs_file_record.h"
+#include "ntfs/content_check.h"
 #include "ntfs/found_items.h"
+#include "ntfs/named_streams.h"
+#include "ntfs/nameless_file.h"
 #include "ntfs/ntfs_item_data.h"
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
@@ -195,7 +198,12 @@ void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::ui
     const VolumeParameters& parameters = volume_.Parameters();
     ApplyFixups(record, parameters.recordSize);
     const MftRecordFacts facts = ReadMftRecordFacts(record);
-    if (!facts.firstName) return;
+    if (!facts.firstName) {
+        if (pass == Pass::kFiles && flags == 0 && facts.recordNumber > kLastSystemRecord) {
+            RecordNamelessFile(facts.recordNumber, record, sector);
+        }
+        return;
+    }
     if (lostFolder) {
         CreateLostFolder(facts.recordNumber);
         return;
@@ -209,21 +217,62 @@ void CFastNtfsRecovery::ProcessMftRecord(std::uint32_t number, std::span<std::ui
     RecordItem(facts, record, sector, pass);
 }
 
-void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
-                                   std::span<const std::uint8_t> record, std::uint64_t sector,
-                                   Pass pass) {
+ScanItem CFastNtfsRecovery::ItemReadAt(std::uint64_t sector) const {
     ScanItem item{};
     item.volumeTag = volumeTag_;
     item.sourceKind = results::kSourceQuickNtfs;
-    item.isDirectory = pass == Pass::kFolders ? 1 : 0;
-    FillFromRecordFacts(facts, item);
     item.clusterSize = static_cast<std::int32_t>(volume_.Parameters().ClusterBytes());
     // Where the record was read: its data is found through it.
     item.entrySector = sector;
     item.volumeBase = firstSector_;
-    const std::uint32_t level = ResolveParentLevel(facts.firstName->parentRecord);
+    return item;
+}
+
+void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
+                                   std::span<const std::uint8_t> record, std::uint64_t sector,
+                                   Pass pass) {
+    ScanItem item = ItemReadAt(sector);
+    item.isDirectory = pass == Pass::kFolders ? 1 : 0;
+    FillFromRecordFacts(facts, item);
+    const std::uint32_t parent = facts.firstName->parentRecord;
+    const std::uint32_t level = ResolveParentLevel(parent);
     const bool live = pass == Pass::kFiles && (facts.flags & kRecordFlagInUse) != 0;
     AppendRecordItem(*store_, volume_, device_, facts, record, item, level, live);
+    if (pass == Pass::kFiles) RecordStreams(item, facts.name, record, parent, level);
+}
+
+void CFastNtfsRecovery::RecordNamelessFile(std::uint32_t number,
+                                           std::span<const std::uint8_t> record,
+                                           std::uint64_t sector) {
+    const std::optional<NamelessFile> file = ReadNamelessFile(record);
+    if (!file) return;
+    ScanItem item = ItemReadAt(sector);
+    item.fsId = number;
+    item.creationTime = file->creationTime;
+    item.modifyTime = file->modificationTime;
+    item.accessTime = file->accessTime;
+    item.fileSize = file->size;
+    const std::string name = NamelessFileName(number);
+    results::StoreNameText(item.name, name);
+    item.state = CheckItemContent(volume_, device_, item, record);
+    AppendFoundItem(*store_, item, kRootFolderRecord, 0);
+    RecordStreams(item, name, record, kRootFolderRecord, 0);
+}
+
+void CFastNtfsRecovery::RecordStreams(const ScanItem& file, const std::string& fileName,
+                                      std::span<const std::uint8_t> record, std::uint32_t parent,
+                                      std::uint32_t level) {
+    // Each named stream is a file of its own beside the file, as it was
+    // written and is copied on its own. Its name carries no extension of
+    // its own to check the data against.
+    for (const NamedStream& stream : ReadNamedStreams(volume_, record)) {
+        ScanItem item = file;
+        item.fileSize = stream.size;
+        // A live file's streams are live too.
+        if (item.state != results::kStateLive) item.state = 1;
+        results::StoreNameText(item.name, StreamItemName(fileName, stream.name));
+        AppendFoundItem(*store_, item, parent, level);
+    }
 }
 
 void CFastNtfsRecovery::CreateLostFolder(std::uint32_t number) {

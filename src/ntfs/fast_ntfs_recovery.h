@@ -64,8 +64,19 @@ private:
     Status ReportProgress(std::uint64_t done, std::uint64_t total, std::uint64_t startTick);
     void ProcessMftRecord(std::uint32_t number, std::span<std::uint8_t> record,
                           std::uint64_t sector, Pass pass);
+    // An item of the record read at this sector, its record's own fields
+    // left to fill.
+    ScanItem ItemReadAt(std::uint64_t sector) const;
     void RecordItem(const MftRecordFacts& facts, std::span<const std::uint8_t> record,
                     std::uint64_t sector, Pass pass);
+    // A deleted record without $FILE_NAME that still holds data: a file in
+    // the root named after its record.
+    void RecordNamelessFile(std::uint32_t number, std::span<const std::uint8_t> record,
+                            std::uint64_t sector);
+    // The file's named streams, beside it under its parent.
+    void RecordStreams(const ScanItem& file, const std::string& fileName,
+                       std::span<const std::uint8_t> record, std::uint32_t parent,
+                       std::uint32_t level);
     void CreateLostFolder(std::uint32_t number);
     std::uint32_t ResolveParentLevel(std::uint32_t parent);
 

@@ -6,6 +6,7 @@
 
 #include "layout/ntfs_file_record.h"
 #include "ntfs/attribute_walk.h"
+#include "ntfs/named_streams.h"
 
 namespace korvane::ntfs {
 namespace {
@@ -54,6 +55,12 @@ Status NtfsItemData::Open(const NtfsVolume& volume, const results::ScanItem& ite
     volumeBase_ = item.volumeBase;
     runs_.clear();
     residentData_.clear();
+    if (std::optional<NamedStream> stream = FindItemStream(volume, item)) {
+        resident_ = stream->resident;
+        residentData_ = std::move(stream->residentData);
+        runs_ = std::move(stream->runs);
+        return platform::kSuccess;
+    }
     const Status status = ReadResidentData(volume, item.entrySector, residentData_);
     resident_ = status == platform::kSuccess;
     if (status != kDataNotResident) return status;

@@ -32,7 +32,8 @@ Status ResidentDataOf(std::span<const std::uint8_t> record, std::uint32_t record
 class NtfsItemData {
 public:
     // Finds the data: resident bytes, or the runs of the first $DATA
-    // attribute (following an attribute list). 0, 87 for a resident value
+    // attribute (following an attribute list); for an item that stands for
+    // a named stream, that stream's. 0, 87 for a resident value
     // that does not fit a record, or the error of finding the runs.
     Status Open(const NtfsVolume& volume, const results::ScanItem& item);
     bool IsResident() const { return resident_; }

@@ -60,10 +60,8 @@ struct Expected {
 
 // Checks what a scan with --recover-to listed and copied against the
 // expected paths (a FAT short name shows its lost first letter as "!"),
-// sizes and md5s: each expected file is found once and nothing else is;
-// files in mayBeMissing need not be found.
-void ExpectRecovered(const ProgramResult& result, const std::map<std::string, Expected>& expected,
-                     const std::set<std::string>& mayBeMissing = {}) {
+// sizes and md5s: each expected file is found once and nothing else is.
+void ExpectRecovered(const ProgramResult& result, const std::map<std::string, Expected>& expected) {
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     std::vector<nlohmann::json> lines = JsonLines(result.standardOutput);
     ASSERT_FALSE(lines.empty());
@@ -83,7 +81,7 @@ void ExpectRecovered(const ProgramResult& result, const std::map<std::string, Ex
         }
     }
     for (const auto& [path, entry] : expected) {
-        EXPECT_TRUE(found.contains(path) || mayBeMissing.contains(path)) << "missing: " << path;
+        EXPECT_TRUE(found.contains(path)) << "missing: " << path;
     }
 }
 
@@ -288,7 +286,6 @@ TEST_F(PartitionedImage, APartitionsDeepScanIsKeptUnderItsOwnNameAndResumed) {
 struct ThirdPartyDisk {
     const char* name;     // the key's name in answers/
     const char* archive;  // under the test data folder, or an absolute path
-    std::set<std::string> mayBeMissing = {};
 };
 
 class ThirdPartyDiskScan : public PartitionedImage,
@@ -345,7 +342,7 @@ TEST_P(ThirdPartyDiskScan, DeletedFilesOfTheKeyComeBackFromTheWholeImage) {
 
     TemporaryFolder output;
     ExpectRecovered(Cli({"scan", image, "--json", "--quiet", "--recover-to", output.Path()}),
-                    deleted, disk.mayBeMissing);
+                    deleted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -356,11 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ThirdPartyDisk{"win10-ntfs-ptrn", "win10-ntfs-ptrn/ntfs-ptrn.raw.gz"},
                       ThirdPartyDisk{"fsamples-ntfs", "/usr/share/forensics-samples/fs.ntfs.xz"},
                       // The second cluster of the deleted folder pic2 is no longer chained
-                      // to its first: the entries of these two files are out of the quick
-                      // scan's reach (the deep scan's sweep of folder sectors finds them).
-                      ThirdPartyDisk{"fsamples-vfat",
-                                     "/usr/share/forensics-samples/fs.vfat.xz",
-                                     {"pic2/d-debian.ppm", "pic2/d-debian.xcf"}}),
+                      // to its first; two of its files are named there.
+                      ThirdPartyDisk{"fsamples-vfat", "/usr/share/forensics-samples/fs.vfat.xz"}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::erase(name, '-');

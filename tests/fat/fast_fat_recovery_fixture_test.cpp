@@ -175,6 +175,12 @@ TEST(FatFixture, ADeletedNameOfTwentyPartsHidesNoFileOfItsFolder) {
     ExpectEveryKeyFileRecovered("fat16-longest-name");
 }
 
+// A deleted folder's second cluster, no longer linked by the FAT, lies
+// after its first files' data: the files named there are found in it.
+TEST(FatFixture, AFolderClusterTheFatNoLongerLinksStillGivesItsFiles) {
+    ExpectEveryKeyFileRecovered("fat32-lost-folder-cluster");
+}
+
 TEST(FatFixture, AVolumeWithNothingDeletedStoresNothing) {
     Scanned scanned = Scan("fat16");
     ASSERT_EQ(scanned.status, 0);

@@ -52,7 +52,7 @@ TEST_P(DeletedFilesImage, EveryDeletedFileIsFoundInItsFolderAndRecovered) {
         const bool emptyFile = entry.size == 0;
         EXPECT_EQ(test::Copy(item.state), entry.intact && !emptyFile ? 1u : 0u) << entry.path;
 
-        const std::string target = output.Join(std::to_string(item.fsId) + ".out");
+        const std::string target = output.Join(std::to_string(item.itemIndex) + ".out");
         ASSERT_EQ(engine.RecoverItem(&item, target, 0), 0) << entry.path;
         EXPECT_EQ(std::filesystem::file_size(target), entry.size) << entry.path;
         if (entry.intact) {
@@ -62,7 +62,8 @@ TEST_P(DeletedFilesImage, EveryDeletedFileIsFoundInItsFolderAndRecovered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DeletedFilesImage,
-                         ::testing::Values("ntfs-deleted", "ntfs-deleted-4k"));
+                         ::testing::Values("ntfs-deleted", "ntfs-deleted-4k",
+                                           "ntfs-named-streams"));
 
 TEST(QuickNtfsScan, FoldersFormTheOldTreeWithTheirLevels) {
     test::ScannedImage scanned = ScanImage(korvane::test::FixturePath("ntfs-deleted.img"));

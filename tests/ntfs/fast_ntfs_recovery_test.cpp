@@ -7,9 +7,11 @@
 
 #include <filesystem>
 
+#include "layout/ntfs_layout.h"
 #include "layout/ntfs_record_builder.h"
 #include "ntfs/ntfs_test_support.h"
 #include "ntfs/synthetic_volume.h"
+#include "platform/little_endian.h"
 #include "results/scan_log.h"
 #include "support/fixtures.h"
 
@@ -101,6 +103,83 @@ TEST(QuickNtfsScanRules, NamesSystemRecordsAndDeletedFolders) {
         EXPECT_EQ(test::Copy(item.entrySector), volume.RecordSector(item.fsId));
         EXPECT_EQ(test::Copy(item.clusterSize), 4096);
         EXPECT_EQ(test::Copy(item.state), 1u);  // .txt: nothing to check against
+    }
+}
+
+TEST(QuickNtfsScanRules, NamedStreamsAndNamelessRecordsAreFiles) {
+    SyntheticVolume volume;
+    const std::vector<std::uint8_t> inRecord = Bytes("kept in the record");
+    const std::vector<std::uint8_t> inClusters(6000, 0x5A);
+    const std::vector<std::uint8_t> inExtension(5000, 0xA5);
+    const std::vector<std::uint8_t> stale(100, 0x11);
+    volume.WriteClusters(40, inClusters);
+    volume.WriteClusters(50, inExtension);
+    volume.WriteClusters(60, stale);
+    // Streams held by the file's own record, resident and in clusters.
+    volume.SetRecord(20, RecordBuilder(20)
+                             .FileName(5, "notes.txt", 1, 5, 1)
+                             .ResidentData(Bytes("hello"))
+                             .ResidentData(inRecord, u"meta")
+                             .NonResident(0x80, EncodeRuns({{2, 40}}), inClusters.size(), u"thumb")
+                             .Build());
+    // A stream moved into an extension record by the attribute list; the
+    // list also names a record reused since by another file, whose stream
+    // is not this file's, and one that still holds stale copies of streams
+    // the file's own record and the first extension hold now.
+    volume.SetRecord(21, RecordBuilder(21)
+                             .FileName(5, "big.dat", 1, 5, 1)
+                             .ResidentList({{0x80, 21}, {0x80, 22}, {0x80, 23}, {0x80, 24}})
+                             .ResidentData(Bytes("world"))
+                             .ResidentData(Bytes("current"), u"note")
+                             .Build());
+    const auto extension = [](std::uint32_t number, std::uint32_t base, std::uint64_t cluster,
+                              std::uint64_t size, const std::u16string& name) {
+        std::vector<std::uint8_t> record =
+            RecordBuilder(number)
+                .NonResident(0x80, EncodeRuns({{2, static_cast<std::int64_t>(cluster)}}), size,
+                             name)
+                .Build();
+        platform::StoreLe64(record.data() + kRecordBaseReference, base);
+        return record;
+    };
+    volume.SetRecord(22, extension(22, 21, 50, inExtension.size(), u"extra"));
+    volume.SetRecord(23, extension(23, 40, 60, stale.size(), u"stale"));
+    std::vector<std::uint8_t> staleCopies =
+        RecordBuilder(24)
+            .ResidentData(Bytes("stale copy"), u"note")
+            .NonResident(0x80, EncodeRuns({{1, 60}}), stale.size(), u"extra")
+            .Build();
+    platform::StoreLe64(staleCopies.data() + kRecordBaseReference, 21);
+    volume.SetRecord(24, staleCopies);
+    // A deleted record whose name is gone but whose data and stream are
+    // still there; one that never held data is nothing.
+    volume.SetRecord(
+        25,
+        RecordBuilder(25).ResidentData(Bytes("nameless")).ResidentData(inRecord, u"side").Build());
+    volume.SetRecord(26, RecordBuilder(26).Build());
+    auto scanned = Scan(volume);
+    ASSERT_EQ(scanned->scan.status, 0);
+    std::vector<ScanItem> root;
+    scanned->Engine().ListChildren(nullptr, 0, root);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"big.dat", "big.dat:extra", "big.dat:note",
+                                                     "LostFile25", "LostFile25:side", "notes.txt",
+                                                     "notes.txt:meta", "notes.txt:thumb"}));
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> contents;
+    } cases[] = {
+        {"notes.txt", Bytes("hello")},     {"notes.txt:meta", inRecord},
+        {"notes.txt:thumb", inClusters},   {"big.dat", Bytes("world")},
+        {"big.dat:extra", inExtension},    {"big.dat:note", Bytes("current")},
+        {"LostFile25", Bytes("nameless")}, {"LostFile25:side", inRecord},
+    };
+    for (const auto& c : cases) {
+        const ScanItem* item = test::Named(root, c.name);
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(test::Copy(item->fileSize), c.contents.size()) << c.name;
+        korvane::test::TemporaryFolder output;
+        ASSERT_EQ(scanned->Engine().RecoverItem(item, output.Join("copy"), 0), 0) << c.name;
+        EXPECT_EQ(korvane::test::ReadWholeFile(output.Join("copy")), c.contents) << c.name;
     }
 }
 

@@ -51,5 +51,23 @@ TEST_P(SleuthKitComparison, SameDeletedFilesAndSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, SleuthKitComparison,
                          ::testing::Values("ntfs-deleted", "ntfs-deleted-4k"));
 
+// On an MFT of tens of thousands of records every deleted file `fls`
+// lists is listed too (here `fls` lists about a hundred fewer than the
+// scan). The nameless records it shows as orphans are the never-used
+// records 16 to 23 that formatting reserves: no file was deleted there.
+TEST(SleuthKitComparisonOfALargeMft, EveryDeletedFileFlsListsIsListed) {
+    if (!std::filesystem::exists(kFls)) GTEST_SKIP() << "The Sleuth Kit is not installed";
+    const std::string image = korvane::test::FixturePath("ntfs-large-mft.img");
+    const std::map<std::string, std::string> theirs = korvane::test::DeletedFilesByFls(image);
+    test::ScannedImage scanned = test::ScanImage(image);
+    std::set<std::string> ours;
+    for (const ScanItem& item : test::AllFiles(*scanned.engine)) {
+        ours.insert(test::FolderPath(*scanned.engine, item) +
+                    std::string(results::NameText(item.name)));
+    }
+    ASSERT_FALSE(theirs.empty());
+    for (const auto& entry : theirs) EXPECT_TRUE(ours.contains(entry.first)) << entry.first;
+}
+
 }  // namespace
 }  // namespace korvane::ntfs

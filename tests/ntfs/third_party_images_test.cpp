@@ -51,11 +51,8 @@ TEST_P(ThirdPartyImage, DeletedFilesOfTheAnswerKeyComeBackExactly) {
     int checked = 0;
     while (std::getline(key, line)) {
         const auto fields = platform::SplitText(line, '\t');
-        // Named streams are no files of their own to this scan.
-        if (fields.size() != 4 || fields[3] != "deleted" ||
-            fields[0].find(':') != std::string_view::npos) {
-            continue;
-        }
+        // Named streams are listed as "file:stream", as the keys write them.
+        if (fields.size() != 4 || fields[3] != "deleted") continue;
         const std::string keyPath(fields[0]);
         const std::size_t slash = keyPath.rfind('/');
         const std::string name = keyPath.substr(slash + 1);
