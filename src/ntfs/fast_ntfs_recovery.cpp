@@ -238,7 +238,9 @@ void CFastNtfsRecovery::RecordItem(const MftRecordFacts& facts,
     const std::uint32_t level = ResolveParentLevel(parent);
     const bool live = pass == Pass::kFiles && (facts.flags & kRecordFlagInUse) != 0;
     AppendRecordItem(*store_, volume_, device_, facts, record, item, level, live);
-    if (pass == Pass::kFiles) RecordStreams(item, facts.name, record, parent, level);
+    if (pass != Pass::kFiles) return;
+    if (live) item.state = results::kStateLive;
+    RecordStreams(item, facts.name, record, parent, level);
 }
 
 void CFastNtfsRecovery::RecordNamelessFile(std::uint32_t number,
