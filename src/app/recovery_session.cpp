@@ -61,10 +61,10 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             engine->SetCallbacks(nullptr, &OnFileProgress, this, 100);
             std::string relative = result.output.substr(destination_.size());
             if (relative.starts_with('/')) relative.erase(0, 1);
-            const std::uint64_t unreadableBefore = engine->ZeroFilledSectors();
+            const std::uint64_t unreadableBefore = engine->OwnUnreadableSectors();
             result.status = engine->RecoverItem(
                 &file.record, engine::RecoveryTarget(destination_, std::move(relative)), levelBase_);
-            result.unreadableSectors = engine->ZeroFilledSectors() - unreadableBefore;
+            result.unreadableSectors = engine->OwnUnreadableSectors() - unreadableBefore;
         }
         if (result.status == platform::RECOVERY_CANCELLED) {
             counts.stopped = true;

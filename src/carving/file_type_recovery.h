@@ -71,7 +71,7 @@ public:
     void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
         disk::ShareUnreadable(device_, sectors);
     }
-    std::uint64_t ZeroFilledSectors() override { return device_.zeroFilledSectors; }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
     // Copies the carved run into the destination file, its folder created
     // where missing; unreadable sectors of it are written as zeros.
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,

@@ -419,10 +419,10 @@ std::uint64_t CProfessionalRecovery::UnreadableSectors() {
     return unreadable_ != nullptr ? unreadable_->Count() : 0;
 }
 
-std::uint64_t CProfessionalRecovery::ZeroFilledSectors() {
-    std::uint64_t count = device_.zeroFilledSectors;
+std::uint64_t CProfessionalRecovery::OwnUnreadableSectors() {
+    std::uint64_t count = device_.ownUnreadable->Count();
     for (IFileRecoveryParse* engine : Engines()) {
-        if (engine != nullptr) count += engine->ZeroFilledSectors();
+        if (engine != nullptr) count += engine->OwnUnreadableSectors();
     }
     return count;
 }

@@ -78,7 +78,7 @@ public:
     std::uint64_t UnreadableSectors() override;
     // The sweep and every engine count in the set given.
     void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override;
-    std::uint64_t ZeroFilledSectors() override;
+    std::uint64_t OwnUnreadableSectors() override;
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;

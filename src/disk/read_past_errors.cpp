@@ -29,7 +29,7 @@ std::uint32_t ReadRestPastErrors(std::uint32_t from, std::uint32_t count, Sector
     std::uint32_t unreadable = 0;
     const auto markBad = [&](std::uint32_t first, std::uint32_t end) {
         unreadable += end - first;
-        device.zeroFilledSectors += end - first;
+        device.ownUnreadable->AddSkipped(firstSector + first, end - first);
         for (std::uint32_t at = first; badSectors != nullptr && at < end; ++at) {
             badSectors->push_back(at);
         }

@@ -18,8 +18,8 @@ inline constexpr std::uint32_t kFailuresBeforeSkipping = 8;
 // be whole (at the start and after a bad sector), else sector by sector,
 // once. Sectors that stay unreadable, and those skipped after
 // kFailuresBeforeSkipping failures in a row, come as zeros; unreadable
-// counts them, device.zeroFilledSectors too, and device.unreadable holds
-// them (a sector that failed is not asked for again, a skipped one is);
+// counts them, and device.unreadable and device.ownUnreadable hold them (a
+// sector that failed is not asked for again, a skipped one is);
 // badSectors, when given,
 // receives their places in the buffer (0 for its first sector), in order,
 // for callers to which zeros mean something. 87 without reading when the

@@ -32,16 +32,17 @@ struct SectorDevice {
     // and those skipped in a dead stretch. Its own, or shared with the other
     // devices reading the same source (ShareUnreadable).
     std::shared_ptr<UnreadableSectors> unreadable = std::make_shared<UnreadableSectors>();
-    // Sectors given as zeros, each time they were: a recovery's share of it
-    // is the part of its file that did not read.
-    std::uint64_t zeroFilledSectors = 0;
+    // The sectors this device's reads gave as zeros, by sector number, each
+    // counted once: what a recovery adds is the part of its file that did
+    // not read, which the shared set may have held from another reader.
+    std::unique_ptr<UnreadableSectors> ownUnreadable = std::make_unique<UnreadableSectors>(1);
 
     bool IsOpen() const { return handle != nullptr; }
     void Close() {
         handle.reset();
         sectorCount = 0;
         unreadable = std::make_shared<UnreadableSectors>();
-        zeroFilledSectors = 0;
+        ownUnreadable = std::make_unique<UnreadableSectors>(1);
     }
 };
 

@@ -12,8 +12,9 @@ namespace korvane::disk {
 // every device a scan reads the source through (its sweep, its engines,
 // its recognition of the area): a sector met by several of them counts
 // once. Places are byte offsets on the source, so that readers counting in
-// other sector sizes agree; each range is widened to whole sectors of the
-// size the set counts in. Safe to use from several threads.
+// other sector sizes agree, and each range is widened to whole sectors of
+// the size the set counts in; a set of one device's own counts sector
+// numbers, in sectors of 1. Safe to use from several threads.
 class UnreadableSectors {
 public:
     explicit UnreadableSectors(std::uint32_t sectorSize = 512) : sectorSize_(sectorSize) {}

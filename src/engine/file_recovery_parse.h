@@ -63,10 +63,10 @@ public:
     // sector counts once however many of them meet it; UnreadableSectors
     // then counts the set.
     virtual void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>&) {}
-    // Sectors the engine's reads gave as zeros so far, each time they did:
-    // what grows across a recovery is the part of the file that did not
-    // read.
-    virtual std::uint64_t ZeroFilledSectors() { return 0; }
+    // Sectors the engine's own reads gave as zeros so far, each once: what
+    // grows across a recovery is the part of the file that did not read
+    // (disk::SectorDevice::ownUnreadable).
+    virtual std::uint64_t OwnUnreadableSectors() { return 0; }
     // Writes what the engine's result store still holds in memory to its
     // files, so that a saved scan position and the files agree.
     virtual Status FlushResults();

@@ -25,7 +25,7 @@ public:
     void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
         disk::ShareUnreadable(device_, sectors);
     }
-    std::uint64_t ZeroFilledSectors() override { return device_.zeroFilledSectors; }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
 
 protected:
     // Reads the boot sector at bootOffset bytes of the open device; the

@@ -54,7 +54,7 @@ public:
     void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
         disk::ShareUnreadable(device_, sectors);
     }
-    std::uint64_t ZeroFilledSectors() override { return device_.zeroFilledSectors; }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
     // Opens on any reader of an image's bytes, as OpenImage does on a file.
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     // The deep scan drives the sweep.

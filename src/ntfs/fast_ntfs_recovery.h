@@ -40,7 +40,7 @@ public:
     void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
         disk::ShareUnreadable(device_, sectors);
     }
-    std::uint64_t ZeroFilledSectors() override { return device_.zeroFilledSectors; }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
     Status BuildUsageMap() override;
 
     // The volume as opened, for tests and the formatted-volume engine.

@@ -57,7 +57,7 @@ public:
     void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
         disk::ShareUnreadable(device_, sectors);
     }
-    std::uint64_t ZeroFilledSectors() override { return device_.zeroFilledSectors; }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
 
     // Called by the deep scan before its sweep: forgets the folders met so
     // far and makes the store, fresh ("Pro_Ntfs_...") or, with a name, the

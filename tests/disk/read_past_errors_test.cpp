@@ -42,7 +42,7 @@ TEST_P(ReadSectorsPastErrorsTest, GivesZerosExactlyWhereSectorsDoNotRead) {
     EXPECT_EQ(places, c.zeroSectors);
     EXPECT_EQ(unreadable, c.zeroSectors.size());
     EXPECT_EQ(device.unreadable->Count(), c.zeroSectors.size());
-    EXPECT_EQ(device.zeroFilledSectors, c.zeroSectors.size());
+    EXPECT_EQ(device.ownUnreadable->Count(), c.zeroSectors.size());
     for (std::uint32_t s = 0; s < 64; ++s) {
         const bool zero = std::ranges::find(c.zeroSectors, s) != c.zeroSectors.end();
         const auto at = std::size_t{s} * kSector;
@@ -57,8 +57,7 @@ TEST_P(ReadSectorsPastErrorsTest, GivesZerosExactlyWhereSectorsDoNotRead) {
     const std::size_t before = requests.requestOffsets.size();
     ASSERT_EQ(ReadSectorsPastErrors(64, device, buffer.data(), 0, kSector, unreadable), 0);
     EXPECT_EQ(device.unreadable->Count(), c.countAfterTwoReads);
-    EXPECT_EQ(device.zeroFilledSectors, c.zeroSectors.size() + unreadable)
-        << "every sector given as zeros, each time";
+    EXPECT_EQ(device.ownUnreadable->Count(), c.countAfterTwoReads);
     for (std::size_t i = before; i < requests.requestOffsets.size(); ++i) {
         if (requests.requestSizes[i] != kSector) continue;
         EXPECT_EQ(std::ranges::find(c.badSectors, requests.requestOffsets[i] / kSector),
