@@ -61,11 +61,11 @@ Status ReadAreaProbe(platform::BlockReader& reader, std::uint64_t offset, AreaPr
     }
     // A bad sector among the first ones of a failing disk must not keep it
     // from being recognised or swept.
-    const disk::PiecesRead read =
+    disk::PiecesRead read =
         disk::ReadPiecesPastErrors(reader, offset, probe.bytes.data(), layout::kProbeBytes,
                                    probe.deviceSectorSize, probe.sourceBytes);
     probe.bytesRead = read.bytes;
-    probe.unreadableSectors = read.unreadable;
+    probe.unreadableOffsets = std::move(read.unreadableOffsets);
     probe.bootSectorUnreadable = read.firstUnreadable;
     return probe.bytesRead == layout::kProbeBytes ? platform::kSuccess : platform::kErrorHandleEof;
 }

@@ -36,9 +36,10 @@ struct AreaProbe {
     std::uint32_t deviceSectorSize = 512;
     // Length of the image file or the whole disk.
     std::uint64_t sourceBytes = 0;
-    // Sectors of the probe that did not read and came as zeros; whether the
-    // first of them, the boot sector, is one.
-    std::uint32_t unreadableSectors = 0;
+    // Where on the source the sectors of the probe that did not read and
+    // came as zeros lie, in bytes; whether the first of them, the boot
+    // sector, is one.
+    std::vector<std::uint64_t> unreadableOffsets;
     bool bootSectorUnreadable = false;
 };
 // 0 when all 16 KiB were read; kErrorHandleEof when the source ends before;

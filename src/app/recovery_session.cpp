@@ -69,10 +69,10 @@ RecoveryCounts RecoverySession::Run(const std::vector<FoundItem>& files,
             engine->SetCallbacks(nullptr, &OnFileProgress, this, 100);
             std::string relative = result.output.substr(destination_.size());
             if (relative.starts_with('/')) relative.erase(0, 1);
-            const std::uint64_t unreadableBefore = engine->UnreadableSectors();
+            const std::uint64_t unreadableBefore = engine->OwnUnreadableSectors();
             result.status = engine->RecoverItem(
                 &file.record, engine::RecoveryTarget(destination_, std::move(relative)), levelBase_);
-            result.unreadableSectors = engine->UnreadableSectors() - unreadableBefore;
+            result.unreadableSectors = engine->OwnUnreadableSectors() - unreadableBefore;
         }
         if (result.status == platform::kSuccess) Judge(result);
         if (result.status == platform::RECOVERY_CANCELLED) {

@@ -1,6 +1,7 @@
 #include "app/scan_session.h"
 
 #include "deep/professional_recovery.h"
+#include "disk/unreadable_sectors.h"
 #include "engine/resumable_scan.h"
 #include "layout/boot_sector_fit.h"
 #include "results/callbacks.h"
@@ -71,10 +72,20 @@ ScanSession::Preparation ScanSession::Prepare(std::optional<ScanMode> mode) {
         preparation.problem = Problem::kCannotOpen;
         return preparation;
     }
+    CountProbeUnreadable();
     // A deep scan settles its folder with the scan log (it may continue an
     // earlier one); every quick scan starts in a fresh one.
     if (mode_ == ScanMode::kQuick) engine_->SetScanFolder(catalogue_.ScanLog().NewScanFolder());
     return preparation;
+}
+
+void ScanSession::CountProbeUnreadable() {
+    const AreaProbe& probe = probed_->probe;
+    auto unreadable = std::make_shared<disk::UnreadableSectors>(probe.deviceSectorSize);
+    for (const std::uint64_t offset : probe.unreadableOffsets) {
+        unreadable->AddFailed(offset, probe.deviceSectorSize);
+    }
+    engine_->CountUnreadableIn(unreadable);
 }
 
 std::optional<SavedScan> ScanSession::SavedScanOffer() const {

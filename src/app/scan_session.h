@@ -128,6 +128,9 @@ private:
                               std::uint64_t sectorsDone, std::uint64_t sectorsTotal,
                               std::uint64_t filesFound, int);
     static int OnFileProgress(void* context, int, int, int, const char*);
+    // The engine counts its unreadable sectors in one set with those the
+    // probe met, which the engine may never read itself.
+    void CountProbeUnreadable();
 
     SourceCatalogue& catalogue_;
     std::size_t source_;

@@ -67,7 +67,11 @@ public:
     std::uint64_t GetItemCount() override;
     Status FlushResults() override;
     // Those of the copies: the sweep reads through a device of its own.
-    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
+    std::uint64_t UnreadableSectors() override { return device_.unreadable->Count(); }
+    void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
+        disk::ShareUnreadable(device_, sectors);
+    }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
     // Copies the carved run into the destination file, its folder created
     // where missing; unreadable sectors of it are written as zeros.
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,

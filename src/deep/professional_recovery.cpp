@@ -107,6 +107,7 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
     firstSector_ = 0;
     volumeTag_ = volumeTag;
     imagePath_ = CatalogueImagePath(imagePath);
+    unreadable_ = std::make_shared<disk::UnreadableSectors>(disk::kImageSectorSize);
     if (const Status status = disk::OpenImageDevice(imagePath_, device_); status != kSuccess) {
         return status;
     }
@@ -122,6 +123,7 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
     fat_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
     const Status status = ntfs_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
     if (makers_.forImage) quick_ = makers_.forImage(imagePath_, volumeTag);
+    ShareUnreadable();
     return status;
 }
 
@@ -139,6 +141,7 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
         return status;
     }
     sectorSize_ = disk::DiskSectorSize(*disk);
+    unreadable_ = std::make_shared<disk::UnreadableSectors>(sectorSize_);
     if (const Status status = disk::OpenDiskDevice(device_, std::move(disk)); status != kSuccess) {
         return status;
     }
@@ -153,6 +156,7 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
     const Status status = ntfs_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
     if (makers_.forVolume)
         quick_ = makers_.forVolume(diskNumber, firstSector, sectorCount, volumeTag);
+    ShareUnreadable();
     return status;
 }
 
@@ -271,6 +275,8 @@ Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& sca
     if (failed(status)) return status;
     if (status = fat_.BeginSweep(fatStore); failed(status)) return status;
     if (status = ntfs_.OpenFormattedStore(ntfsStore); failed(status)) return status;
+    // The carving engine's device opened just now.
+    ShareUnreadable();
     fat_.ReadBootSector();
     carving_.StartDeepScan();
     return kSuccess;
@@ -310,12 +316,8 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
     const std::uint32_t perBuffer = std::max<std::uint32_t>(kSweepBufferBytes / sectorSize_, 1);
     disk::SectorDevice aheadDevice;
     if (const Status status = OpenSweepDevice(aheadDevice); status != kSuccess) return status;
+    disk::ShareUnreadable(aheadDevice, unreadable_);
     ReadAhead reader(std::move(aheadDevice), sectorSize_);
-    // However the sweep ends, the sectors it went past unread are counted.
-    const auto ended = [&](Status status) {
-        unreadableSectors_ += reader.UnreadableSectors();
-        return status;
-    };
     SweepRouter router({ntfs_, fat_, carving_}, device_, sectorSize_, at.carvedEnd);
     const std::uint64_t start = platform::TickCount();
     std::uint64_t lastEstimate = start;
@@ -357,7 +359,7 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                 secondsLeft = static_cast<std::int32_t>(std::min<std::uint64_t>(
                     (at.total - std::min(at.done, at.total)) * sectorSize_ / rate, INT32_MAX));
             }
-            if (outcome.cancelled) return ended(platform::RECOVERY_CANCELLED);
+            if (outcome.cancelled) return platform::RECOVERY_CANCELLED;
             if (now - lastSave >= saveIntervalMs_) {
                 lastSave = now;
                 SaveState(at, ScanFolder());
@@ -369,14 +371,14 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
                         callbackContext_, static_cast<int>(percent) + 10, kSweepWeight, secondsLeft,
                         at.done, at.total, GetItemCount(), 0);
                     answer != 0) {
-                    return ended(answer);
+                    return answer;
                 }
             }
         }
         at.region = freeRunsOnly ? NextFreeRun(at.region.start + at.region.length) : Region{};
         at.position = 0;
     }
-    return ended(kSuccess);
+    return kSuccess;
 }
 
 void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder) {
@@ -403,10 +405,29 @@ std::array<IFileRecoveryParse*, 4> CProfessionalRecovery::Engines() {
     return {quick_.get(), &fat_, &ntfs_, &carving_};
 }
 
-std::uint64_t CProfessionalRecovery::UnreadableSectors() {
-    std::uint64_t count = unreadableSectors_;
+void CProfessionalRecovery::ShareUnreadable() {
+    disk::ShareUnreadable(device_, unreadable_);
     for (IFileRecoveryParse* engine : Engines()) {
-        if (engine != nullptr) count += engine->UnreadableSectors();
+        if (engine != nullptr) engine->CountUnreadableIn(unreadable_);
+    }
+}
+
+void CProfessionalRecovery::CountUnreadableIn(
+    const std::shared_ptr<disk::UnreadableSectors>& sectors) {
+    if (sectors == nullptr || sectors == unreadable_) return;
+    if (unreadable_ != nullptr) sectors->Merge(*unreadable_);
+    unreadable_ = sectors;
+    ShareUnreadable();
+}
+
+std::uint64_t CProfessionalRecovery::UnreadableSectors() {
+    return unreadable_ != nullptr ? unreadable_->Count() : 0;
+}
+
+std::uint64_t CProfessionalRecovery::OwnUnreadableSectors() {
+    std::uint64_t count = device_.ownUnreadable->Count();
+    for (IFileRecoveryParse* engine : Engines()) {
+        if (engine != nullptr) count += engine->OwnUnreadableSectors();
     }
     return count;
 }

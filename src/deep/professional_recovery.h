@@ -73,9 +73,12 @@ public:
                         std::vector<ScanItem>& children) override;
     Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count) override;
     std::uint64_t GetItemCount() override;
-    // The sweep's and those of the engines it hands records and recoveries
-    // to.
+    // The distinct sectors of the area that the sweep and the engines it
+    // hands records and recoveries to met unreadable, each once.
     std::uint64_t UnreadableSectors() override;
+    // The sweep and every engine count in the set given.
+    void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override;
+    std::uint64_t OwnUnreadableSectors() override;
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;
@@ -121,6 +124,8 @@ private:
     // Reads and routes the sectors; the callback's non-zero answer or 0.
     Status Sweep(SweepPosition& at, bool freeRunsOnly);
     void SaveState(const SweepPosition& at, const std::string& scanFolder);
+    // Makes every device and engine count in unreadable_.
+    void ShareUnreadable();
     // The quick (may be null), formatted FAT, formatted NTFS and carving
     // engines, in the order the root listing appends them.
     std::array<IFileRecoveryParse*, 4> Engines();
@@ -155,7 +160,8 @@ private:
     bool resumeAvailable_ = false;
     // The saved sweep's end of its last carved file, read with its position.
     std::uint64_t savedCarvedEnd_ = 0;
-    std::uint64_t unreadableSectors_ = 0;
+    // Shared by every reader of the area, counted in its sectors.
+    std::shared_ptr<disk::UnreadableSectors> unreadable_;
     results::ScanLogEntry savedScan_;
 };
 

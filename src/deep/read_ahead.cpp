@@ -92,8 +92,8 @@ std::span<const std::uint8_t> ReadAhead::Read(std::uint64_t first, std::uint32_t
                                       static_cast<std::uint32_t>(current_.sectorsRead - offset))
             : 0;
     if (readable < count && current_.sectorsRead < current_.count) {
-        unreadable_.fetch_add(disk::ReadRestPastErrors(
-            readable, count, device_, current_.bytes.data() + offset * sectorSize_, first, sectorSize_));
+        disk::ReadRestPastErrors(readable, count, device_,
+                                 current_.bytes.data() + offset * sectorSize_, first, sectorSize_);
         return std::span(current_.bytes)
             .subspan(offset * sectorSize_, std::size_t{count} * sectorSize_);
     }

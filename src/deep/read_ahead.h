@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -32,11 +31,9 @@ public:
     // is read past the sector end. Where the large read fails, the sectors
     // are read again one stretch and one sector at a time, once: those that
     // stay unreadable (or are skipped in a dead stretch) come as zeros and
-    // are counted. Empty when the range lies past the device's end.
+    // join the device's unreadable sectors. Empty when the range lies past
+    // the device's end.
     std::span<const std::uint8_t> Read(std::uint64_t first, std::uint32_t count, std::uint64_t end);
-
-    // Sectors that came as zeros so far (ReadRestPastErrors).
-    std::uint64_t UnreadableSectors() const { return unreadable_.load(); }
 
 private:
     struct Block {
@@ -56,7 +53,6 @@ private:
     const std::uint32_t sectorSize_;
     const std::uint32_t blockSectors_;
     Block current_;
-    std::atomic<std::uint64_t> unreadable_{0};
 
     std::mutex mutex_;
     std::condition_variable changed_;

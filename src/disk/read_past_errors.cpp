@@ -1,21 +1,10 @@
 #include "disk/read_past_errors.h"
 
 #include <algorithm>
-#include <set>
 
 #include "disk/read_fully.h"
 
 namespace korvane::disk {
-namespace {
-
-// A sector that came as zeros joins the set of how it did (tried and failed,
-// or skipped) and counts once, however often it comes so and in both ways.
-void CountUnreadable(SectorDevice& device, std::uint64_t sector, std::set<std::uint64_t>& how,
-                     const std::set<std::uint64_t>& otherWay) {
-    if (how.insert(sector).second && !otherWay.contains(sector)) ++device.unreadableSectors;
-}
-
-}  // namespace
 
 Status ReadSectorsPastErrors(std::uint32_t count, SectorDevice& device, std::uint8_t* buffer,
                              std::uint64_t firstSector, std::uint32_t sectorSize,
@@ -40,6 +29,7 @@ std::uint32_t ReadRestPastErrors(std::uint32_t from, std::uint32_t count, Sector
     std::uint32_t unreadable = 0;
     const auto markBad = [&](std::uint32_t first, std::uint32_t end) {
         unreadable += end - first;
+        device.ownUnreadable->AddSkipped(firstSector + first, end - first);
         for (std::uint32_t at = first; badSectors != nullptr && at < end; ++at) {
             badSectors->push_back(at);
         }
@@ -57,7 +47,7 @@ std::uint32_t ReadRestPastErrors(std::uint32_t from, std::uint32_t count, Sector
         }
         std::uint8_t* bytes = buffer + std::size_t{at} * sectorSize;
         // A sector known to be bad is not asked for again.
-        tryTheRest = device.failedSectors.contains(firstSector + at) ||
+        tryTheRest = device.unreadable->Failed((firstSector + at) * sectorSize, sectorSize) ||
                      ReadSectors(1, device, bytes, firstSector + at, sectorSize, sectorsRead) !=
                          platform::kSuccess;
         ++at;
@@ -67,15 +57,13 @@ std::uint32_t ReadRestPastErrors(std::uint32_t from, std::uint32_t count, Sector
         }
         std::fill_n(bytes, sectorSize, 0);
         markBad(at - 1, at);
-        CountUnreadable(device, firstSector + at - 1, device.failedSectors, device.skippedSectors);
+        device.unreadable->AddFailed((firstSector + at - 1) * sectorSize, sectorSize);
         if (++failuresInARow == kFailuresBeforeSkipping) {
             // A dead stretch: the rest of this read is not tried.
             std::fill(bytes + sectorSize, buffer + std::size_t{count} * sectorSize, 0);
             markBad(at, count);
-            for (std::uint32_t skipped = at; skipped < count; ++skipped) {
-                CountUnreadable(device, firstSector + skipped, device.skippedSectors,
-                                device.failedSectors);
-            }
+            device.unreadable->AddSkipped((firstSector + at) * sectorSize,
+                                          std::uint64_t{count - at} * sectorSize);
             break;
         }
     }
@@ -93,7 +81,7 @@ PiecesRead ReadPiecesPastErrors(platform::BlockReader& reader, std::uint64_t off
         ReadChunked(reader, offset + at, buffer + at, pieceSize, pieceBytes);
         if (pieceBytes < pieceSize) {
             std::fill_n(buffer + at, pieceSize, 0);
-            ++read.unreadable;
+            read.unreadableOffsets.push_back(offset + at);
             if (at == 0) read.firstUnreadable = true;
         }
         read.bytes = at + pieceSize;

@@ -18,9 +18,9 @@ inline constexpr std::uint32_t kFailuresBeforeSkipping = 8;
 // be whole (at the start and after a bad sector), else sector by sector,
 // once. Sectors that stay unreadable, and those skipped after
 // kFailuresBeforeSkipping failures in a row, come as zeros; unreadable
-// counts them, and so does device.unreadableSectors, once for each sector
-// however often it comes as zeros (a sector that failed is not asked for
-// again, a skipped one is); badSectors, when given,
+// counts them, and device.unreadable and device.ownUnreadable hold them (a
+// sector that failed is not asked for again, a skipped one is);
+// badSectors, when given,
 // receives their places in the buffer (0 for its first sector), in order,
 // for callers to which zeros mean something. 87 without reading when the
 // range ends past the device, else 0.
@@ -38,10 +38,10 @@ std::uint32_t ReadRestPastErrors(std::uint32_t from, std::uint32_t count, Sector
                                  std::vector<std::uint32_t>* badSectors = nullptr);
 
 // What ReadPiecesPastErrors read: bytes up to where it stopped, and the
-// pieces that did not read.
+// offsets on the reader of the pieces that did not read, in order.
 struct PiecesRead {
     std::uint64_t bytes = 0;
-    std::uint32_t unreadable = 0;
+    std::vector<std::uint64_t> unreadableOffsets;
     bool firstUnreadable = false;
 };
 

@@ -202,7 +202,9 @@ private:
         // growing stretch while failures go on.
         const auto jumpAfter = [&](bool whole) -> std::uint64_t {
             if (whole) {
-                skip = std::max(skip / 2, kSmallestSkip);
+                // Half of a largest skip of an odd number of sectors would
+                // put the reads after the next jump off the sector grid.
+                skip = std::max(skip / 2 / sector_ * sector_, kSmallestSkip);
                 return 0;
             }
             const std::uint64_t jump = skip;

@@ -69,6 +69,12 @@ Status ReadSectors(std::uint32_t count, SectorDevice& device, std::uint8_t* buff
     return status;
 }
 
+void ShareUnreadable(SectorDevice& device, const std::shared_ptr<UnreadableSectors>& sectors) {
+    if (sectors == nullptr || sectors == device.unreadable) return;
+    sectors->Merge(*device.unreadable);
+    device.unreadable = sectors;
+}
+
 void CountImageSectorsIn(SectorDevice& device, std::uint32_t sectorSize) {
     if (sectorSize != 0) device.sectorCount = device.sectorCount * kImageSectorSize / sectorSize;
 }

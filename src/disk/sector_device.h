@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
+
+#include "disk/unreadable_sectors.h"
 
 #include "platform/block_reader.h"
 #include "platform/errors.h"
@@ -25,25 +26,29 @@ struct SectorDevice {
     std::unique_ptr<platform::BlockReader> handle;
     // Sectors of the whole disk, or of the image in 512-byte sectors.
     std::uint64_t sectorCount = 0;
-    // Sectors that reads going on past errors gave as zeros
-    // (ReadSectorsPastErrors): those tried and failed and those skipped in a
-    // dead stretch, each counted once however often it comes as zeros.
-    std::uint64_t unreadableSectors = 0;
-    // The sectors tried and failed, not to be asked for again: each failed
-    // read of a dying disk can take seconds, which also bounds their number.
-    std::set<std::uint64_t> failedSectors;
-    // The sectors skipped untried; a later read tries them.
-    std::set<std::uint64_t> skippedSectors;
+    // The sectors that reads going on past errors (ReadSectorsPastErrors)
+    // gave as zeros, each counted once: those tried and failed, not to be
+    // asked for again, as each failed read of a dying disk can take seconds,
+    // and those skipped in a dead stretch. Its own, or shared with the other
+    // devices reading the same source (ShareUnreadable).
+    std::shared_ptr<UnreadableSectors> unreadable = std::make_shared<UnreadableSectors>();
+    // The sectors this device's reads gave as zeros, by sector number, each
+    // counted once: what a recovery adds is the part of its file that did
+    // not read, which the shared set may have held from another reader.
+    std::unique_ptr<UnreadableSectors> ownUnreadable = std::make_unique<UnreadableSectors>(1);
 
     bool IsOpen() const { return handle != nullptr; }
     void Close() {
         handle.reset();
         sectorCount = 0;
-        unreadableSectors = 0;
-        failedSectors.clear();
-        skippedSectors.clear();
+        unreadable = std::make_shared<UnreadableSectors>();
+        ownUnreadable = std::make_unique<UnreadableSectors>(1);
     }
 };
+
+// From now on the device counts its unreadable sectors in the set given,
+// which takes those it counted so far.
+void ShareUnreadable(SectorDevice& device, const std::shared_ptr<UnreadableSectors>& sectors);
 
 // Opens physical disk N of the platform disk table read-only.
 Status OpenDiskDevice(SectorDevice& device, std::uint32_t diskNumber);

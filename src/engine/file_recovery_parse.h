@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "platform/errors.h"
 #include "results/callbacks.h"
 #include "results/scan_item.h"
+
+namespace korvane::disk {
+class UnreadableSectors;
+}
 
 namespace korvane::engine {
 
@@ -49,8 +54,19 @@ public:
                                 std::vector<ScanItem>& children);
     virtual Status CountFiles(const ScanItem* folder, std::uint32_t level, std::uint32_t& count);
     virtual std::uint64_t GetItemCount();
-    // Sectors the scan could not read, which it went on past.
+    // Sectors the scan could not read, which it went on past, each once
+    // however many of the engine's reads met it.
     virtual std::uint64_t UnreadableSectors() { return 0; }
+    // From now on the engine keeps the sectors it cannot read in the set
+    // given, shared with the other readers of the same source (the
+    // recognition of the area, the engines of a deep scan), so that a
+    // sector counts once however many of them meet it; UnreadableSectors
+    // then counts the set.
+    virtual void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>&) {}
+    // Sectors the engine's own reads gave as zeros so far, each once: what
+    // grows across a recovery is the part of the file that did not read
+    // (disk::SectorDevice::ownUnreadable).
+    virtual std::uint64_t OwnUnreadableSectors() { return 0; }
     // Writes what the engine's result store still holds in memory to its
     // files, so that a saved scan position and the files agree.
     virtual Status FlushResults();

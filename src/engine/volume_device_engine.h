@@ -21,7 +21,11 @@ public:
     // Opens on any reader of an image's bytes, as OpenImage does on a file
     // (tests and fuzzers pass buffers and failing readers).
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
-    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
+    std::uint64_t UnreadableSectors() override { return device_.unreadable->Count(); }
+    void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
+        disk::ShareUnreadable(device_, sectors);
+    }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
 
 protected:
     // Reads the boot sector at bootOffset bytes of the open device; the

@@ -50,7 +50,11 @@ public:
                       std::uint64_t sectorCount, std::uint16_t volumeTag) override;
     // Sectors its reads went past unread (their zeros stand in the
     // results and in recovered files).
-    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
+    std::uint64_t UnreadableSectors() override { return device_.unreadable->Count(); }
+    void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
+        disk::ShareUnreadable(device_, sectors);
+    }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
     // Opens on any reader of an image's bytes, as OpenImage does on a file.
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     // The deep scan drives the sweep.

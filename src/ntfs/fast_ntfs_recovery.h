@@ -36,7 +36,11 @@ public:
     Status NextFreeExtent(std::uint64_t& position, std::uint64_t& length) override;
     // Sectors its reads went past unread, in the scan and in recoveries
     // since (their zeros stand in the results).
-    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
+    std::uint64_t UnreadableSectors() override { return device_.unreadable->Count(); }
+    void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
+        disk::ShareUnreadable(device_, sectors);
+    }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
     Status BuildUsageMap() override;
 
     // The volume as opened, for tests and the formatted-volume engine.

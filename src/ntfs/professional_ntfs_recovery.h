@@ -53,7 +53,11 @@ public:
                       std::uint64_t sectorCount, std::uint16_t volumeTag) override;
     // Sectors its reads went past unread (their zeros stand in the
     // results and in recovered files).
-    std::uint64_t UnreadableSectors() override { return device_.unreadableSectors; }
+    std::uint64_t UnreadableSectors() override { return device_.unreadable->Count(); }
+    void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override {
+        disk::ShareUnreadable(device_, sectors);
+    }
+    std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
 
     // Called by the deep scan before its sweep: forgets the folders met so
     // far and makes the store, fresh ("Pro_Ntfs_...") or, with a name, the

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,13 @@ struct CarveContext {
     // the cut) was read.
     Status ReadDeviceSectors(std::uint64_t first, std::uint32_t count, std::uint8_t* buffer,
                              std::uint32_t& sectorsRead);
+    // The same, going on past unreadable sectors (disk::ReadSectorsPastErrors):
+    // they come as zeros and badSectors receives their places in the
+    // buffer, in order; every sector asked for (after the cut) counts as
+    // read.
+    Status ReadDeviceSectorsPastErrors(std::uint64_t first, std::uint32_t count,
+                                       std::uint8_t* buffer, std::uint32_t& sectorsRead,
+                                       std::vector<std::uint32_t>& badSectors);
     // Exactly count sectors from first into the look-ahead buffer; false when
     // they cannot all be read.
     bool ReadLookAhead(std::uint64_t first, std::uint32_t count);
@@ -71,6 +79,11 @@ struct CarveContext {
     // ends), read into the walk buffer for header rules whose directory
     // outgrows the first sector; empty when nothing could be read.
     std::span<const std::uint8_t> ReadFileStart();
+
+private:
+    // The count cut at the end of the device; none when first lies past it
+    // or there is no device.
+    std::optional<std::uint32_t> AvailableSectors(std::uint64_t first, std::uint32_t count) const;
 };
 
 }  // namespace korvane::signatures

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
+#include "disk/read_past_errors.h"
 #include "engine/walk_buffer.h"
 #include "layout/fat_directory_sector.h"
 #include "signatures/recognizer_table.h"
@@ -51,6 +53,32 @@ std::size_t AnchorIndex(std::string_view footer) {
     return rare == footer.end() ? 0 : static_cast<std::size_t>(rare - footer.begin());
 }
 
+// The unreadable sectors a walk met last in a row, across chunks; places
+// count the walk's sectors from the one after the header.
+struct UnreadableRun {
+    std::uint64_t start = 0;
+    std::uint32_t length = 0;
+
+    // Takes the unreadable sectors of a chunk of count sectors from
+    // chunkStart (their places in the chunk, in order). Answers where the
+    // file stops reading for good: the first sector of a run of
+    // kFailuresBeforeSkipping, after which the read skipped the rest of
+    // the chunk too.
+    std::optional<std::uint64_t> DeadStretchStart(const std::vector<std::uint32_t>& badSectors,
+                                                  std::uint64_t chunkStart, std::uint32_t count) {
+        for (const std::uint32_t bad : badSectors) {
+            const std::uint64_t at = chunkStart + bad;
+            if (length == 0 || start + length != at) {
+                start = at;
+                length = 0;
+            }
+            if (++length >= disk::kFailuresBeforeSkipping) return start;
+        }
+        if (start + length != chunkStart + count) length = 0;
+        return std::nullopt;
+    }
+};
+
 }  // namespace
 
 bool IsStructureSector(std::span<const std::uint8_t> sector, const CarveContext& context) {
@@ -81,12 +109,14 @@ std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const Chun
     if (buffer == nullptr || chunkSectors == 0) return length;
     std::uint64_t budget = cap / sectorSize;
     std::uint64_t sectorsRead = 0;
+    UnreadableRun unreadable;
+    std::vector<std::uint32_t> badSectors;
     while (budget > 0) {
         const auto wanted =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSectors, budget));
         std::uint32_t count = 0;
-        if (context.ReadDeviceSectors(context.fileStartSector + 1 + sectorsRead, wanted, buffer,
-                                      count) != platform::kSuccess ||
+        if (context.ReadDeviceSectorsPastErrors(context.fileStartSector + 1 + sectorsRead, wanted,
+                                                buffer, count, badSectors) != platform::kSuccess ||
             count == 0) {
             break;
         }
@@ -97,9 +127,18 @@ std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const Chun
                 context.filesFound, 0);
             if (context.cancelStatus != 0) break;
         }
-        WalkChunk chunk{std::span<const std::uint8_t>(buffer, std::size_t{count} * sectorSize),
+        // A few unreadable sectors stand in the file as zeros, as its
+        // recovery writes them; the file ends where its sectors stop
+        // reading for good, which a stretch begun in an earlier chunk
+        // places there.
+        const std::optional<std::uint64_t> dead =
+            unreadable.DeadStretchStart(badSectors, sectorsRead, count);
+        if (dead && *dead < sectorsRead) return (1 + *dead) * sectorSize;
+        const auto fileSectors = static_cast<std::uint32_t>(dead.value_or(sectorsRead + count) -
+                                                            sectorsRead);
+        WalkChunk chunk{std::span<const std::uint8_t>(buffer, std::size_t{fileSectors} * sectorSize),
                         length, std::nullopt};
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t i = 0; i < fileSectors; ++i) {
             if (IsBoundarySector(chunk.bytes.subspan(std::size_t{i} * sectorSize, sectorSize),
                                  context, ignoredType)) {
                 chunk.boundarySector = i;
@@ -111,6 +150,7 @@ std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const Chun
         }
         if (chunk.boundarySector) return length + std::uint64_t{*chunk.boundarySector} * sectorSize;
         length += chunk.bytes.size();
+        if (dead) break;
         sectorsRead += count;
         budget -= count;
     }

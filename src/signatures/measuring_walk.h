@@ -44,9 +44,11 @@ using ChunkSearch = std::function<std::optional<std::uint64_t>(const WalkChunk&)
 // sector (already examined) and reads on in chunks of 64 KiB from the
 // sector after it, until the cap in bytes is used up: each chunk's sectors
 // are tested in order and the first boundary ends the file before it; the
-// rule's search may end it earlier or later. The end of the device, a read
-// error or a non-zero answer of the progress callback (kept in the
-// context's cancel status) end the walk with the length reached.
+// rule's search may end it earlier or later. Unreadable sectors are part of
+// the file as zeros, unless more than a few come in a row: there the file
+// ends. The end of the device or a non-zero answer of the progress callback
+// (kept in the context's cancel status) end the walk with the length
+// reached.
 std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap,
                             const ChunkSearch& search = {}, FileTypeId ignoredType = FT_NONE);
 

@@ -114,7 +114,9 @@ TEST(EngineFactory, TheProbeGoesOnPastBadSectorsAmongTheFirst) {
         AreaProbe probe;
         ASSERT_EQ(ReadAreaProbe(reader, 0, probe), 0);
         EXPECT_EQ(probe.bytesRead, layout::kProbeBytes);
-        EXPECT_EQ(probe.unreadableSectors, c.badSectors.size());
+        std::vector<std::uint64_t> badOffsets;
+        for (const std::uint64_t sector : c.badSectors) badOffsets.push_back(sector * 512);
+        EXPECT_EQ(probe.unreadableOffsets, badOffsets);
         EXPECT_EQ(probe.bootSectorUnreadable, c.bootSectorUnreadable);
         EXPECT_EQ(layout::RecognizeFileSystem(probe.bytes), c.recognised);
         std::vector<std::uint8_t> expected(image.begin(), image.begin() + layout::kProbeBytes);

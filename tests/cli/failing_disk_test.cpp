@@ -250,6 +250,24 @@ TEST_F(FailingDiskImageTest, AScanGoesOnPastBadSectorsAndRecoversADamagedFileWit
              return std::vector<std::uint64_t>{folderSector};
          },
          1},
+        // The same bad sectors under a deep scan: its sweep reads them all,
+        // and its quick engine the folder's again, each counted once.
+        {"a deep scan's listed file", "fat16-deleted.img", {"--deep", "--no-resume"}, "q1-summary.txt",
+         [](const std::vector<std::uint8_t>& image, const nlohmann::json& file) {
+             return Fat16Data(image).ClusterSector(file["fsId"].get<std::uint64_t>());
+         },
+         [](const std::vector<std::uint8_t>&, const nlohmann::json& file) {
+             return std::vector<std::uint64_t>{file["entrySector"].get<std::uint64_t>() + 1};
+         },
+         3},
+        // A carved picture (79,786 bytes from sector 2100): its measuring
+        // walk goes on past the two bad sectors the sweep met first.
+        {"a carved file", "carving.img", {"--deep", "--no-resume"}, "2100.jpg",
+         [](const std::vector<std::uint8_t>&, const nlohmann::json&) { return std::uint64_t{2100}; },
+         [](const std::vector<std::uint8_t>&, const nlohmann::json&) {
+             return std::vector<std::uint64_t>{};
+         },
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,9 +374,6 @@ TEST_F(FailingDiskImageTest, AQuickScanListsAndRecoversEveryFileWhoseMetadataRea
         const char* name;
         const char* image;
         Choice badSector;
-        // Whether the scan itself reads it (the recognition of the area
-        // reads the first 16 KiB apart).
-        bool counted = true;
     } cases[] = {
         {"an MFT record", "ntfs-deleted.img", entrySectorOf("notes.txt")},
         {"a folder's entries", "fat16-deleted.img", entrySectorOf("q1-summary.txt")},
@@ -375,8 +390,8 @@ TEST_F(FailingDiskImageTest, AQuickScanListsAndRecoversEveryFileWhoseMetadataRea
              return le16(image, 14);
          }},
         // Among the reserved sectors after the boot sector, which only the
-        // recognition reads.
-        {"sector 3", "fat16-deleted.img", sector(3), false},
+        // recognition of the area reads: counted all the same.
+        {"sector 3", "fat16-deleted.img", sector(3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,10 +426,9 @@ TEST_F(FailingDiskImageTest, AQuickScanListsAndRecoversEveryFileWhoseMetadataRea
             {CliPath(), "scan", disk->Path(), "--json", "--quiet", "--recover-to", output.Path()},
             environment);
         EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-        EXPECT_EQ(result.standardError.find(": 1 sectors of '" + disk->Path() +
-                                            "' could not be read; the scan went on past them") !=
-                      std::string::npos,
-                  c.counted)
+        EXPECT_NE(result.standardError.find(": 1 sectors of '" + disk->Path() +
+                                            "' could not be read; the scan went on past them"),
+                  std::string::npos)
             << result.standardError;
         Listing listed;
         for (const nlohmann::json& line : JsonLinesOf(result.standardOutput)) {

@@ -48,7 +48,9 @@ TEST(ReadAheadOnFailingMedia, BadSectorsComeAsZerosAndADeadStretchCostsBoundedRe
         ASSERT_EQ(disk::OpenImageDevice(std::move(owned), device), platform::kSuccess);
 
         // The reader belongs to the device, which the read-ahead keeps until
-        // it ends.
+        // it ends; its unreadable sectors are counted where the device
+        // counts them.
+        const std::shared_ptr<disk::UnreadableSectors> unreadable = device.unreadable;
         ReadAhead ahead(std::move(device), 512);
         std::vector<std::uint8_t> swept;
         for (std::uint64_t first = 0; first < kSectors; first += kBuffer) {
@@ -62,7 +64,7 @@ TEST(ReadAheadOnFailingMedia, BadSectorsComeAsZerosAndADeadStretchCostsBoundedRe
                         run.count * 512, 0);
         }
         EXPECT_EQ(swept, expected);
-        EXPECT_EQ(ahead.UnreadableSectors(), c.unreadable);
+        EXPECT_EQ(unreadable->Count(), c.unreadable);
         std::size_t failedSectorReads = 0;
         for (std::size_t i = 0; i < reader.requestSizes.size(); ++i) {
             const bool bad = std::any_of(

@@ -41,7 +41,8 @@ TEST_P(ReadSectorsPastErrorsTest, GivesZerosExactlyWhereSectorsDoNotRead) {
     ASSERT_EQ(ReadSectorsPastErrors(64, device, buffer.data(), 0, kSector, unreadable, &places), 0);
     EXPECT_EQ(places, c.zeroSectors);
     EXPECT_EQ(unreadable, c.zeroSectors.size());
-    EXPECT_EQ(device.unreadableSectors, c.zeroSectors.size());
+    EXPECT_EQ(device.unreadable->Count(), c.zeroSectors.size());
+    EXPECT_EQ(device.ownUnreadable->Count(), c.zeroSectors.size());
     for (std::uint32_t s = 0; s < 64; ++s) {
         const bool zero = std::ranges::find(c.zeroSectors, s) != c.zeroSectors.end();
         const auto at = std::size_t{s} * kSector;
@@ -55,7 +56,8 @@ TEST_P(ReadSectorsPastErrorsTest, GivesZerosExactlyWhereSectorsDoNotRead) {
     // A second read asks no sector that failed again, and counts none twice.
     const std::size_t before = requests.requestOffsets.size();
     ASSERT_EQ(ReadSectorsPastErrors(64, device, buffer.data(), 0, kSector, unreadable), 0);
-    EXPECT_EQ(device.unreadableSectors, c.countAfterTwoReads);
+    EXPECT_EQ(device.unreadable->Count(), c.countAfterTwoReads);
+    EXPECT_EQ(device.ownUnreadable->Count(), c.countAfterTwoReads);
     for (std::size_t i = before; i < requests.requestOffsets.size(); ++i) {
         if (requests.requestSizes[i] != kSector) continue;
         EXPECT_EQ(std::ranges::find(c.badSectors, requests.requestOffsets[i] / kSector),
@@ -81,6 +83,47 @@ INSTANTIATE_TEST_SUITE_P(
                                      }(),
                                      8 + 44}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two devices on one source, reading in different sector sizes, share one
+// set: a bad sector both meet counts once, and the second does not ask for
+// it again.
+TEST(ReadSectorsPastErrors, DevicesSharingASetCountASectorOnce) {
+    const std::vector<std::uint8_t> bytes = test::NumberedSectors(64, kSector);
+    const auto faulty = [&] {
+        auto reader = std::make_unique<test::FaultyBlockReader>(bytes);
+        reader->badRanges = {{9 * kSector, 10 * kSector}, {40 * kSector, 41 * kSector}};
+        return reader;
+    };
+    SectorDevice small;
+    SectorDevice large;
+    ASSERT_EQ(OpenImageDevice(faulty(), small), 0);
+    auto largeReader = faulty();
+    test::FaultyBlockReader& largeRequests = *largeReader;
+    ASSERT_EQ(OpenImageDevice(std::move(largeReader), large), 0);
+    CountImageSectorsIn(large, 4 * kSector);
+
+    std::vector<std::uint8_t> buffer(bytes.size());
+    std::uint32_t unreadable = 0;
+    ASSERT_EQ(ReadSectorsPastErrors(16, small, buffer.data(), 0, kSector, unreadable), 0);
+    EXPECT_EQ(unreadable, 1u);
+    auto shared = std::make_shared<UnreadableSectors>(kSector);
+    ShareUnreadable(small, shared);
+    ShareUnreadable(large, shared);
+    EXPECT_EQ(shared->Count(), 1u) << "what the device counted before joins the set";
+
+    const std::size_t before = largeRequests.requestOffsets.size();
+    ASSERT_EQ(ReadSectorsPastErrors(16, large, buffer.data(), 0, 4 * kSector, unreadable), 0);
+    // Sector 9 lies in large sector 2, known failed; sector 40 in large
+    // sector 10, which fails now: 4 sectors of 512 each.
+    EXPECT_EQ(unreadable, 2u);
+    EXPECT_EQ(shared->Count(), 1u + 4 + 3) << "the failed large sector 2 widens sector 9 to it";
+    EXPECT_EQ(small.unreadable->Count(), shared->Count());
+    for (std::size_t i = before; i < largeRequests.requestOffsets.size(); ++i) {
+        EXPECT_FALSE(largeRequests.requestSizes[i] == 4 * kSector &&
+                     largeRequests.requestOffsets[i] == 8 * kSector)
+            << "the sector known to be bad was asked for again";
+    }
+}
 
 TEST(ReadSectorsPastErrors, RefusesARangePastTheDeviceWithoutReading) {
     auto reader = std::make_unique<test::FaultyBlockReader>(test::NumberedSectors(8, kSector));

@@ -227,7 +227,7 @@ TEST(FatWindow, AnUnreadableFatSectorReadsFromTheNextCopyThatReadsElseAsFree) {
         geometry.sectorsPerFat = kSectorsPerFat;
         FatWindow window;
         ASSERT_EQ(window.Open(device, geometry), 0);
-        EXPECT_EQ(device.unreadableSectors, c.unreadable);
+        EXPECT_EQ(device.unreadable->Count(), c.unreadable);
 
         // Entries 0 to 255 lie in the unreadable sector, 256 on in the next.
         std::uint32_t value = 1;

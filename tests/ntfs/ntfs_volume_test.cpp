@@ -170,7 +170,7 @@ TEST(NtfsVolume, ReadsARecordInTheLastSectorsAndGoesPastReadErrors) {
     // and one sector counted; its second sector still reads.
     RecordBuffer record;
     EXPECT_EQ(failing->volume.ReadRecordAt(plain.RecordSector(40), record), 0);
-    EXPECT_EQ(failing->device.unreadableSectors, 1u);
+    EXPECT_EQ(failing->device.unreadable->Count(), 1u);
     EXPECT_TRUE(std::all_of(record.begin(), record.begin() + 512, [](auto b) { return b == 0; }));
     EXPECT_TRUE(std::equal(record.begin() + 512, record.begin() + 1024,
                            plain.Bytes().begin() + (plain.RecordSector(40) + 1) * 512));

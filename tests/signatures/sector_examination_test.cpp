@@ -145,15 +145,39 @@ TEST(MeasuringWalk, TheEndOfTheDeviceEndsTheFileAtItsLastSector) {
     EXPECT_EQ(found.length, kSectorBytes) << "a file in the last sector";
 }
 
-TEST(MeasuringWalk, AFailedReadEndsTheFileWithTheLengthReached) {
+// Chunks of the walk after the header sector at 0: sectors 1-128, 129-256,
+// 257-384, 385-399.
+TEST(MeasuringWalk, UnreadableSectorsStayInTheFileUnlessMoreThanAFewInARow) {
+    const struct {
+        const char* name;
+        std::uint64_t firstBad;
+        std::uint64_t badCount;
+        std::uint64_t lengthInSectors;
+        // What came as zeros: the bad sectors tried and, after eight in a
+        // row within one read, the rest of its chunk, skipped.
+        std::uint64_t unreadable;
+    } cases[] = {
+        {"one", 200, 1, 400, 1},
+        {"seven in a row", 200, 7, 400, 7},
+        {"seven across two chunks", 252, 7, 400, 7},
+        {"the last sector", 399, 1, 400, 1},
+        {"eight in a row", 200, 8, 200, 8 + 49},
+        {"eight across two chunks", 254, 8, 254, 8},
+        {"the rest of the device", 200, 200, 200, 8 + 49},
+        {"eight right after the header", 1, 8, 1, 128},
+    };
     DiskBytes disk(400, 0x01);
     disk.Put(0, kJfifHeader);
-    auto reader = std::make_unique<korvane::test::FaultyBlockReader>(disk.Raw());
-    reader->failingByte = 200 * kSectorBytes + 17;  // in the second chunk
-    CarveSetup setup(std::move(reader));
-    CarvedFile found;
-    ASSERT_EQ(CarveSector(setup.context, disk.Sector(0), 0, found), 0);
-    EXPECT_EQ(found.length, 129u * kSectorBytes);
+    for (const auto& c : cases) {
+        auto reader = std::make_unique<korvane::test::FaultyBlockReader>(disk.Raw());
+        reader->badRanges.push_back(
+            {c.firstBad * kSectorBytes, (c.firstBad + c.badCount) * kSectorBytes});
+        CarveSetup setup(std::move(reader));
+        CarvedFile found;
+        ASSERT_EQ(CarveSector(setup.context, disk.Sector(0), 0, found), 0) << c.name;
+        EXPECT_EQ(found.length, c.lengthInSectors * kSectorBytes) << c.name;
+        EXPECT_EQ(setup.context.device->unreadable->Count(), c.unreadable) << c.name;
+    }
 }
 
 struct ProgressLog {

@@ -79,6 +79,7 @@ platform::Status FakeEngine::RecoverItem(const results::ScanItem* item,
     std::filesystem::create_directories(std::filesystem::path(destination).parent_path());
     std::ofstream(destination, std::ios::binary) << file.contents;
     unreadableSectors_ += file.unreadableSectors;
+    ownUnreadableSectors_ += file.unreadableSectors;
     return platform::kSuccess;
 }
 

@@ -47,6 +47,7 @@ public:
     platform::Status Scan(const std::string& resumeStoreName) override;
     std::uint64_t GetItemCount() override { return itemCount_.load(); }
     std::uint64_t UnreadableSectors() override { return unreadableSectors_.load(); }
+    std::uint64_t OwnUnreadableSectors() override { return ownUnreadableSectors_.load(); }
     platform::Status ListByType(const std::string& filter,
                                 std::vector<results::ScanItem>& items) override;
     platform::Status ComposePath(const results::ScanItem* item, std::string& path,
@@ -74,6 +75,7 @@ private:
     std::atomic<bool> scanRan_{false};
     std::atomic<std::uint64_t> itemCount_{0};
     std::atomic<std::uint64_t> unreadableSectors_{options_.unreadableSectors};
+    std::atomic<std::uint64_t> ownUnreadableSectors_{options_.unreadableSectors};
 };
 
 }  // namespace korvane::test
