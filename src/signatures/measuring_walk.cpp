@@ -65,6 +65,15 @@ bool IsStructureSector(std::span<const std::uint8_t> sector, const CarveContext&
     return IsVolumeBootSector(sector) || fat::IsDirectorySector(sector);
 }
 
+bool ReportWalkProgress(CarveContext& context, std::uint64_t sectorsRead) {
+    if (context.progressCallback == nullptr) return true;
+    context.cancelStatus = context.progressCallback(
+        context.progressContext, ProgressStep(context, sectorsRead), context.progressWeight,
+        context.secondsLeft, WalkSectorsDone(context, sectorsRead), context.sectorsTotal,
+        context.filesFound, 0);
+    return context.cancelStatus == 0;
+}
+
 bool IsBoundarySector(std::span<const std::uint8_t> sector, CarveContext& context,
                       FileTypeId ignoredType) {
     ++context.currentSector;
@@ -90,13 +99,7 @@ std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const Chun
             count == 0) {
             break;
         }
-        if (context.progressCallback != nullptr) {
-            context.cancelStatus = context.progressCallback(
-                context.progressContext, ProgressStep(context, sectorsRead), context.progressWeight,
-                context.secondsLeft, WalkSectorsDone(context, sectorsRead), context.sectorsTotal,
-                context.filesFound, 0);
-            if (context.cancelStatus != 0) break;
-        }
+        if (!ReportWalkProgress(context, sectorsRead)) break;
         WalkChunk chunk{std::span<const std::uint8_t>(buffer, std::size_t{count} * sectorSize),
                         length, std::nullopt};
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -149,6 +152,12 @@ std::optional<std::size_t> FindLast(std::span<const std::uint8_t> bytes, std::st
         below = start;
     }
     return std::nullopt;
+}
+
+std::span<const std::uint8_t> BytesOfThisFile(const WalkChunk& chunk, std::uint32_t sectorSize) {
+    return chunk.boundarySector
+               ? chunk.bytes.first(std::size_t{*chunk.boundarySector} * sectorSize)
+               : chunk.bytes;
 }
 
 std::optional<std::size_t> FindLastOfThisFile(const WalkChunk& chunk, std::string_view footer,
