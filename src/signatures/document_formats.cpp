@@ -141,10 +141,10 @@ std::size_t WithLineEnd(std::span<const std::uint8_t> bytes, std::size_t end) {
 
 // Whether the bytes after a revision's "%%EOF" go on with the document: an
 // incremental update, or the rest of a linearised file after the first
-// page's revision, starts with an object, a cross-reference table or a
-// trailer; a document stored in another's stream is followed by the end of
-// that stream. Zeros, another file or an old file's remains are none of
-// these.
+// page's revision, starts with an object, a cross-reference table, a
+// trailer or a comment (exiftool marks its updates with one); a document
+// stored in another's stream is followed by the end of that stream. Zeros,
+// another document's header or an old file's remains are none of these.
 bool ContinuesDocument(std::span<const std::uint8_t> after) {
     constexpr std::string_view kWhitespace(" \t\r\n\f");
     constexpr std::array<std::string_view, 5> kKeywords = {"xref", "trailer", "startxref",
@@ -155,6 +155,7 @@ bool ContinuesDocument(std::span<const std::uint8_t> after) {
     if (text == after.end()) return false;
     if (*text >= '0' && *text <= '9') return true;
     const auto rest = after.subspan(static_cast<std::size_t>(text - after.begin()));
+    if (*text == '%') return !HasBytesAt(rest, 0, "%PDF-");
     return std::any_of(kKeywords.begin(), kKeywords.end(),
                        [&](std::string_view keyword) { return HasBytesAt(rest, 0, keyword); });
 }
