@@ -382,6 +382,37 @@ TEST(ArchiveLengths, ProgramsAndGhostImagesMakeNoFile) {
     }
 }
 
+TEST(SqliteLength, PageSizeTimesPageCountWhenTheHeaderKeptTheCount) {
+    const auto be32 = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const struct {
+        std::string_view pageSize;
+        std::uint32_t pages, changes, countValidFor;
+        std::uint64_t length;
+    } cases[] = {
+        {"\x10\x00"sv, 3, 7, 7, 3 * 4096},
+        {"\x00\x01"sv, 2, 7, 7, 2 * 65536},       // 65,536 is written as 1
+        {"\x10\x00"sv, 3, 8, 7, 30 * kSectorBytes},  // a writer that kept no count
+        {"\x10\x00"sv, 0, 7, 7, 30 * kSectorBytes},
+        {"\x03\x00"sv, 3, 7, 7, 30 * kSectorBytes},  // no power of two
+    };
+    for (const auto& c : cases) {
+        DiskBytes disk(400, 0x41);
+        disk.Put(0, std::string(kSectorBytes, '\0'))
+            .Put(0, "SQLite format 3\0"sv)
+            .Put(0, c.pageSize, 16)
+            .Put(0, "\x01\x01\x00\x40\x20\x20"sv, 18)
+            .Put(0, be32(c.changes), 24)
+            .Put(0, be32(c.pages), 28)
+            .Put(0, be32(c.countValidFor), 92)
+            .Put(30, kGifHeader);
+        EXPECT_EQ(LengthAt(disk, 0), c.length) << c.pages << " pages, counters " << c.changes
+                                               << " and " << c.countValidFor;
+    }
+}
+
 TEST(HeaderLengths, ACabinetIsAsLongAsItsHeaderSays) {
     DiskBytes cab(8), empty(8), huge(8);
     cab.Put(0, SampleNamed("cab").sector);

@@ -87,6 +87,12 @@ TEST(StructureLengths, AJpegEndsAfterItsPictureNotAfterTheThumbnailInItsExifData
     EXPECT_EQ(CarveAmongRandomBytes(jpeg).length, jpeg.size());
 }
 
+TEST(StructureLengths, AJpegEndsWithThePicturesItsMultiPictureIndexStoresAfterIt) {
+    const std::vector<std::uint8_t> jpeg = ReadSample("lengths/crafted-multi-picture.jpg");
+    ASSERT_EQ(Occurrences(jpeg, "\xFF\xD9"), 3u) << "thumbnail, picture and preview";
+    EXPECT_EQ(CarveAmongRandomBytes(jpeg).length, jpeg.size());
+}
+
 TEST(StructureLengths, APngEndsWithItsIendChunkAcrossTwoReads) {
     const std::vector<std::uint8_t> png =
         ReadSample("lengths/imagemagick-iend-across-read-chunks.png");
