@@ -25,6 +25,9 @@ constexpr std::uint16_t kSizesFollowFlag = 0x0008;
 constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint32_t kSizeInZip64Field = 0xFFFFFFFF;
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
+// ZIP64 sizes beyond any archive: taken at their word they would wrap the
+// offsets round, and the records could be followed in a loop.
+constexpr std::uint64_t kLargestZip64Size = std::uint64_t{1} << 48;
 
 // The record chain of one archive, read through the file.
 class ZipRecords {
@@ -57,7 +60,7 @@ public:
             const auto size = file_.Le(offset + 4, 8);
             const auto directorySize = file_.Le(offset + 40, 8);
             const auto directoryOffset = file_.Le(offset + 48, 8);
-            if (!size || directoryOffset != directoryStart ||
+            if (!size || *size > kLargestZip64Size || directoryOffset != directoryStart ||
                 directorySize != directoryEnd - directoryStart) {
                 return std::nullopt;
             }
@@ -99,7 +102,8 @@ private:
         const std::optional<std::uint64_t> zip64Size = Zip64CompressedSize(extraStart, *extra);
         if ((*flags & kSizesFollowFlag) == 0) {
             if (*compressed != kSizeInZip64Field) return dataStart + *compressed;
-            return zip64Size ? std::optional(dataStart + *zip64Size) : std::nullopt;
+            if (!zip64Size || *zip64Size > kLargestZip64Size) return std::nullopt;
+            return dataStart + *zip64Size;
         }
         std::optional<std::uint64_t> dataEnd;
         if (*method == kDeflated) dataEnd = DeflateStreamEnd(file_, dataStart, DeflateWrapping::kRaw);
