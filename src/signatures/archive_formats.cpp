@@ -5,15 +5,19 @@
 #include <optional>
 
 #include "platform/little_endian.h"
+#include "signatures/deflate_end.h"
 #include "signatures/file_bytes.h"
+#include "signatures/file_stream.h"
 #include "signatures/format_bytes.h"
 #include "signatures/measuring_walk.h"
+#include "signatures/zip_end.h"
 
 namespace korvane::signatures {
 namespace {
 
 constexpr std::uint64_t kArchiveCap = 4 * kGiB;
 constexpr std::uint64_t kCabinetCap = 1 * kGiB;
+constexpr std::uint64_t kGzipCap = 6 * kGiB;
 
 constexpr std::string_view kEndOfCentralDirectory("PK\x05\x06", 4);
 constexpr std::string_view kLocalFileHeader("PK\x03\x04", 4);
@@ -192,7 +196,24 @@ const Recognizer kCabinetRecognizer{&RecognizeCabinet, {{'M'}, 1}};
 const Recognizer kGhostImageRecognizer{&RecognizeGhostImage, {{0xFE}, 1}};
 
 std::uint64_t EndOfCentralDirectoryLength(CarveContext& context, std::uint64_t cap) {
-    return LastFooterWalk(context, cap, kEndOfCentralDirectory, kEndOfCentralDirectoryBytes);
+    FileStream file(context, cap);
+    return EndOrWalk(file, ZipArchiveEnd(file), [&] {
+        return LastFooterWalk(context, cap, kEndOfCentralDirectory, kEndOfCentralDirectoryBytes);
+    });
+}
+
+std::uint64_t GzipLength(std::span<const std::uint8_t>, CarveContext& context) {
+    FileStream file(context, kGzipCap);
+    std::optional<std::uint64_t> end = DeflateStreamEnd(file, 0, DeflateWrapping::kGzipMember);
+    // Members written one after another make one file, as gzip reads
+    // them; a member that begins a sector may as well be a file of its
+    // own, and the sweep finds it as one.
+    while (end && *end % context.SectorBytes() != 0 && file.HasBytesAt(*end, kGzipStart)) {
+        const auto next = DeflateStreamEnd(file, *end, DeflateWrapping::kGzipMember);
+        if (!next) break;
+        end = next;
+    }
+    return EndOrWalk(file, end, [&] { return MeasuringWalk(context, kGzipCap); });
 }
 
 std::uint64_t ZipLength(std::span<const std::uint8_t>, CarveContext& context) {

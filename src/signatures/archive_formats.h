@@ -20,10 +20,17 @@ extern const Recognizer kGhostImageRecognizer;
 // Reads the sectors the entry spans through the context.
 bool IsPlausibleLocalHeader(std::span<const std::uint8_t> bytes, CarveContext& context);
 
-// The walk of every ZIP-based file: it ends 22 bytes after the last end of
-// central directory signature of a chunk (the record's fixed part; an
-// archive comment is not included), at most cap bytes.
+// The length of every ZIP-based file: the end of its end of central
+// directory record and comment, found by following the archive's records;
+// where they break off, a walk that ends 22 bytes after the last end of
+// central directory signature of a chunk (the record's fixed part), at
+// most cap bytes.
 std::uint64_t EndOfCentralDirectoryLength(CarveContext& context, std::uint64_t cap);
+
+// The end of the last of the gzip members written one after another, found
+// by inflating them; where the data does not inflate, to the next file, at
+// most 6 GiB.
+std::uint64_t GzipLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
 
 // To the end of the central directory, at most 4 GiB.
 std::uint64_t ZipLength(std::span<const std::uint8_t> firstSector, CarveContext& context);

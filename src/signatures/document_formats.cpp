@@ -1,7 +1,9 @@
 #include "signatures/document_formats.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "signatures/archive_formats.h"
 #include "signatures/format_bytes.h"
@@ -130,6 +132,34 @@ FileTypeId RecognizePdf(std::span<const std::uint8_t> bytes, CarveContext&) {
     return FindFirst(bytes, kObjectKeyword, kPdfHeaderBytes) ? FT_PDF : FT_NONE;
 }
 
+// The offset past the line end (CR LF, LF or CR) at end, if there is one.
+std::size_t WithLineEnd(std::span<const std::uint8_t> bytes, std::size_t end) {
+    if (end < bytes.size() && bytes[end] == '\r') ++end;
+    if (end < bytes.size() && bytes[end] == '\n') ++end;
+    return end;
+}
+
+// Whether the bytes after a revision's "%%EOF" go on with the document: an
+// incremental update, or the rest of a linearised file after the first
+// page's revision, starts with an object, a cross-reference table, a
+// trailer or a comment (exiftool marks its updates with one); a document
+// stored in another's stream is followed by the end of that stream. Zeros,
+// another document's header or an old file's remains are none of these.
+bool ContinuesDocument(std::span<const std::uint8_t> after) {
+    constexpr std::string_view kWhitespace(" \t\r\n\f");
+    constexpr std::array<std::string_view, 5> kKeywords = {"xref", "trailer", "startxref",
+                                                           "endstream", "endobj"};
+    const auto text = std::find_if(after.begin(), after.end(), [&](std::uint8_t byte) {
+        return kWhitespace.find(static_cast<char>(byte)) == std::string_view::npos;
+    });
+    if (text == after.end()) return false;
+    if (*text >= '0' && *text <= '9') return true;
+    const auto rest = after.subspan(static_cast<std::size_t>(text - after.begin()));
+    if (*text == '%') return !HasBytesAt(rest, 0, "%PDF-");
+    return std::any_of(kKeywords.begin(), kKeywords.end(),
+                       [&](std::string_view keyword) { return HasBytesAt(rest, 0, keyword); });
+}
+
 }  // namespace
 
 // The content-types part may begin the sector without its header.
@@ -142,17 +172,43 @@ std::uint64_t OfficeOpenXmlLength(std::span<const std::uint8_t>, CarveContext& c
 
 std::uint64_t PdfLength(std::span<const std::uint8_t>, CarveContext& context) {
     const std::uint32_t sectorSize = context.SectorBytes();
-    // Each revision of a PDF ends with "%%EOF"; the last one ends the file.
-    return MeasuringWalk(
+    // Each revision of a PDF ends with "%%EOF" and its line end; the one
+    // that nothing of the document follows ends the file. An earlier one
+    // stays a candidate, which a boundary leaves standing.
+    std::optional<std::uint64_t> candidate;
+    bool lastRevisionFound = false;
+    std::optional<std::uint64_t> trailerEnd;
+    std::vector<std::uint8_t> window;
+    const std::uint64_t walked = MeasuringWalk(
         context, kPdfCap, [&](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
-            if (const auto end = FindLastOfThisFile(chunk, kEndOfFile, sectorSize)) {
-                return chunk.offset + *end + kEndOfFile.size();
+            const std::span<const std::uint8_t> own = BytesOfThisFile(chunk, sectorSize);
+            // Past the chunk, the sector after it shows how an end that
+            // straddles the two goes on.
+            window.assign(own.begin(), own.end());
+            if (!chunk.boundarySector &&
+                context.ReadLookAhead(
+                    context.fileStartSector + (chunk.offset + chunk.bytes.size()) / sectorSize, 1)) {
+                window.insert(window.end(), context.lookAheadBuffer.begin(),
+                              context.lookAheadBuffer.end());
             }
-            if (const auto trailer = FindLastOfThisFile(chunk, kTrailer, sectorSize)) {
-                return chunk.offset + *trailer + kTrailer.size();
+            for (auto at = FindFirst(window, kEndOfFile); at && *at < own.size();
+                 at = FindFirst(window, kEndOfFile, *at + 1)) {
+                const std::size_t end = WithLineEnd(window, *at + kEndOfFile.size());
+                candidate = chunk.offset + end;
+                if (!ContinuesDocument(std::span(window).subspan(end))) {
+                    lastRevisionFound = true;
+                    return candidate;
+                }
+            }
+            if (const auto trailer = FindLast(own, kTrailer)) {
+                trailerEnd = chunk.offset + *trailer + kTrailer.size();
             }
             return std::nullopt;
         });
+    if (lastRevisionFound) return walked;
+    // A document cut off before its last revision ends with the last one
+    // found, or at worst with its last trailer.
+    return candidate.value_or(trailerEnd.value_or(walked));
 }
 
 }  // namespace korvane::signatures

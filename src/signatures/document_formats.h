@@ -11,7 +11,9 @@ extern const Recognizer kPdfRecognizer;
 
 // To the end of the central directory, at most 134,217,727 bytes.
 std::uint64_t OfficeOpenXmlLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
-// Just past the last "%%EOF" of a chunk, or its last "trailer", at most 1 GiB.
+// Past the line end of the "%%EOF" that no further revision follows, or of
+// the last one before the next file; without one, past the last
+// "trailer"; at most 1 GiB.
 std::uint64_t PdfLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
 
 }  // namespace korvane::signatures

@@ -44,7 +44,9 @@ FileTypeId RecognizeTrueType(std::span<const std::uint8_t> bytes, CarveContext&)
     return FT_TTF;
 }
 
-// The largest table end, when the whole directory lies in the bytes.
+// The largest table end, when the whole directory lies in the bytes, padded
+// to four bytes: tables begin on four-byte boundaries, and writers pad the
+// last one too, so that the file is whole words.
 std::optional<std::uint64_t> LastTableEnd(std::span<const std::uint8_t> bytes) {
     const std::uint16_t tables = LoadBe16(bytes, kTableCount);
     if (tables == 0 || kTableDirectory + kTableRecordBytes * tables > bytes.size()) {
@@ -56,7 +58,7 @@ std::optional<std::uint64_t> LastTableEnd(std::span<const std::uint8_t> bytes) {
         end = std::max(end, std::uint64_t{LoadBe32(bytes, record + kTableOffset)} +
                                 LoadBe32(bytes, record + kTableLength));
     }
-    return end;
+    return (end + 3) / 4 * 4;
 }
 
 }  // namespace

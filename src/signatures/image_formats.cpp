@@ -5,7 +5,9 @@
 
 #include "platform/little_endian.h"
 #include "signatures/file_bytes.h"
+#include "signatures/file_stream.h"
 #include "signatures/format_bytes.h"
+#include "signatures/jpeg_end.h"
 #include "signatures/measuring_walk.h"
 #include "signatures/picture_structures.h"
 
@@ -158,6 +160,73 @@ FileTypeId RecognizeIcon(std::span<const std::uint8_t> bytes, CarveContext&) {
     return FT_ICO;
 }
 
+// The end of the IEND chunk, following the chunks from the signature on:
+// each a 32-bit length, a type of four letters, its data and a checksum.
+std::optional<std::uint64_t> PngEnd(FileStream& file) {
+    constexpr std::uint64_t kSignatureBytes = 8;
+    constexpr std::uint64_t kChunkFraming = 12;
+    constexpr std::uint64_t kLongestChunk = 0x7FFFFFFF;
+    const auto isLetter = [](std::uint8_t byte) {
+        return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+    };
+    if (!file.HasBytesAt(kSignatureBytes + 4, "IHDR")) return std::nullopt;
+    for (std::uint64_t offset = kSignatureBytes;;) {
+        const auto length = file.Be(offset, 4);
+        if (!length || *length > kLongestChunk) return std::nullopt;
+        for (std::uint64_t i = 4; i < 8; ++i) {
+            const auto letter = file.At(offset + i);
+            if (!letter || !isLetter(*letter)) return std::nullopt;
+        }
+        const std::uint64_t next = offset + kChunkFraming + *length;
+        if (file.HasBytesAt(offset + 4, "IEND")) {
+            // The checksum must be there to be read.
+            return file.At(next - 1) ? std::optional(next) : std::nullopt;
+        }
+        offset = next;
+    }
+}
+
+// Past the trailer 3B, following the blocks from the header on: the screen
+// descriptor and its colour table, then extensions and images, each a run
+// of sub-blocks that an empty one ends.
+std::optional<std::uint64_t> GifEnd(FileStream& file) {
+    constexpr std::uint64_t kScreenDescriptorEnd = 13;
+    constexpr std::uint64_t kImageDescriptorBytes = 10;
+    constexpr std::uint8_t kColourTableFlag = 0x80;
+    constexpr std::uint8_t kExtension = 0x21;
+    constexpr std::uint8_t kImage = 0x2C;
+    constexpr std::uint8_t kTrailer = 0x3B;
+    const auto colourTableBytes = [](std::uint8_t packed) -> std::uint64_t {
+        return (packed & kColourTableFlag) != 0 ? 3u << ((packed & 7) + 1) : 0;
+    };
+    const auto afterSubBlocks = [&](std::uint64_t offset) -> std::optional<std::uint64_t> {
+        for (;;) {
+            const auto size = file.At(offset);
+            if (!size) return std::nullopt;
+            offset += 1 + std::uint64_t{*size};
+            if (*size == 0) return offset;
+        }
+    };
+    const auto screen = file.At(10);
+    if (!screen) return std::nullopt;
+    std::optional<std::uint64_t> offset = kScreenDescriptorEnd + colourTableBytes(*screen);
+    while (offset) {
+        const auto block = file.At(*offset);
+        if (block == kTrailer) return *offset + 1;
+        if (block == kExtension) {
+            offset = afterSubBlocks(*offset + 2);
+        } else if (block == kImage) {
+            const auto packed = file.At(*offset + 9);
+            if (!packed) return std::nullopt;
+            // The descriptor, the local colour table, the code size.
+            offset = afterSubBlocks(*offset + kImageDescriptorBytes + colourTableBytes(*packed) + 1);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 std::uint64_t FooterWalkLength(std::span<const std::uint8_t> firstSector, CarveContext& context,
                                std::string_view footer) {
     const std::uint32_t sectorSize = context.SectorBytes();
@@ -166,6 +235,17 @@ std::uint64_t FooterWalkLength(std::span<const std::uint8_t> firstSector, CarveC
         return *end;
     }
     return MeasuringWalk(context, kPictureCap, EndAtFooterEndingSector(footer, sectorSize));
+}
+
+// A picture's own structure gives its end; where it is broken, the footer
+// walk looks for the end.
+std::uint64_t StructureOrFooterLength(std::span<const std::uint8_t> firstSector,
+                                      CarveContext& context,
+                                      std::optional<std::uint64_t> (*structureEnd)(FileStream&),
+                                      std::string_view footer) {
+    FileStream file(context, kPictureCap);
+    return EndOrWalk(file, structureEnd(file),
+                     [&] { return FooterWalkLength(firstSector, context, footer); });
 }
 
 // The end of the last image, when the whole directory lies in the bytes.
@@ -179,26 +259,9 @@ std::optional<std::uint64_t> IconEnd(std::span<const std::uint8_t> bytes) {
     return std::uint64_t{LoadLe32(bytes, last + 12)} + LoadLe32(bytes, last + 8);
 }
 
-}  // namespace
-
-const Recognizer kGifRecognizer{&RecognizeGif, {{'G'}, 1}};
-const Recognizer kBmpRecognizer{&RecognizeBmp, {{'B'}, 1}};
-const Recognizer kJpegRecognizer{&RecognizeJpeg, {{0xFF}, 1}};
-const Recognizer kPngRecognizer{&RecognizePng, {{0x89}, 1}};
-const Recognizer kPsdRecognizer{&RecognizePsd, {{'8'}, 1}};
-const Recognizer kTiffRecognizer{&RecognizeTiff, {{'I', 'M'}, 2}};
-const Recognizer kIconRecognizer{&RecognizeIcon, {{0x00}, 1}};
-
-std::uint64_t GifLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
-    return FooterWalkLength(firstSector, context, kGifTrailer);
-}
-
-std::uint64_t BmpLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
-    if (firstSector.size() < 6) return 0;
-    return DeclaredLength(LoadLe32(firstSector, 2), kPictureCap, context.SectorBytes());
-}
-
-std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+// The walk for a picture whose segments break off: to the end marker that
+// closes a sector, or to the next file.
+std::uint64_t JpegWalkLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
     const std::uint32_t sectorSize = context.SectorBytes();
     if (const auto end = FindFooterEndingSector(firstSector, kJpegEndMarker, sectorSize,
                                                 Occurrences::kFirstOccurrence)) {
@@ -211,11 +274,8 @@ std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext
         context, kPictureCap, [&](const WalkChunk& chunk) -> std::optional<std::uint64_t> {
             // A marker past the boundary closes the file that begins there,
             // and must not replace this file's own candidate.
-            const std::span<const std::uint8_t> own =
-                chunk.boundarySector
-                    ? chunk.bytes.first(std::size_t{*chunk.boundarySector} * sectorSize)
-                    : chunk.bytes;
-            if (const auto end = FindFooterEndingSector(own, kJpegEndMarker, sectorSize,
+            if (const auto end = FindFooterEndingSector(BytesOfThisFile(chunk, sectorSize),
+                                                        kJpegEndMarker, sectorSize,
                                                         Occurrences::kFirstOccurrence)) {
                 candidate = chunk.offset + *end;
             }
@@ -224,8 +284,32 @@ std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext
     return candidate ? std::min(walked, *candidate) : walked;
 }
 
+}  // namespace
+
+const Recognizer kGifRecognizer{&RecognizeGif, {{'G'}, 1}};
+const Recognizer kBmpRecognizer{&RecognizeBmp, {{'B'}, 1}};
+const Recognizer kJpegRecognizer{&RecognizeJpeg, {{0xFF}, 1}};
+const Recognizer kPngRecognizer{&RecognizePng, {{0x89}, 1}};
+const Recognizer kPsdRecognizer{&RecognizePsd, {{'8'}, 1}};
+const Recognizer kTiffRecognizer{&RecognizeTiff, {{'I', 'M'}, 2}};
+const Recognizer kIconRecognizer{&RecognizeIcon, {{0x00}, 1}};
+
+std::uint64_t GifLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    return StructureOrFooterLength(firstSector, context, &GifEnd, kGifTrailer);
+}
+
+std::uint64_t BmpLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    if (firstSector.size() < 6) return 0;
+    return DeclaredLength(LoadLe32(firstSector, 2), kPictureCap, context.SectorBytes());
+}
+
+std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
+    FileStream file(context, kPictureCap);
+    return EndOrWalk(file, JpegEnd(file), [&] { return JpegWalkLength(firstSector, context); });
+}
+
 std::uint64_t PngLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {
-    return FooterWalkLength(firstSector, context, kPngEnd);
+    return StructureOrFooterLength(firstSector, context, &PngEnd, kPngEnd);
 }
 
 std::uint64_t IconLength(std::span<const std::uint8_t> firstSector, CarveContext& context) {

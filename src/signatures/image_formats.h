@@ -13,13 +13,18 @@ extern const Recognizer kPsdRecognizer;
 extern const Recognizer kTiffRecognizer;
 extern const Recognizer kIconRecognizer;
 
-// To the trailer 00 3B that ends a sector's data, at most 128 MiB.
+// Past the trailer, following the blocks; where they break off, to the
+// trailer 00 3B that ends a sector's data, at most 128 MiB.
 std::uint64_t GifLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
 // The file size the header declares, at most 128 MiB.
 std::uint64_t BmpLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
-// To the end marker FF D9, at most 128 MiB.
+// To the end marker that closes the outermost picture (and the pictures
+// its multi-picture index stores after it), following its segments and
+// data; where they break off, to the end marker FF D9 that closes a
+// sector, at most 128 MiB.
 std::uint64_t JpegLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
-// To the IEND chunk, at most 128 MiB.
+// To the end of the IEND chunk, following the chunks; where they break
+// off, to the IEND chunk that ends a sector's data, at most 128 MiB.
 std::uint64_t PngLength(std::span<const std::uint8_t> firstSector, CarveContext& context);
 // To the end of the last image of the icon directory.
 std::uint64_t IconLength(std::span<const std::uint8_t> firstSector, CarveContext& context);

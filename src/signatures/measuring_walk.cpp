@@ -93,6 +93,15 @@ bool IsStructureSector(std::span<const std::uint8_t> sector, const CarveContext&
     return IsVolumeBootSector(sector) || fat::IsDirectorySector(sector);
 }
 
+bool ReportWalkProgress(CarveContext& context, std::uint64_t sectorsRead) {
+    if (context.progressCallback == nullptr) return true;
+    context.cancelStatus = context.progressCallback(
+        context.progressContext, ProgressStep(context, sectorsRead), context.progressWeight,
+        context.secondsLeft, WalkSectorsDone(context, sectorsRead), context.sectorsTotal,
+        context.filesFound, 0);
+    return context.cancelStatus == 0;
+}
+
 bool IsBoundarySector(std::span<const std::uint8_t> sector, CarveContext& context,
                       FileTypeId ignoredType) {
     ++context.currentSector;
@@ -120,13 +129,7 @@ std::uint64_t MeasuringWalk(CarveContext& context, std::uint64_t cap, const Chun
             count == 0) {
             break;
         }
-        if (context.progressCallback != nullptr) {
-            context.cancelStatus = context.progressCallback(
-                context.progressContext, ProgressStep(context, sectorsRead), context.progressWeight,
-                context.secondsLeft, WalkSectorsDone(context, sectorsRead), context.sectorsTotal,
-                context.filesFound, 0);
-            if (context.cancelStatus != 0) break;
-        }
+        if (!ReportWalkProgress(context, sectorsRead)) break;
         // A few unreadable sectors stand in the file as zeros, as its
         // recovery writes them; the file ends where its sectors stop
         // reading for good, which a stretch begun in an earlier chunk
@@ -189,6 +192,12 @@ std::optional<std::size_t> FindLast(std::span<const std::uint8_t> bytes, std::st
         below = start;
     }
     return std::nullopt;
+}
+
+std::span<const std::uint8_t> BytesOfThisFile(const WalkChunk& chunk, std::uint32_t sectorSize) {
+    return chunk.boundarySector
+               ? chunk.bytes.first(std::size_t{*chunk.boundarySector} * sectorSize)
+               : chunk.bytes;
 }
 
 std::optional<std::size_t> FindLastOfThisFile(const WalkChunk& chunk, std::string_view footer,

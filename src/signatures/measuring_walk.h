@@ -24,6 +24,10 @@ bool IsStructureSector(std::span<const std::uint8_t> sector, const CarveContext&
 bool IsBoundarySector(std::span<const std::uint8_t> sector, CarveContext& context,
                       FileTypeId ignoredType = FT_NONE);
 
+// Tells the progress callback how far a walk has read, keeping its answer
+// in the context's cancel status; false when the callback asks to stop.
+bool ReportWalkProgress(CarveContext& context, std::uint64_t sectorsRead);
+
 // One chunk of a walk, as a length rule's own search sees it.
 struct WalkChunk {
     // The sectors read, up to 64 KiB.
@@ -57,6 +61,10 @@ template <std::uint64_t Cap>
 std::uint64_t PlainWalkLength(std::span<const std::uint8_t>, CarveContext& context) {
     return MeasuringWalk(context, Cap);
 }
+
+// A chunk's bytes up to the sector where the next file begins: a footer
+// past it closes that file, not this one.
+std::span<const std::uint8_t> BytesOfThisFile(const WalkChunk& chunk, std::uint32_t sectorSize);
 
 // Footer searches. Offsets are those of the footer's first byte within the
 // bytes searched.

@@ -21,7 +21,6 @@ namespace korvane::signatures {
 namespace {
 
 constexpr std::uint64_t k2GiB = 2 * kGiB;
-constexpr std::uint64_t k4GiB = 4 * kGiB;
 constexpr std::uint64_t k6GiB = 6 * kGiB;
 constexpr std::uint64_t k512MiB = 512 * kMiB;
 
@@ -95,8 +94,8 @@ const std::array kTable = {
     FileTypeEntry{"ppsm", FT_PPTX, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
     FileTypeEntry{"mso07", FT_MSO07, &kOfficeOpenXmlRecognizer, &OfficeOpenXmlLength},
     FileTypeEntry{"pdf", FT_PDF, &kPdfRecognizer, &PdfLength},
-    FileTypeEntry{"gz", FT_GZ, &kGzipRecognizer, &PlainWalkLength<k6GiB>},
-    FileTypeEntry{"gzip", FT_GZ, &kGzipRecognizer, &PlainWalkLength<k6GiB>},
+    FileTypeEntry{"gz", FT_GZ, &kGzipRecognizer, &GzipLength},
+    FileTypeEntry{"gzip", FT_GZ, &kGzipRecognizer, &GzipLength},
     FileTypeEntry{"7z", FT_7Z, &kSevenZipRecognizer, &SevenZipLength},
     FileTypeEntry{"zip", FT_ZIP, &kZipRecognizer, &ZipLength},
     FileTypeEntry{"rar", FT_RAR, &kRarRecognizer, &RarLength},
@@ -105,7 +104,7 @@ const std::array kTable = {
     FileTypeEntry{"dll", FT_DLL, &kExecutableRecognizer, nullptr},
     FileTypeEntry{"sys", FT_SYS, &kExecutableRecognizer, nullptr},
     FileTypeEntry{"gho", FT_GHO, &kGhostImageRecognizer, nullptr},
-    FileTypeEntry{"db", FT_DB, &kSqliteRecognizer, &PlainWalkLength<k4GiB>},
+    FileTypeEntry{"db", FT_DB, &kSqliteRecognizer, &SqliteLength},
     FileTypeEntry{"dbx", FT_DBX, &kOutlookExpressRecognizer, &PlainWalkLength<k2GiB>},
     FileTypeEntry{"pst", FT_PST, &kOutlookDataRecognizer, &PlainWalkLength<k2GiB>},
     FileTypeEntry{"fla", FT_FLA, &kFlashAuthoringRecognizer, &PlainWalkLength<k512MiB>},

@@ -158,13 +158,11 @@ TEST(CFileTypeRecovery, RecoversFilesMeasuredToTheirEndByteForByte) {
         ASSERT_NE(item, nullptr);
         const std::string destination = output.Join(std::string("found/") + item->name);
         ASSERT_EQ(engine.RecoverItem(item, destination, 0), 0);
-        // A rule that ends before the file's last bytes recovers all before.
-        const std::uint64_t measured = measure == "exact" ? size : std::stoull(measure);
-        EXPECT_EQ(korvane::test::ReadWholeFile(destination), ImageBytes(sector, measured));
+        EXPECT_EQ(korvane::test::ReadWholeFile(destination), ImageBytes(sector, size));
         EXPECT_EQ(progress.calls.back(), (std::pair<int, int>{100, 0}));
-        if (measure == "exact") ++exact;
+        ++exact;
     }
-    EXPECT_EQ(exact, 41);
+    EXPECT_EQ(exact, 45);
 }
 
 TEST(CFileTypeRecovery, ARunPastTheEndOfTheDeviceKeepsWhatExistsAsPartialAndReportsTheError) {

@@ -75,14 +75,19 @@ std::uint64_t ExpectedLength(const std::vector<KeyRow>& key, std::size_t index,
                              std::uint64_t sectorCount) {
     const KeyRow& row = key[index];
     if (row.measure == "exact") return row.size;
-    if (row.measure == "to-next") {
-        const std::uint64_t nextStart =
-            index + 1 < key.size() ? key[index + 1].sector : sectorCount;
-        return (nextStart - row.sector) * kSectorBytes;
+    EXPECT_EQ(row.measure, "to-next");
+    const std::uint64_t nextStart = index + 1 < key.size() ? key[index + 1].sector : sectorCount;
+    return (nextStart - row.sector) * kSectorBytes;
+}
+
+// The formats whose rules follow the file's own records to its end: the
+// key must hold each of their files to be measured exactly.
+bool IsMeasuredByItsStructure(const std::string& extension) {
+    for (const char* structured :
+         {"jpg", "gif", "png", "pdf", "zip", "docx", "xlsx", "pptx", "gz", "db", "ttf"}) {
+        if (extension == structured) return true;
     }
-    // Rules that end before the file's last bytes give the count the key
-    // holds.
-    return std::stoull(row.measure);
+    return false;
 }
 
 bool TakesItsSizeFromItsHeader(const std::string& extension) {
@@ -110,10 +115,11 @@ TEST(CarvingFixture, EveryFileIsFoundNamedAndMeasuredByItsRule) {
         }
         ASSERT_NE(file, found.end());
         EXPECT_EQ(file->second.name, std::to_string(row.sector) + "." + row.extension);
-        EXPECT_EQ(file->second.length, ExpectedLength(key, i, sectorCount)) << row.measure;
-        if (row.measure == "exact" || row.measure == "to-next") {
-            EXPECT_GE(file->second.length, row.size) << "the whole file is carved";
+        if (IsMeasuredByItsStructure(row.extension)) {
+            EXPECT_EQ(row.measure, "exact");
         }
+        EXPECT_EQ(file->second.length, ExpectedLength(key, i, sectorCount)) << row.measure;
+        EXPECT_GE(file->second.length, row.size) << "the whole file is carved";
         found.erase(file);
     }
     // Whatever else was found lies inside a file whose rule takes its size

@@ -33,6 +33,12 @@ std::uint64_t LengthAt(const DiskBytes& disk, std::uint64_t sector) {
     return Carve(disk, sector).length;
 }
 
+// A picture whose scan breaks off at once, with a second start of image
+// inside it: its segments cannot be followed, and the walk measures it.
+DiskBytes& PutBrokenJpeg(DiskBytes& disk, std::uint64_t sector) {
+    return disk.Put(sector, kJfifHeader).Put(sector, "\xFF\xD8"sv, kJfifHeader.size());
+}
+
 TEST(JpegLength, AnEndMarkerClosingTheFirstSectorEndsTheFile) {
     DiskBytes disk(16, 0x00);
     disk.Put(3, kJfifHeader).Put(3, "\xFF\xD9"sv, 300);
@@ -43,7 +49,7 @@ TEST(JpegLength, AnEndMarkerClosingTheFirstSectorEndsTheFile) {
 
 TEST(JpegLength, OnlyTheFirstMarkerOfTheFirstSectorIsTried) {
     DiskBytes disk(16, 0x11);
-    disk.Put(0, kJfifHeader)
+    PutBrokenJpeg(disk, 0)
         .Put(0, "\xFF\xD9\x11"sv, 300)
         .Put(0, std::string(110, '\0'), 402)
         .Put(0, "\xFF\xD9"sv, 400)
@@ -53,7 +59,7 @@ TEST(JpegLength, OnlyTheFirstMarkerOfTheFirstSectorIsTried) {
 
 TEST(JpegLength, AMarkerInTheThirdChunkEndsTheFileUnlessABoundaryComesFirst) {
     DiskBytes disk(400, 0x22);
-    disk.Put(0, kJfifHeader).Put(260, "\xFF\xD9"sv, 100).Put(260, std::string(410, '\0'), 102);
+    PutBrokenJpeg(disk, 0).Put(260, "\xFF\xD9"sv, 100).Put(260, std::string(410, '\0'), 102);
     disk.Put(300, kGifHeader);
     EXPECT_EQ(LengthAt(disk, 0), 260u * kSectorBytes + 102);
     disk.Put(200, kGifHeader);
@@ -62,7 +68,7 @@ TEST(JpegLength, AMarkerInTheThirdChunkEndsTheFileUnlessABoundaryComesFirst) {
 
 TEST(JpegLength, ALaterCandidateReplacesAnEarlierOne) {
     DiskBytes disk(400, 0x22);
-    disk.Put(0, kJfifHeader);
+    PutBrokenJpeg(disk, 0);
     disk.Put(10, "\xFF\xD9"sv, 510);   // closes sector 10, in the first chunk
     disk.Put(140, "\xFF\xD9"sv, 510);  // closes sector 140, in the second
     disk.Put(150, kGifHeader);
@@ -71,7 +77,7 @@ TEST(JpegLength, ALaterCandidateReplacesAnEarlierOne) {
 
 TEST(JpegLength, TheEndMarkerOfTheNextPictureDoesNotReplaceThisOnesCandidate) {
     DiskBytes disk(400, 0x22);
-    disk.Put(0, kJfifHeader);
+    PutBrokenJpeg(disk, 0);
     disk.Put(10, "\xFF\xD9"sv, 510);  // closes sector 10, in the first chunk
     disk.Put(140, kJfifHeader);       // the next picture, in the second chunk
     disk.Put(141, "\xFF\xD9"sv, 510);
@@ -326,7 +332,7 @@ TEST(PdfLength, TheLastRevisionOfAChunkEndsTheFile) {
     DiskBytes disk(400, 0x20);
     disk.Put(0, "%PDF-1.4\n1 0 obj"sv);
     disk.Put(2, "trailer\n<<>>\n%%EOF\n"sv, 10).Put(4, "trailer\n<<>>\n%%EOF\n"sv, 60);
-    EXPECT_EQ(LengthAt(disk, 0), 4u * kSectorBytes + 60 + 18);
+    EXPECT_EQ(LengthAt(disk, 0), 4u * kSectorBytes + 60 + 19);
 
     DiskBytes trailerOnly(400, 0x20);
     trailerOnly.Put(0, "%PDF-1.4\n1 0 obj"sv).Put(3, "trailer\n<<>>"sv, 10);
@@ -336,8 +342,8 @@ TEST(PdfLength, TheLastRevisionOfAChunkEndsTheFile) {
     DiskBytes two(400, 0x20);
     two.Put(0, "%PDF-1.4\n1 0 obj"sv).Put(2, "%%EOF\n"sv, 10);
     two.Put(5, "%PDF-1.5\n1 0 obj"sv).Put(9, "%%EOF\n"sv, 10);
-    EXPECT_EQ(LengthAt(two, 0), 2u * kSectorBytes + 15);
-    EXPECT_EQ(LengthAt(two, 5), 4u * kSectorBytes + 15);
+    EXPECT_EQ(LengthAt(two, 0), 2u * kSectorBytes + 16);
+    EXPECT_EQ(LengthAt(two, 5), 4u * kSectorBytes + 16);
 }
 
 TEST(ArchiveLengths, SevenZipAndRarEndAtTheirFooters) {
@@ -375,6 +381,37 @@ TEST(ArchiveLengths, ProgramsAndGhostImagesMakeNoFile) {
         EXPECT_EQ(CarveSector(setup.context, disk.Sector(0), 0, found),
                   platform::kErrorInvalidParameter)
             << sample;
+    }
+}
+
+TEST(SqliteLength, PageSizeTimesPageCountWhenTheHeaderKeptTheCount) {
+    const auto be32 = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const struct {
+        std::string_view pageSize;
+        std::uint32_t pages, changes, countValidFor;
+        std::uint64_t length;
+    } cases[] = {
+        {"\x10\x00"sv, 3, 7, 7, 3 * 4096},
+        {"\x00\x01"sv, 2, 7, 7, 2 * 65536},       // 65,536 is written as 1
+        {"\x10\x00"sv, 3, 8, 7, 30 * kSectorBytes},  // a writer that kept no count
+        {"\x10\x00"sv, 0, 7, 7, 30 * kSectorBytes},
+        {"\x03\x00"sv, 3, 7, 7, 30 * kSectorBytes},  // no power of two
+    };
+    for (const auto& c : cases) {
+        DiskBytes disk(400, 0x41);
+        disk.Put(0, std::string(kSectorBytes, '\0'))
+            .Put(0, "SQLite format 3\0"sv)
+            .Put(0, c.pageSize, 16)
+            .Put(0, "\x01\x01\x00\x40\x20\x20"sv, 18)
+            .Put(0, be32(c.changes), 24)
+            .Put(0, be32(c.pages), 28)
+            .Put(0, be32(c.countValidFor), 92)
+            .Put(30, kGifHeader);
+        EXPECT_EQ(LengthAt(disk, 0), c.length) << c.pages << " pages, counters " << c.changes
+                                               << " and " << c.countValidFor;
     }
 }
 
@@ -425,7 +462,7 @@ TEST(TrueTypeLength, TheTableThatEndsLastEndsTheFont) {
     large.Put(2, FontDirectory(40));
     CarveSetup setup(large);
     setup.StartFileAt(2);
-    EXPECT_EQ(TrueTypeLength(large.Sector(2), setup.context), 1390u);
+    EXPECT_EQ(TrueTypeLength(large.Sector(2), setup.context), 1392u) << "padded to four bytes";
 
     // 65,535 tables outgrow even those.
     DiskBytes huge(2200);

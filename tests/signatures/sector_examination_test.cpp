@@ -208,7 +208,7 @@ CarveSetup& WithProgress(CarveSetup& setup, ProgressLog& log) {
 
 TEST(MeasuringWalk, ReportsProgressBeforeEachChunk) {
     DiskBytes disk(300, 0x01);
-    disk.Put(0, kJfifHeader);
+    disk.Put(0, SampleNamed("dbx").sector);
     CarveSetup setup(disk);
     ProgressLog log;
     CarvedFile found;
@@ -221,7 +221,7 @@ TEST(MeasuringWalk, ReportsProgressBeforeEachChunk) {
 
 TEST(MeasuringWalk, ACancelDropsTheFileAndOtherStopsShortenIt) {
     DiskBytes disk(300, 0x01);
-    disk.Put(0, kJfifHeader);
+    disk.Put(0, SampleNamed("dbx").sector);
     CarvedFile found;
     {
         CarveSetup setup(disk);
