@@ -1,6 +1,7 @@
 #include "signatures/file_stream.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/walk_buffer.h"
 #include "signatures/measuring_walk.h"
@@ -20,11 +21,17 @@ bool FileStream::Load(std::uint64_t block) {
     const std::uint32_t sectorSize = context_.SectorBytes();
     const auto sectors = static_cast<std::uint32_t>(kBlockBytes / sectorSize);
     std::uint32_t sectorsRead = 0;
-    if (context_.ReadDeviceSectors(context_.fileStartSector + start / sectorSize, sectors,
-                                   context_.walkBuffer.get(), sectorsRead) != platform::kSuccess ||
-        sectorsRead == 0) {
+    // A sector that does not read, anywhere in the block, must not cost the
+    // rule the bytes before it: a file often ends well before it. The
+    // structure is followed no further than the first such sector.
+    std::vector<std::uint32_t> badSectors;
+    if (context_.ReadDeviceSectorsPastErrors(context_.fileStartSector + start / sectorSize,
+                                             sectors, context_.walkBuffer.get(), sectorsRead,
+                                             badSectors) != platform::kSuccess) {
         return false;
     }
+    if (!badSectors.empty()) sectorsRead = std::min(sectorsRead, badSectors.front());
+    if (sectorsRead == 0) return false;
     if (!ReportWalkProgress(context_, sectorsReported_)) {
         stoppedAt_ = std::max<std::uint64_t>(start, sectorSize);
         return false;
