@@ -15,9 +15,10 @@
 #include "layout/file_system_recognition.h"
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
+#include "results/categories.h"
 #include "results/listing_order.h"
-#include "results/scan_result_store.h"
 #include "results/scan_log.h"
+#include "results/scan_result_store.h"
 #include "results/store_name.h"
 #include "results/sweep_state.h"
 
@@ -112,8 +113,12 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
     }
     // An image of a disk with 4,096-byte sectors keeps its records and
     // directories in those sectors.
-    quickSectorSize_ =
-        AreaDeclaredSectorSize(device_, 0, device_.sectorCount * disk::kImageSectorSize);
+    std::unique_ptr<PartitionedQuickScan> partitioned =
+        makers_.forDiskImage ? makers_.forDiskImage(imagePath_, volumeTag) : nullptr;
+    partitions_ = partitioned ? partitioned->PartitionRanges() : std::vector<ntfs::SectorRange>();
+    quickSectorSize_ = partitioned ? partitioned->SectorSize()
+                                   : AreaDeclaredSectorSize(
+                                         device_, 0, device_.sectorCount * disk::kImageSectorSize);
     sectorSize_ = quickSectorSize_ != 0 ? quickSectorSize_ : disk::kImageSectorSize;
     disk::CountImageSectorsIn(device_, sectorSize_);
     sectorCount_ = device_.sectorCount;
@@ -121,13 +126,19 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
 
     fat_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
     const Status status = ntfs_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
-    if (makers_.forImage) quick_ = makers_.forImage(imagePath_, volumeTag);
+    ntfs_.SetPartitions(partitions_);
+    if (partitioned) {
+        quick_ = std::move(partitioned);
+    } else if (makers_.forImage) {
+        quick_ = makers_.forImage(imagePath_, volumeTag);
+    }
     return status;
 }
 
 Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
                                          std::uint64_t sectorCount, std::uint16_t volumeTag) {
     quick_.reset();
+    partitions_.clear();
     isImage_ = false;
     diskNumber_ = diskNumber;
     firstSector_ = firstSector;
@@ -151,6 +162,7 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
 
     fat_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
     const Status status = ntfs_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
+    ntfs_.SetPartitions({});
     if (makers_.forVolume)
         quick_ = makers_.forVolume(diskNumber, firstSector, sectorCount, volumeTag);
     return status;
@@ -224,8 +236,14 @@ Status CProfessionalRecovery::Scan(const std::string&) {
     if (status == kSuccess && scanCallback_ != nullptr) {
         scanCallback_(callbackContext_, 100, 100, 0, 0, 0, 0, 0);
     }
-    SaveState(at, scanFolder);
+    SaveState(at, scanFolder, status == kSuccess);
     return status;
+}
+
+std::uint64_t CProfessionalRecovery::ListedFileCount() {
+    std::vector<ScanItem> items;
+    ListByType(results::KnownExtensionsText() + "|.other", items);
+    return items.size();
 }
 
 Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& scanFolder) {
@@ -268,6 +286,7 @@ Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& sca
     if (status = fat_.BeginSweep(fatStore); failed(status)) return status;
     if (status = ntfs_.OpenFormattedStore(ntfsStore); failed(status)) return status;
     fat_.ReadBootSector();
+    for (const ntfs::SectorRange& partition : partitions_) fat_.ReadBootSectorAt(partition.first);
     carving_.StartDeepScan();
     return kSuccess;
 }
@@ -375,7 +394,8 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
     return ended(kSuccess);
 }
 
-void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder) {
+void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder,
+                                      bool finished) {
     for (IFileRecoveryParse* engine : Engines()) {
         if (engine != nullptr) engine->FlushResults();
     }
@@ -384,7 +404,7 @@ void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string
                      .extentLength = at.region.length,
                      .extentDone = at.position,
                      .sectorsDone = at.done,
-                     .filesFound = GetItemCount()},
+                     .filesFound = finished ? ListedFileCount() : GetItemCount()},
         .storeCounts = {static_cast<std::uint32_t>(fat_.GetItemCount()),
                         static_cast<std::uint32_t>(ntfs_.GetItemCount()),
                         static_cast<std::uint32_t>(carving_.GetItemCount())}};
@@ -404,6 +424,12 @@ std::uint64_t CProfessionalRecovery::UnreadableSectors() {
         if (engine != nullptr) count += engine->UnreadableSectors();
     }
     return count;
+}
+
+engine::ScanShortfall CProfessionalRecovery::Shortfall() {
+    engine::ScanShortfall shortfall = fat_.Shortfall();
+    shortfall += ntfs_.Shortfall();
+    return shortfall;
 }
 
 std::uint64_t CProfessionalRecovery::GetItemCount() {
