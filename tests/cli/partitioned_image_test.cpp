@@ -236,50 +236,67 @@ void WipeNtfsStart(const std::string& image, std::uint64_t firstSector) {
     WriteWholeFile(image, bytes);
 }
 
-// A disk whose second partition holds an old NTFS volume without its boot
-// sector and its MFT's record 0, beside a FAT32 partition with a deleted
-// file in its root folder.
+// A disk with an old NTFS volume without its boot sector and its MFT's
+// record 0 beside a FAT32 partition with a deleted file in its root folder.
+// In a partition of its own the old volume begins where the partition does
+// and its files come back whole; in a stretch no partition covers it cannot
+// be placed, and no file whose data lies in clusters is listed as good.
 TEST_F(PartitionedImage, AWholeDiskSweepPlacesAnOldNtfsAtItsPartitionAndFindsRootFiles) {
     constexpr std::uint64_t kNtfsStart = 83968;
-    const BuiltDisk disk{
-        .name = "old-ntfs",
-        .sectors = 118784,
-        .table =
-            "label: dos\n"
-            "start=2048, size=81920, type=c\n"
-            "start=83968, size=32768, type=7\n",
-        .volumes = {{"fat32-deleted", 2048, "p1/"}, {"ntfs-reformatted", kNtfsStart, "p2/"}}};
-    const std::string image = BuildDisk(work_, disk);
-    WipeNtfsStart(image, kNtfsStart);
+    const struct {
+        const char* name;
+        const char* table;
+        bool placed;
+    } cases[] = {
+        {"old-ntfs-partition",
+         "label: dos\nstart=2048, size=81920, type=c\nstart=83968, size=32768, type=7\n", true},
+        {"old-ntfs-unallocated", "label: dos\nstart=2048, size=81920, type=c\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BuiltDisk disk{.name = c.name,
+                             .sectors = 118784,
+                             .table = c.table,
+                             .volumes = {{"fat32-deleted", 2048, "p1/"},
+                                         {"ntfs-reformatted", kNtfsStart, ""}}};
+        const std::string image = BuildDisk(work_, disk);
+        WipeNtfsStart(image, kNtfsStart);
 
-    TemporaryFolder output;
-    const ProgramResult deep = Cli({"scan", image, "--deep", "--no-resume", "--json", "--quiet",
-                                    "--recover-to", output.Path()});
-    ASSERT_EQ(deep.exitStatus, 0) << deep.standardError;
-    std::map<std::string, KeyEntry> oldFiles;
-    for (const KeyEntry& entry : ReadKey("ntfs-reformatted")) oldFiles[entry.path] = entry;
-    std::size_t exact = 0;
-    bool rootFileExact = false;
-    for (const nlohmann::json& line : JsonLines(deep.standardOutput)) {
-        if (line.contains("summary")) continue;
-        const std::string shown = KeyPath(line);
-        if (line["sourceKind"] == results::kSourceQuickFat && shown == "p1/readme-deleted.txt") {
-            rootFileExact =
-                FileMd5(line["output"].get<std::string>()) == "2144a444857596fa5bfe5e4637a145e0";
+        TemporaryFolder output;
+        const ProgramResult deep = Cli({"scan", image, "--deep", "--no-resume", "--json",
+                                        "--quiet", "--recover-to", output.Path()});
+        ASSERT_EQ(deep.exitStatus, 0) << deep.standardError;
+        std::map<std::string, KeyEntry> oldFiles;
+        for (const KeyEntry& entry : ReadKey("ntfs-reformatted")) oldFiles[entry.path] = entry;
+        std::size_t exact = 0;
+        bool rootFileExact = false;
+        for (const nlohmann::json& line : JsonLines(deep.standardOutput)) {
+            if (line.contains("summary")) continue;
+            // A disk of one partition names none.
+            const std::string shown = KeyPath(line);
+            if (line["sourceKind"] == results::kSourceQuickFat &&
+                shown == (c.placed ? "p1/" : "") + std::string("readme-deleted.txt")) {
+                rootFileExact = FileMd5(line["output"].get<std::string>()) ==
+                                "2144a444857596fa5bfe5e4637a145e0";
+            }
+            const auto old = oldFiles.find(shown);
+            if (line["sourceKind"] != results::kSourceFormattedNtfs || old == oldFiles.end()) {
+                continue;
+            }
+            // Listed as good, its data must be its own.
+            const std::string md5 = FileMd5(line["output"].get<std::string>());
+            if (line["state"] == 1 && old->second.intact) {
+                EXPECT_EQ(md5, old->second.md5) << shown;
+            }
+            exact += md5 == old->second.md5 ? 1 : 0;
         }
-        const auto old = oldFiles.find(shown);
-        if (line["sourceKind"] != results::kSourceFormattedNtfs || old == oldFiles.end()) continue;
-        // Listed as good, its data must be its own.
-        const std::string md5 = FileMd5(line["output"].get<std::string>());
-        if (line["state"] == 1 && old->second.intact) {
-            EXPECT_EQ(md5, old->second.md5) << shown;
+        EXPECT_TRUE(rootFileExact) << deep.standardOutput;
+        std::size_t intact = 0;
+        for (const auto& [path, entry] : oldFiles) intact += entry.intact ? 1 : 0;
+        if (c.placed) {
+            EXPECT_EQ(exact, intact) << deep.standardOutput;
         }
-        exact += md5 == old->second.md5 ? 1 : 0;
     }
-    EXPECT_TRUE(rootFileExact) << deep.standardOutput;
-    std::size_t intact = 0;
-    for (const auto& [path, entry] : oldFiles) intact += entry.intact ? 1 : 0;
-    EXPECT_EQ(exact, intact) << deep.standardOutput;
 }
 
 // Two old NTFS volumes of the same folders (the same record numbers) in
