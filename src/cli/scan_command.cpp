@@ -220,8 +220,15 @@ SourceScan ScanSource(app::SourceCatalogue& catalogue, std::size_t source,
         line,
         [&] {
             outcome = session.Run([&line, &last](const app::ScanProgressEvent& event) {
+                // The sweep's first report, with the sectors it has to read,
+                // follows the file system's at once.
+                const bool newStage = last && last->stage != event.stage;
                 last = event;
-                if (line.Due()) line.Show(ProgressText(event));
+                if (newStage) {
+                    line.ShowNow(ProgressText(event));
+                } else if (line.Due()) {
+                    line.Show(ProgressText(event));
+                }
             });
         },
         [&session] { session.RequestStop(); });
@@ -229,7 +236,7 @@ SourceScan ScanSource(app::SourceCatalogue& catalogue, std::size_t source,
         last->percent = 100;
         last->secondsLeft = -1;
         last->sectorsDone = last->sectorsTotal;
-        line.ShowFinal(ProgressText(*last, false));
+        line.ShowNow(ProgressText(*last, false));
     }
     line.Finish();
     if (outcome.stopped) {

@@ -150,7 +150,7 @@ TEST_F(DeepScanCommand, CtrlCKeepsTheScanAndTheNextRunResumesItToTheListOfOneRun
     const auto copy = [&](const std::string& name) {
         const std::string path = folder.Join(name);
         std::filesystem::copy_file(FixturePath("deep-disk.img"), path);
-        std::filesystem::resize_file(path, 512ULL << 20);
+        std::filesystem::resize_file(path, 4ULL << 30);
         return path;
     };
     const ProgramResult oneRun = Scan({copy("whole.img"), "--deep", "--json", "--quiet"});
