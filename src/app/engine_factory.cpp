@@ -1,5 +1,7 @@
 #include "app/engine_factory.h"
 
+#include "app/image_layout.h"
+#include "deep/partitioned_quick_scan.h"
 #include "deep/professional_recovery.h"
 #include "disk/image_stretch.h"
 #include "disk/read_past_errors.h"
@@ -20,8 +22,45 @@ std::unique_ptr<IFileRecoveryParse> Construct(results::CScanLog&) {
     return std::make_unique<Engine>();
 }
 
+// The sector size a partition's boot sector declares, 0 for none.
+std::uint32_t PartitionSectorSize(const ImageArea& area) {
+    AreaProbe probe;
+    if (ReadImageProbe(area.stretchPath, probe) != platform::kSuccess) return 0;
+    return layout::BootSectorBytesPerSector(probe.bytes);
+}
+
+// Each partition of a whole-disk image with the quick engine of its file
+// system, when there is one that counts in the table's sectors; null for
+// an image without a partition table.
+std::unique_ptr<deep::PartitionedQuickScan> PartitionedImageEngine(const std::string& imagePath,
+                                                                   std::uint16_t volumeTag,
+                                                                   results::CScanLog& scanLog) {
+    ImageLayout imageLayout;
+    if (ReadImageLayout(imagePath, imageLayout) != platform::kSuccess ||
+        imageLayout.scheme == layout::PartitionScheme::kNone) {
+        return nullptr;
+    }
+    const bool named = imageLayout.PartitionCount() > 1;
+    std::vector<deep::QuickPartition> partitions;
+    for (const ImageArea& area : imageLayout.areas) {
+        if (area.kind != ImageArea::Kind::kPartition) continue;
+        deep::QuickPartition partition{.name = named ? ImageLayout::AreaName(area) : std::string(),
+                                       .number = area.number,
+                                       .firstSector = area.firstSector,
+                                       .sectorCount = area.sectorCount};
+        const std::uint32_t declared = PartitionSectorSize(area);
+        if (declared == 0 || declared == imageLayout.sectorSize) {
+            partition.engine =
+                CreateImageEngine(area.stretchPath, volumeTag, ScanMode::kQuick, scanLog);
+        }
+        partitions.push_back(std::move(partition));
+    }
+    return std::make_unique<deep::PartitionedQuickScan>(std::move(partitions),
+                                                        imageLayout.sectorSize);
+}
+
 // The deep scan lists what the area's file system still knows through the
-// quick engine made for the same area.
+// quick engine made for the same area, or for each partition of a disk.
 std::unique_ptr<IFileRecoveryParse> ConstructDeepScan(results::CScanLog& scanLog) {
     return std::make_unique<deep::CProfessionalRecovery>(
         scanLog, deep::QuickEngineMakers{
@@ -35,6 +74,10 @@ std::unique_ptr<IFileRecoveryParse> ConstructDeepScan(results::CScanLog& scanLog
                                     std::uint64_t sectorCount, std::uint16_t volumeTag) {
                              return CreateVolumeEngine(diskNumber, firstSector, sectorCount,
                                                        volumeTag, ScanMode::kQuick, scanLog);
+                         },
+                     .forDiskImage =
+                         [&scanLog](const std::string& imagePath, std::uint16_t volumeTag) {
+                             return PartitionedImageEngine(imagePath, volumeTag, scanLog);
                          }});
 }
 

@@ -142,11 +142,13 @@ ScanSession::Outcome ScanSession::Wait() {
     // callbacks point at this session no more.
     engine_->SetCallbacks(nullptr, nullptr, nullptr, 100);
     const std::uint64_t unreadable = engine_->UnreadableSectors();
+    const engine::ScanShortfall shortfall = engine_->Shortfall();
     catalogue_.SetEngine(source_, std::move(engine_));
     return {.status = status_,
             .stopped = status_ == platform::RECOVERY_CANCELLED,
             .unreadableSectors = unreadable,
-            .imageFirst = unreadable > kUnreadableSectorsToImageFirst};
+            .imageFirst = unreadable > kUnreadableSectorsToImageFirst,
+            .shortfall = shortfall};
 }
 
 ScanSession::Outcome ScanSession::Run(std::function<void(const ScanProgressEvent&)> onProgress) {

@@ -90,6 +90,8 @@ public:
         // the image, sparing a failing disk more passes.
         std::uint64_t unreadableSectors = 0;
         bool imageFirst = false;
+        // What the deep scan's bounds kept it from keeping.
+        engine::ScanShortfall shortfall;
     };
 
     ScanSession(SourceCatalogue& catalogue, std::size_t source,

@@ -40,7 +40,7 @@ void ProgressLine::Show(const std::string& text) {
     std::fflush(stderr);
 }
 
-void ProgressLine::ShowFinal(const std::string& text) {
+void ProgressLine::ShowNow(const std::string& text) {
     shown_ = false;
     Show(text);
 }

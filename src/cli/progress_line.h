@@ -20,9 +20,10 @@ public:
     // texts nobody sees.
     bool Due() const;
     void Show(const std::string& text);
-    // The state at the end of the work, shown however soon after the last
-    // text: a short scan's only line would otherwise be its first.
-    void ShowFinal(const std::string& text);
+    // Shown however soon after the last text: the first report of a new
+    // stage of the work, and the state at its end (a short scan's only
+    // lines would otherwise be its first).
+    void ShowNow(const std::string& text);
     // Ends a line drawn in place, so that what follows starts on its own.
     void Finish();
 

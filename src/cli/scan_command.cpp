@@ -183,6 +183,20 @@ std::vector<std::string> TypeList(const std::string& types) {
     return list;
 }
 
+// What the sweep's bounds left out, so that no file is missed unsaid.
+std::string ShortfallText(const engine::ScanShortfall& shortfall, const std::string& name) {
+    std::string parts;
+    const auto add = [&parts](std::uint64_t count, const char* what) {
+        if (count == 0) return;
+        parts += (parts.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+    };
+    add(shortfall.filesNotKept, "file entries met before their folder could be placed");
+    add(shortfall.foldersNotKept, "folders");
+    add(shortfall.sectorsNotKept, "directory sectors");
+    return "the deep scan of '" + name + "' reached the bounds of its memory and did not keep " +
+           parts + ": some files may be missing or lack part of their path";
+}
+
 // How the scan of one source went.
 struct SourceScan {
     int exitCode = kExitSuccess;  // of a source that could not be scanned
@@ -222,8 +236,15 @@ SourceScan ScanSource(app::SourceCatalogue& catalogue, std::size_t source,
         line,
         [&] {
             outcome = session.Run([&line, &last](const app::ScanProgressEvent& event) {
+                // The sweep's first report, with the sectors it has to read,
+                // follows the file system's at once.
+                const bool newStage = last && last->stage != event.stage;
                 last = event;
-                if (line.Due()) line.Show(ProgressText(event));
+                if (newStage) {
+                    line.ShowNow(ProgressText(event));
+                } else if (line.Due()) {
+                    line.Show(ProgressText(event));
+                }
             });
         },
         [&session] { session.RequestStop(); });
@@ -231,7 +252,7 @@ SourceScan ScanSource(app::SourceCatalogue& catalogue, std::size_t source,
         last->percent = 100;
         last->secondsLeft = -1;
         last->sectorsDone = last->sectorsTotal;
-        line.ShowFinal(ProgressText(*last, false));
+        line.ShowNow(ProgressText(*last, false));
     }
     line.Finish();
     if (outcome.stopped) {
@@ -250,6 +271,7 @@ SourceScan ScanSource(app::SourceCatalogue& catalogue, std::size_t source,
         PrintError("the scan of '" + name +
                    "' ended early: " + platform::StatusText(outcome.status));
     }
+    if (outcome.shortfall.Any()) PrintError(ShortfallText(outcome.shortfall, name));
     if (outcome.unreadableSectors != 0) {
         std::string text = std::to_string(outcome.unreadableSectors) + " sectors of '" + name +
                            "' could not be read; the scan went on past them";

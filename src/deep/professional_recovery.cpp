@@ -15,9 +15,10 @@
 #include "layout/file_system_recognition.h"
 #include "platform/file_time.h"
 #include "platform/raw_disk.h"
+#include "results/categories.h"
 #include "results/listing_order.h"
-#include "results/scan_result_store.h"
 #include "results/scan_log.h"
+#include "results/scan_result_store.h"
 #include "results/store_name.h"
 #include "results/sweep_state.h"
 
@@ -113,8 +114,12 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
     }
     // An image of a disk with 4,096-byte sectors keeps its records and
     // directories in those sectors.
-    quickSectorSize_ =
-        AreaDeclaredSectorSize(device_, 0, device_.sectorCount * disk::kImageSectorSize);
+    std::unique_ptr<PartitionedQuickScan> partitioned =
+        makers_.forDiskImage ? makers_.forDiskImage(imagePath_, volumeTag) : nullptr;
+    partitions_ = partitioned ? partitioned->PartitionRanges() : std::vector<ntfs::SectorRange>();
+    quickSectorSize_ = partitioned ? partitioned->SectorSize()
+                                   : AreaDeclaredSectorSize(
+                                         device_, 0, device_.sectorCount * disk::kImageSectorSize);
     sectorSize_ = quickSectorSize_ != 0 ? quickSectorSize_ : disk::kImageSectorSize;
     disk::CountImageSectorsIn(device_, sectorSize_);
     sectorCount_ = device_.sectorCount;
@@ -122,7 +127,12 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
 
     fat_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
     const Status status = ntfs_.OpenImageInSectors(imagePath_, sectorSize_, volumeTag);
-    if (makers_.forImage) quick_ = makers_.forImage(imagePath_, volumeTag);
+    ntfs_.SetPartitions(partitions_);
+    if (partitioned) {
+        quick_ = std::move(partitioned);
+    } else if (makers_.forImage) {
+        quick_ = makers_.forImage(imagePath_, volumeTag);
+    }
     ShareUnreadable();
     return status;
 }
@@ -130,6 +140,7 @@ Status CProfessionalRecovery::OpenImage(const std::string& imagePath, std::uint1
 Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t firstSector,
                                          std::uint64_t sectorCount, std::uint16_t volumeTag) {
     quick_.reset();
+    partitions_.clear();
     isImage_ = false;
     diskNumber_ = diskNumber;
     firstSector_ = firstSector;
@@ -154,6 +165,7 @@ Status CProfessionalRecovery::OpenVolume(std::uint32_t diskNumber, std::uint64_t
 
     fat_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
     const Status status = ntfs_.OpenVolume(diskNumber, firstSector, sectorCount, volumeTag);
+    ntfs_.SetPartitions({});
     if (makers_.forVolume)
         quick_ = makers_.forVolume(diskNumber, firstSector, sectorCount, volumeTag);
     ShareUnreadable();
@@ -230,8 +242,14 @@ Status CProfessionalRecovery::Scan(const std::string&) {
     if (status == kSuccess && scanCallback_ != nullptr) {
         scanCallback_(callbackContext_, 100, 100, 0, 0, 0, 0, 0);
     }
-    SaveState(at, scanFolder);
+    SaveState(at, scanFolder, status == kSuccess);
     return status;
+}
+
+std::uint64_t CProfessionalRecovery::ListedFileCount() {
+    std::vector<ScanItem> items;
+    ListByType(results::KnownExtensionsText() + "|.other", items);
+    return items.size();
 }
 
 Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& scanFolder) {
@@ -278,6 +296,7 @@ Status CProfessionalRecovery::PrepareSweep(bool resuming, const std::string& sca
     // The carving engine's device opened just now.
     ShareUnreadable();
     fat_.ReadBootSector();
+    for (const ntfs::SectorRange& partition : partitions_) fat_.ReadBootSectorAt(partition.first);
     carving_.StartDeepScan();
     return kSuccess;
 }
@@ -381,7 +400,8 @@ Status CProfessionalRecovery::Sweep(SweepPosition& at, bool freeRunsOnly) {
     return kSuccess;
 }
 
-void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder) {
+void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string& scanFolder,
+                                      bool finished) {
     for (IFileRecoveryParse* engine : Engines()) {
         if (engine != nullptr) engine->FlushResults();
     }
@@ -390,7 +410,7 @@ void CProfessionalRecovery::SaveState(const SweepPosition& at, const std::string
                      .extentLength = at.region.length,
                      .extentDone = at.position,
                      .sectorsDone = at.done,
-                     .filesFound = GetItemCount()},
+                     .filesFound = finished ? ListedFileCount() : GetItemCount()},
         .storeCounts = {static_cast<std::uint32_t>(fat_.GetItemCount()),
                         static_cast<std::uint32_t>(ntfs_.GetItemCount()),
                         static_cast<std::uint32_t>(carving_.GetItemCount())},
@@ -430,6 +450,12 @@ std::uint64_t CProfessionalRecovery::OwnUnreadableSectors() {
         if (engine != nullptr) count += engine->OwnUnreadableSectors();
     }
     return count;
+}
+
+engine::ScanShortfall CProfessionalRecovery::Shortfall() {
+    engine::ScanShortfall shortfall = fat_.Shortfall();
+    shortfall += ntfs_.Shortfall();
+    return shortfall;
 }
 
 std::uint64_t CProfessionalRecovery::GetItemCount() {

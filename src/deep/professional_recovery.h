@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "carving/file_type_recovery.h"
+#include "deep/partitioned_quick_scan.h"
 #include "disk/sector_device.h"
 #include "engine/file_recovery_parse.h"
 #include "engine/resumable_scan.h"
@@ -32,6 +33,11 @@ struct QuickEngineMakers {
         std::uint32_t diskNumber, std::uint64_t firstSector, std::uint64_t sectorCount,
         std::uint16_t volumeTag)>
         forVolume;
+    // The quick phase of a whole-disk image: its partitions, each read by
+    // its own quick engine; none for an image without a partition table.
+    std::function<std::unique_ptr<PartitionedQuickScan>(const std::string& imagePath,
+                                                        std::uint16_t volumeTag)>
+        forDiskImage;
 };
 
 // The deep scan: what the file system still lists (the quick engine), then
@@ -54,8 +60,9 @@ public:
     explicit CProfessionalRecovery(results::CScanLog& scanLog, QuickEngineMakers makers = {});
     ~CProfessionalRecovery() override;
 
-    // An image is swept in the sector size its boot sector declares (512
-    // without one); its saved scan is found by its full path and last-write
+    // An image is swept in the sector size its boot sector declares, a
+    // whole-disk image in its partition table's (512 without either); its
+    // saved scan is found by its full path and last-write
     // time. Result: the formatted NTFS engine's, or the error of opening the
     // image.
     Status OpenImage(const std::string& imagePath, std::uint16_t volumeTag) override;
@@ -79,6 +86,8 @@ public:
     // The sweep and every engine count in the set given.
     void CountUnreadableIn(const std::shared_ptr<disk::UnreadableSectors>& sectors) override;
     std::uint64_t OwnUnreadableSectors() override;
+    // The formatted engines' (the sweep's bounds).
+    engine::ScanShortfall Shortfall() override;
     Status ComposePath(const ScanItem* item, std::string& path, std::size_t capacity) override;
     Status RecoverItem(const ScanItem* item, const RecoveryTarget& target,
                        int levelBase) override;
@@ -123,7 +132,10 @@ private:
     Region NextFreeRun(std::uint64_t from);
     // Reads and routes the sectors; the callback's non-zero answer or 0.
     Status Sweep(SweepPosition& at, bool freeRunsOnly);
-    void SaveState(const SweepPosition& at, const std::string& scanFolder);
+    // A finished scan keeps the count of the files its listing shows, each
+    // once; a running one the items its engines found so far.
+    void SaveState(const SweepPosition& at, const std::string& scanFolder, bool finished = false);
+    std::uint64_t ListedFileCount();
     // Makes every device and engine count in unreadable_.
     void ShareUnreadable();
     // The quick (may be null), formatted FAT, formatted NTFS and carving
@@ -145,6 +157,9 @@ private:
     std::uint64_t sectorCount_ = 0;
     std::uint16_t volumeTag_ = 0;
     std::string imagePath_;
+    // The partitions of a whole-disk image: the formatted FAT engine takes
+    // the layout of each one's boot sector.
+    std::vector<ntfs::SectorRange> partitions_;
     std::uint32_t sectorSize_ = disk::kImageSectorSize;
     // The sector size the quick engine counts free runs in (its boot
     // sector's); free runs are used only when it is the sweep's.

@@ -34,6 +34,28 @@ inline constexpr std::size_t kPreviewPathCapacity = 260;
 //
 // An operation an engine does not support ("not live") keeps the default
 // here: it returns 0 and leaves its outputs untouched.
+// What the bounds on a scan's memory kept it from keeping (a hostile or
+// huge area must not exhaust memory): told with the scan's result, so that
+// files are not lost without a word.
+struct ScanShortfall {
+    // Entries of files met before any layout placed their folder.
+    std::uint64_t filesNotKept = 0;
+    // Folders whose name and place were not kept: files below them lose
+    // part of their path.
+    std::uint64_t foldersNotKept = 0;
+    // Directory sectors not kept for a later look, whose files may be
+    // missing or nameless.
+    std::uint64_t sectorsNotKept = 0;
+
+    bool Any() const { return filesNotKept != 0 || foldersNotKept != 0 || sectorsNotKept != 0; }
+    ScanShortfall& operator+=(const ScanShortfall& other) {
+        filesNotKept += other.filesNotKept;
+        foldersNotKept += other.foldersNotKept;
+        sectorsNotKept += other.sectorsNotKept;
+        return *this;
+    }
+};
+
 class IFileRecoveryParse {
 public:
     virtual ~IFileRecoveryParse() = default;
@@ -67,6 +89,8 @@ public:
     // grows across a recovery is the part of the file that did not read
     // (disk::SectorDevice::ownUnreadable).
     virtual std::uint64_t OwnUnreadableSectors() { return 0; }
+    // What the scan's bounds made it leave out; nothing unless told.
+    virtual ScanShortfall Shortfall() { return {}; }
     // Writes what the engine's result store still holds in memory to its
     // files, so that a saved scan position and the files agree.
     virtual Status FlushResults();

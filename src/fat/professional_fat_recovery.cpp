@@ -95,16 +95,17 @@ Status CProfessionalFatRecovery::BeginSweep(const std::string& storeName) {
     neededFolders_.clear();
     currentRun_ = {};
     savedRun_ = {};
+    shortfall_ = {};
     return OpenScanStore(storeName, areaFirstSector_, results::kFormattedFatStorePrefix);
 }
 
-Status CProfessionalFatRecovery::ReadBootSector() {
+Status CProfessionalFatRecovery::ReadBootSectorAt(std::uint64_t sector) {
     if (!opened_) return platform::kErrorInvalidParameter;
     const std::uint32_t count = std::max<std::uint32_t>(1, kBootBytes / sectorSize_);
     std::vector<std::uint8_t> boot(std::size_t{count} * sectorSize_);
     std::uint32_t sectorsRead = 0;
     const Status status =
-        disk::ReadSectors(count, device_, boot.data(), areaFirstSector_, sectorSize_, sectorsRead);
+        disk::ReadSectors(count, device_, boot.data(), sector, sectorSize_, sectorsRead);
     if (sectorsRead < count) return status != kSuccess ? status : platform::kErrorReadFault;
     if (!layout::IsFatBootSector(boot)) return kSuccess;
     const std::optional<FatGeometry> geometry = FatGeometryFromBootSector(boot, 0);
@@ -119,8 +120,7 @@ Status CProfessionalFatRecovery::ReadBootSector() {
     if (sectorsPerCluster > UINT32_MAX) return kSuccess;
     rootCluster_ = geometry->rootCluster;
     candidates_.AddBootCandidate(CandidateAt(static_cast<std::uint32_t>(sectorsPerCluster),
-                                             areaFirstSector_ + geometry->firstDataSector * scale,
-                                             areaFirstSector_));
+                                             sector + geometry->firstDataSector * scale, sector));
     return kSuccess;
 }
 
@@ -168,7 +168,11 @@ void CProfessionalFatRecovery::ResolveBySector(std::span<const std::uint8_t> byt
                          {sector, placed->second, sector});
         return;
     }
-    savedSectors_.Save(sector, bytes);
+    // A sector saved already is no loss; one past the bound is.
+    if (!savedSectors_.Save(sector, bytes) &&
+        savedSectors_.Bytes() + bytes.size() > SavedSectors::kMaximumBytes) {
+        ++shortfall_.sectorsNotKept;
+    }
 }
 
 Status CProfessionalFatRecovery::FinishSweep() {

@@ -55,6 +55,9 @@ public:
         disk::ShareUnreadable(device_, sectors);
     }
     std::uint64_t OwnUnreadableSectors() override { return device_.ownUnreadable->Count(); }
+    // Files, folders and directory sectors the bounds above, and the bound
+    // on saved sectors, kept it from keeping.
+    engine::ScanShortfall Shortfall() override { return shortfall_; }
     // Opens on any reader of an image's bytes, as OpenImage does on a file.
     Status OpenReader(std::unique_ptr<platform::BlockReader> reader, std::uint16_t volumeTag);
     // The deep scan drives the sweep.
@@ -64,7 +67,10 @@ public:
     Status BeginSweep(const std::string& storeName);
     // The area's boot sector, when it is a FAT one, gives the first layout
     // and the root cluster.
-    Status ReadBootSector();
+    Status ReadBootSector() { return ReadBootSectorAt(areaFirstSector_); }
+    // So does the boot sector of each partition of a whole disk, at its
+    // partition's first sector.
+    Status ReadBootSectorAt(std::uint64_t sector);
     // A sector that begins with "." and "..".
     void ExamineDirectoryStart(std::span<const std::uint8_t> bytes, std::uint64_t sector);
     // Any other sector that looks like directory entries.
@@ -179,6 +185,7 @@ private:
     std::map<std::uint32_t, NeededFolder> neededFolders_;
     Run currentRun_;
     Run savedRun_;
+    engine::ScanShortfall shortfall_;
 };
 
 }  // namespace korvane::fat

@@ -172,6 +172,7 @@ void CProfessionalFatRecovery::RecordFolder(const Candidate& candidate,
     // Folders wait until a found file needs them; the last entry seen for a
     // cluster says where it sits.
     if (pendingFolders_.size() >= kMaximumPendingFolders && !pendingFolders_.contains(cluster)) {
+        ++shortfall_.foldersNotKept;
         return;
     }
     pendingFolders_[cluster] = {record, candidate.value_or(GeometryCandidate{})};
@@ -190,7 +191,10 @@ void CProfessionalFatRecovery::RecordFile(const Candidate& candidate,
         if (!file.placed) return;
     } else {
         // Kept until a layout that places its directory turns up.
-        if (pendingFiles_.size() >= kMaximumPendingFiles) return;
+        if (pendingFiles_.size() >= kMaximumPendingFiles) {
+            ++shortfall_.filesNotKept;
+            return;
+        }
         record.itemIndex = at.cluster;
         pendingFiles_.push_back({false, record, 0, entrySector});
         flushDue_ = true;
@@ -209,6 +213,8 @@ void CProfessionalFatRecovery::MarkNeeded(const Candidate& candidate, const Dire
         if (!met.insert(x).second) return;
         if (neededFolders_.size() < kMaximumNeededFolders) {
             neededFolders_.try_emplace(x, NeededFolder{walkCandidate, walkSector});
+        } else if (!neededFolders_.contains(x)) {
+            ++shortfall_.foldersNotKept;
         }
         if (const auto pending = pendingFolders_.find(x); pending != pendingFolders_.end()) {
             const std::uint32_t parent = pending->second.record.itemIndex;

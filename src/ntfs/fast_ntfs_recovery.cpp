@@ -278,7 +278,7 @@ void CFastNtfsRecovery::RecordStreams(const ScanItem& file, const std::string& f
 }
 
 void CFastNtfsRecovery::CreateLostFolder(std::uint32_t number) {
-    AppendLostFolder(*store_, volumeTag_, results::kSourceQuickNtfs, number, -1);
+    AppendLostFolder(*store_, volumeTag_, results::kSourceQuickNtfs, number, number, -1);
 }
 
 std::uint32_t CFastNtfsRecovery::ResolveParentLevel(std::uint32_t parent) {

@@ -5,6 +5,7 @@
 
 #include "layout/ntfs_layout.h"
 #include "ntfs/content_check.h"
+#include "ntfs/ntfs_item_data.h"
 
 namespace korvane::ntfs {
 
@@ -34,12 +35,16 @@ bool AppendFoundItem(results::CScanResultStore& store, results::ScanItem item, s
 void AppendRecordItem(results::CScanResultStore& store, const NtfsVolume& volume,
                       disk::SectorDevice& device, const MftRecordFacts& facts,
                       std::span<const std::uint8_t> record, results::ScanItem item,
-                      std::uint32_t parentLevel, bool live) {
+                      std::uint32_t parentLevel, bool live, bool clustersPlaced) {
     if (item.isDirectory == 0 && live) {
         item.state = results::kStateLive;
     } else if (item.isDirectory == 0) {
         results::StoreNameText(item.name, facts.firstName->name);
-        item.state = CheckItemContent(volume, device, item, record);
+        std::vector<std::uint8_t> resident;
+        item.state = !clustersPlaced && ResidentDataOf(record, volume.Parameters().recordSize,
+                                                       resident) == kDataNotResident
+                         ? 0
+                         : CheckItemContent(volume, device, item, record);
     } else {
         item.state = 1;
     }
@@ -48,13 +53,14 @@ void AppendRecordItem(results::CScanResultStore& store, const NtfsVolume& volume
 }
 
 void AppendLostFolder(results::CScanResultStore& store, std::uint16_t volumeTag,
-                      std::uint32_t sourceKind, std::uint32_t number, std::int32_t clusterSize) {
+                      std::uint32_t sourceKind, std::uint32_t number, std::uint32_t fsId,
+                      std::int32_t clusterSize) {
     results::ScanItem item{};
     item.volumeTag = volumeTag;
     item.sourceKind = sourceKind;
     item.isDirectory = 1;
     item.state = 1;
-    item.fsId = number;
+    item.fsId = fsId;
     item.clusterSize = clusterSize;
     results::StoreNameText(item.name, "LostFolder" + std::to_string(number));
     AppendFoundItem(store, item, kRootFolderRecord, 0);

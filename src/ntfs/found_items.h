@@ -25,15 +25,19 @@ bool AppendFoundItem(results::CScanResultStore& store, results::ScanItem item, s
 // (its first $FILE_NAME's parent, parentLevel). A live file (one the
 // volume still holds) gets results::kStateLive; another file's state is the
 // content check, which looks at the name of the first $FILE_NAME; a
-// folder's is 1. The item keeps the Win32 name.
+// folder's is 1. A file whose volume start is not known (clustersPlaced
+// false) has 0 unless its data lies in its record: its clusters cannot be
+// found. The item keeps the Win32 name.
 void AppendRecordItem(results::CScanResultStore& store, const NtfsVolume& volume,
                       disk::SectorDevice& device, const MftRecordFacts& facts,
                       std::span<const std::uint8_t> record, results::ScanItem item,
-                      std::uint32_t parentLevel, bool live);
+                      std::uint32_t parentLevel, bool live, bool clustersPlaced = true);
 
 // A folder whose record is gone, named "LostFolder" and its number, in the
-// root, so that the files found in it can still be reached.
+// root, so that the files found in it can still be reached; its files are
+// listed under fsId (the number, on one volume).
 void AppendLostFolder(results::CScanResultStore& store, std::uint16_t volumeTag,
-                      std::uint32_t sourceKind, std::uint32_t number, std::int32_t clusterSize);
+                      std::uint32_t sourceKind, std::uint32_t number, std::uint32_t fsId,
+                      std::int32_t clusterSize);
 
 }  // namespace korvane::ntfs

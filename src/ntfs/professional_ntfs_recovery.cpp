@@ -102,7 +102,9 @@ Status CProfessionalNtfsRecovery::OpenOnDevice(std::uint64_t firstSector, std::u
 Status CProfessionalNtfsRecovery::OpenFormattedStore(const std::string& resumeStoreName) {
     folderLocators_.clear();
     locatedFolders_.clear();
+    otherVolumeFolderIds_.clear();
     parentLevels_.Clear();
+    shortfall_ = {};
     return OpenScanStore(resumeStoreName, firstSector_, results::kFormattedNtfsStorePrefix);
 }
 
@@ -146,19 +148,19 @@ Status CProfessionalNtfsRecovery::ProcessFoundRecord(std::span<const std::uint8_
     // looked for makes it a lost folder, so that its files stay reachable.
     const bool folderPass = pass == kFolders;
     if (!IsFileRecord(bytes)) {
-        if (folderPass) CreateLostFolder(number);
+        if (folderPass) CreateLostFolder(number, folderPassVolumeBase_);
         return kNotFileRecord;
     }
     ApplyFixups(bytes, recordSize);
     const std::uint32_t ownNumber = RecordNumber(bytes);
     const std::uint32_t lostNumber = number != 0 ? number : ownNumber;
     if (!HeaderFits(bytes, recordSize)) {
-        if (folderPass) CreateLostFolder(lostNumber);
+        if (folderPass) CreateLostFolder(lostNumber, folderPassVolumeBase_);
         return platform::kErrorInvalidParameter;
     }
     const MftRecordFacts facts = ReadMftRecordFacts(bytes);
     if (folderPass && (!folder || !facts.firstName || (number != 0 && ownNumber != number))) {
-        CreateLostFolder(lostNumber);
+        CreateLostFolder(lostNumber, folderPassVolumeBase_);
         return kSuccess;
     }
     if (!facts.firstName) return kSuccess;
@@ -191,21 +193,39 @@ void CProfessionalNtfsRecovery::RecordItem(const MftRecordFacts& facts,
         sectorsPerCluster_ = *estimate;
     }
     item.clusterSize = ClusterBytes();
+    // On a whole disk a volume without a known MFT began where its
+    // partition begins, not at the disk's first sector.
+    const std::optional<SectorRange> partition = PartitionOf(sector);
+    const std::uint64_t volumeStart = partition ? partition->first : firstSector_;
     MftPlacement placement = knownMfts_.PlacementOf(
-        sector, facts.recordNumber, parameters.sectorsPerRecord, sectorsPerCluster_, firstSector_);
+        sector, facts.recordNumber, parameters.sectorsPerRecord, sectorsPerCluster_, volumeStart);
     if (!placement.knownMft) {
         // A resumed sweep has not met the record 0 it passed before the
         // stop: the one the record's contiguous MFT would start with is
         // read here instead.
         LookForMftAt(placement.recordZeroSector);
         placement = knownMfts_.PlacementOf(sector, facts.recordNumber, parameters.sectorsPerRecord,
-                                           sectorsPerCluster_, firstSector_);
+                                           sectorsPerCluster_, volumeStart);
     }
     item.volumeBase = placement.volumeBase;
+    const bool clustersPlaced = placement.knownMft || partition || partitions_.empty();
     const std::uint32_t level = ResolveFoundParentLevel(facts.firstName->parentRecord, placement);
+    // Folders and parents are named by their volume's fsIds.
+    if (pass == kFolders) item.fsId = FolderId(facts.recordNumber, placement.volumeBase);
+    MftRecordFacts named = facts;
+    named.firstName->parentRecord = FolderId(facts.firstName->parentRecord, placement.volumeBase);
     // A record still marked in use held a file of the old volume up to its end.
     const bool live = listLiveFiles_ && (facts.flags & kRecordFlagInUse) != 0;
-    AppendRecordItem(*store_, volume_, device_, facts, record, item, level, live);
+    AppendRecordItem(*store_, volume_, device_, named, record, item, level, live, clustersPlaced);
+}
+
+std::optional<SectorRange> CProfessionalNtfsRecovery::PartitionOf(std::uint64_t sector) const {
+    for (const SectorRange& partition : partitions_) {
+        if (sector >= partition.first && sector - partition.first < partition.count) {
+            return partition;
+        }
+    }
+    return std::nullopt;
 }
 
 void CProfessionalNtfsRecovery::LookForMftAt(std::uint64_t sector) {
@@ -224,8 +244,22 @@ void CProfessionalNtfsRecovery::LookForMftAt(std::uint64_t sector) {
     if (facts.firstName && facts.firstName->name == "$MFT") RegisterMft(sector);
 }
 
-void CProfessionalNtfsRecovery::CreateLostFolder(std::uint32_t number) {
-    AppendLostFolder(*store_, volumeTag_, results::kSourceFormattedNtfs, number, ClusterBytes());
+void CProfessionalNtfsRecovery::CreateLostFolder(std::uint32_t number, std::uint64_t volumeBase) {
+    AppendLostFolder(*store_, volumeTag_, results::kSourceFormattedNtfs, number,
+                     FolderId(number, volumeBase), ClusterBytes());
+}
+
+std::uint32_t CProfessionalNtfsRecovery::FolderId(std::uint32_t number, std::uint64_t volumeBase) {
+    if (number == kRootFolderRecord || volumeBase == firstSector_) return number;
+    const auto [known, added] = otherVolumeFolderIds_.try_emplace(
+        {volumeBase, number},
+        kOtherVolumeFolderIds + static_cast<std::uint32_t>(otherVolumeFolderIds_.size()));
+    // Past the bound the number stands for itself, as on one volume.
+    if (added && known->second == UINT32_MAX) {
+        otherVolumeFolderIds_.erase(known);
+        return number;
+    }
+    return known->second;
 }
 
 std::uint32_t CProfessionalNtfsRecovery::ResolveFoundParentLevel(std::uint32_t parent,
@@ -238,10 +272,14 @@ std::uint32_t CProfessionalNtfsRecovery::ResolveFoundParentLevel(std::uint32_t p
     return parentLevels_.LevelOf(
         parent,
         [&](std::uint32_t folder) {
-            const auto known = locatedFolders_.find(folder);
+            const std::uint32_t id = FolderId(folder, placement.volumeBase);
+            const auto known = locatedFolders_.find(id);
             if (known == locatedFolders_.end()) {
-                if (folderLocators_.size() >= kMaximumFolders) return;
-                locatedFolders_.emplace(folder, folderLocators_.size());
+                if (folderLocators_.size() >= kMaximumFolders) {
+                    ++shortfall_.foldersNotKept;
+                    return;
+                }
+                locatedFolders_.emplace(id, folderLocators_.size());
                 folderLocators_.push_back({folder, placement});
             } else if (placement.knownMft && !folderLocators_[known->second].placement.knownMft) {
                 // A folder first met from a record whose MFT was only
@@ -291,9 +329,10 @@ Status CProfessionalNtfsRecovery::ResolveFolders() {
             if (status != platform::kErrorInvalidParameter && firstError == kSuccess) {
                 firstError = status;
             }
-            CreateLostFolder(locator.number);
+            CreateLostFolder(locator.number, locator.placement.volumeBase);
             continue;
         }
+        folderPassVolumeBase_ = locator.placement.volumeBase;
         ProcessFoundRecord(std::span(record).first(parameters.recordSize), *sector, kFolders,
                            locator.number);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -29,12 +31,23 @@ using engine::ScanItem;
 // from the records themselves; and an MFT met anywhere (a record 0 named
 // "$MFT") is remembered, so that later records can be placed inside it.
 // After the sweep the folders the found files need are read and recorded.
+// Sectors first to first + count - 1.
+struct SectorRange {
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+};
+
 class CProfessionalNtfsRecovery : public engine::StoreBackedEngine {
 public:
     // A hostile area (records naming ever new parents) must not make the
     // sweep keep unbounded state: at most this many folders are read in
     // the folder pass; files in further ones are listed by type only.
     static constexpr std::size_t kMaximumFolders = 262144;
+    // The folders of a volume other than the one at the area's start take
+    // fsIds from here on, one for each volume's record number: two volumes
+    // met in one area keep their folder trees apart. No MFT holds this
+    // many records.
+    static constexpr std::uint32_t kOtherVolumeFolderIds = 0xF0000000;
 
     // Which records ProcessFoundRecord is given.
     enum Pass : int { kFoundRecords = 0, kFolders = 1 };
@@ -74,6 +87,14 @@ public:
     // as a parent, and theirs in turn. 0, or the first read error (the
     // folders after it are still read).
     Status ResolveFolders();
+    // The partitions of a whole disk swept as one area. A record no known
+    // MFT places belongs to a volume that began at its partition's first
+    // sector; one outside every partition cannot be placed, and its data,
+    // read from clusters counted from nowhere, is not taken for its own.
+    // Folders met as parents past kMaximumFolders, whose files' paths stop
+    // short.
+    engine::ScanShortfall Shortfall() override { return shortfall_; }
+    void SetPartitions(std::vector<SectorRange> partitions) { partitions_ = std::move(partitions); }
     // Remembers the MFT whose record 0 lies at an absolute sector.
     Status RegisterMft(std::uint64_t sector);
     // The runs of the first $DATA of the record at an absolute sector, read
@@ -102,7 +123,11 @@ private:
                         std::uint16_t volumeTag, std::uint32_t deviceSectorSize, bool isImage);
     void RecordItem(const MftRecordFacts& facts, std::span<const std::uint8_t> record,
                     std::uint64_t sector, int pass);
-    void CreateLostFolder(std::uint32_t number);
+    void CreateLostFolder(std::uint32_t number, std::uint64_t volumeBase);
+    // The fsId of folder record number of the volume starting at
+    // volumeBase: the number itself for the root and for the volume at the
+    // area's start.
+    std::uint32_t FolderId(std::uint32_t number, std::uint64_t volumeBase);
     // Registers the MFT whose record 0 lies at the sector, when one does
     // and that sector was not looked at before.
     void LookForMftAt(std::uint64_t sector);
@@ -111,6 +136,8 @@ private:
     std::uint32_t ResolveFoundParentLevel(std::uint32_t parent, const MftPlacement& placement);
     std::optional<std::uint32_t> FolderParent(std::uint32_t folder, const MftPlacement& placement);
     std::int32_t ClusterBytes() const;
+    // The partition holding a sector, none outside them all.
+    std::optional<SectorRange> PartitionOf(std::uint64_t sector) const;
 
     disk::SectorDevice device_;
     NtfsVolume volume_;
@@ -119,6 +146,11 @@ private:
     std::uint16_t volumeTag_ = 0;
     std::uint32_t sectorsPerCluster_ = 1;
     KnownMfts knownMfts_;
+    std::vector<SectorRange> partitions_;
+    std::map<std::pair<std::uint64_t, std::uint32_t>, std::uint32_t> otherVolumeFolderIds_;
+    // The volume of the folder the folder pass is reading.
+    std::uint64_t folderPassVolumeBase_ = 0;
+    engine::ScanShortfall shortfall_;
     // Where an MFT's record 0 was looked for, so that each place is read
     // once.
     std::unordered_set<std::uint64_t> mftLookups_;

@@ -42,12 +42,28 @@ std::vector<nlohmann::json> FoundLines(const std::string& text) {
     return lines;
 }
 
+// What the file's partition is named in paths on the whole disk: the
+// fixture's partition 1 starts at 1 MiB, partition 2 at 22 MiB.
+std::string PartitionPrefix(const DeepDiskFile& file) {
+    if (!file.partition) return "";
+    return *file.partition == 2048 ? "p1/" : "p2/";
+}
+
 bool Denotes(const nlohmann::json& line, const DeepDiskFile& file) {
     const std::string name = line["name"];
     if (line["sourceKind"] == 4) return file.CarvedAs(line["entrySector"], LowerExtension(name));
     std::string path = line["path"].get<std::string>() + name;
     for (char& character : path) {
         if (character == '\\') character = '/';
+    }
+    // A partition's own file system lists its files under the partition's
+    // name; old volumes found in its free space have no such name.
+    const bool quick = line["sourceKind"] == results::kSourceQuickNtfs ||
+                       line["sourceKind"] == results::kSourceQuickFat;
+    if (quick) {
+        const std::string prefix = PartitionPrefix(file);
+        if (!path.starts_with(prefix)) return false;
+        path.erase(0, prefix.size());
     }
     return file.ListedAs(path, line["size"]);
 }
@@ -80,8 +96,9 @@ TEST_F(DeepScanCommand, TheWholeDiskIsListedOnceAndRecoveredByteForByte) {
     std::set<std::string> extensions;
     for (const DeepDiskFile& file : ReadDeepDiskKey("deep-disk")) {
         // The old volume under partition 2 lost its MFT start: on a whole
-        // disk its files are not placed (the engine tests scan it as an area).
-        if (file.content == "gone" || file.engine == "pro-ntfs" || !KnownType(file)) continue;
+        // disk it is placed at its partition's start, as when the partition
+        // is the area.
+        if (file.content == "gone" || !KnownType(file)) continue;
         files.push_back(file);
         extensions.insert(file.Extension());
     }
@@ -102,7 +119,8 @@ TEST_F(DeepScanCommand, TheWholeDiskIsListedOnceAndRecoveredByteForByte) {
         if (denoting.empty()) continue;
         const nlohmann::json& line = *denoting.front();
         ++listed;
-        EXPECT_EQ(line["sourceKind"], file.SourceKind(true)) << file.path;
+        // Each partition's file system is read by its own quick engine.
+        EXPECT_EQ(line["sourceKind"], file.SourceKind(false)) << file.path;
         EXPECT_EQ(line["status"], 0) << file.path;
         if (!file.Intact()) continue;
         ++intact;
@@ -132,11 +150,17 @@ TEST_F(DeepScanCommand, CtrlCKeepsTheScanAndTheNextRunResumesItToTheListOfOneRun
     const auto copy = [&](const std::string& name) {
         const std::string path = folder.Join(name);
         std::filesystem::copy_file(FixturePath("deep-disk.img"), path);
-        std::filesystem::resize_file(path, 512ULL << 20);
+        std::filesystem::resize_file(path, 4ULL << 30);
         return path;
     };
     const ProgramResult oneRun = Scan({copy("whole.img"), "--deep", "--json", "--quiet"});
     ASSERT_EQ(oneRun.exitStatus, 0) << oneRun.standardError;
+    // The session counts the files the scan listed, each once.
+    const ProgramResult finished = RunProgram({CliPath(), "sessions", "--json"}, Environment());
+    ASSERT_EQ(finished.exitStatus, 0) << finished.standardError;
+    const std::vector<nlohmann::json> finishedSessions = FoundLines(finished.standardOutput);
+    ASSERT_EQ(finishedSessions.size(), 1u) << finished.standardOutput;
+    EXPECT_EQ(finishedSessions[0]["filesFound"], FoundLines(oneRun.standardOutput).size());
 
     // A termination request and a dropped SSH connection stop it as Ctrl-C
     // does: nothing found so far is lost.

@@ -15,7 +15,9 @@
 #include <set>
 #include <sstream>
 
+#include "platform/little_endian.h"
 #include "platform/split_text.h"
+#include "results/scan_item.h"
 #include "support/engine_test_support.h"
 #include "support/fixtures.h"
 #include "support/partition_table_writer.h"
@@ -153,6 +155,32 @@ TEST_P(BuiltDiskScan, EveryPartitionsDeletedFilesComeBackUnderItsName) {
     ASSERT_EQ(probe.exitStatus, 0) << probe.standardError;
     EXPECT_EQ(JsonLines(probe.standardOutput).back()["tableSectorSize"], disk.sectorSize);
 
+    // The deep scan of the whole image hands each partition's file system
+    // to its own quick engine: the same files under the same names, byte
+    // for byte, beside what the sweep finds.
+    TemporaryFolder deepOutput;
+    const ProgramResult deep = Cli({"scan", image, "--deep", "--no-resume", "--json", "--quiet",
+                                    "--recover-to", deepOutput.Path()});
+    ASSERT_EQ(deep.exitStatus, 0) << deep.standardError;
+    std::set<std::string> listed;
+    for (const nlohmann::json& line : JsonLines(deep.standardOutput)) {
+        if (line.contains("summary") || line["sourceKind"] == results::kSourceCarving ||
+            line["sourceKind"] == results::kSourceFormattedNtfs ||
+            line["sourceKind"] == results::kSourceFormattedFat) {
+            continue;
+        }
+        const std::string shown = KeyPath(line);
+        const auto entry = std::find_if(expected.begin(), expected.end(), [&](const auto& key) {
+            return SameShownPath(shown, key.first);
+        });
+        ASSERT_NE(entry, expected.end()) << "not expected: " << shown;
+        EXPECT_TRUE(listed.insert(entry->first).second) << "listed twice: " << shown;
+        if (!entry->second.md5.empty()) {
+            EXPECT_EQ(FileMd5(line["output"].get<std::string>()), entry->second.md5) << shown;
+        }
+    }
+    EXPECT_EQ(listed.size(), expected.size()) << deep.standardOutput;
+
     // Each partition alone, by its number.
     const PlacedVolume& last = disk.volumes.back();
     const std::string number =
@@ -192,6 +220,127 @@ INSTANTIATE_TEST_SUITE_P(
                   .gpt = {{256, 256 + 5120 - 1}, {5376, 5376 + 6144 - 1}},
                   .volumes = {{"fat16-deleted-4k", 256, "p1/"}, {"ntfs-deleted-4k", 5376, "p2/"}}}),
     [](const auto& info) { return info.param.name; });
+
+// Overwrites the boot sector and the MFT's record 0 of the NTFS volume at
+// a sector of a disk image of 512-byte sectors: no file system is
+// recognised there any more, and its old records tell no volume start.
+void WipeNtfsStart(const std::string& image, std::uint64_t firstSector) {
+    std::vector<std::uint8_t> bytes = ReadWholeFile(image);
+    const std::size_t volume = firstSector * 512;
+    const std::uint64_t mftCluster = platform::LoadLe64(bytes.data() + volume + 0x30);
+    const std::size_t recordZero = volume + mftCluster * bytes[volume + 0x0d] * 512;
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(volume), 512, 0);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(recordZero), 1024, 0);
+    WriteWholeFile(image, bytes);
+}
+
+// A disk with an old NTFS volume without its boot sector and its MFT's
+// record 0 beside a FAT32 partition with a deleted file in its root folder.
+// In a partition of its own the old volume begins where the partition does
+// and its files come back whole; in a stretch no partition covers it cannot
+// be placed, and no file whose data lies in clusters is listed as good.
+TEST_F(PartitionedImage, AWholeDiskSweepPlacesAnOldNtfsAtItsPartitionAndFindsRootFiles) {
+    constexpr std::uint64_t kNtfsStart = 83968;
+    const struct {
+        const char* name;
+        const char* table;
+        bool placed;
+    } cases[] = {
+        {"old-ntfs-partition",
+         "label: dos\nstart=2048, size=81920, type=c\nstart=83968, size=32768, type=7\n", true},
+        {"old-ntfs-unallocated", "label: dos\nstart=2048, size=81920, type=c\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BuiltDisk disk{.name = c.name,
+                             .sectors = 118784,
+                             .table = c.table,
+                             .volumes = {{"fat32-deleted", 2048, "p1/"},
+                                         {"ntfs-reformatted", kNtfsStart, ""}}};
+        const std::string image = BuildDisk(work_, disk);
+        WipeNtfsStart(image, kNtfsStart);
+
+        TemporaryFolder output;
+        const ProgramResult deep = Cli({"scan", image, "--deep", "--no-resume", "--json",
+                                        "--quiet", "--recover-to", output.Path()});
+        ASSERT_EQ(deep.exitStatus, 0) << deep.standardError;
+        std::map<std::string, KeyEntry> oldFiles;
+        for (const KeyEntry& entry : ReadKey("ntfs-reformatted")) oldFiles[entry.path] = entry;
+        std::size_t exact = 0;
+        bool rootFileExact = false;
+        for (const nlohmann::json& line : JsonLines(deep.standardOutput)) {
+            if (line.contains("summary")) continue;
+            // A disk of one partition names none.
+            const std::string shown = KeyPath(line);
+            if (line["sourceKind"] == results::kSourceQuickFat &&
+                shown == (c.placed ? "p1/" : "") + std::string("readme-deleted.txt")) {
+                rootFileExact = FileMd5(line["output"].get<std::string>()) ==
+                                "2144a444857596fa5bfe5e4637a145e0";
+            }
+            const auto old = oldFiles.find(shown);
+            if (line["sourceKind"] != results::kSourceFormattedNtfs || old == oldFiles.end()) {
+                continue;
+            }
+            // Listed as good, its data must be its own.
+            const std::string md5 = FileMd5(line["output"].get<std::string>());
+            if (line["state"] == 1 && old->second.intact) {
+                EXPECT_EQ(md5, old->second.md5) << shown;
+            }
+            exact += md5 == old->second.md5 ? 1 : 0;
+        }
+        EXPECT_TRUE(rootFileExact) << deep.standardOutput;
+        std::size_t intact = 0;
+        for (const auto& [path, entry] : oldFiles) intact += entry.intact ? 1 : 0;
+        if (c.placed) {
+            EXPECT_EQ(exact, intact) << deep.standardOutput;
+        }
+    }
+}
+
+// Two old NTFS volumes of the same folders (the same record numbers) in
+// one sweep: each file is listed in its own volume's folder, none of which
+// holds a name twice.
+TEST_F(PartitionedImage, TwoOldNtfsVolumesKeepTheirFolderTreesApart) {
+    const BuiltDisk disk{
+        .name = "two-old-ntfs",
+        .sectors = 69632,
+        .table =
+            "label: dos\n"
+            "start=2048, size=32768, type=7\n"
+            "start=34816, size=32768, type=7\n",
+        .volumes = {{"ntfs-reformatted", 2048, "p1/"}, {"ntfs-reformatted-1k", 34816, "p2/"}}};
+    const std::string image = BuildDisk(work_, disk);
+    WipeNtfsStart(image, 2048);
+    WipeNtfsStart(image, 34816);
+    const ProgramResult tree =
+        Cli({"scan", image, "--deep", "--no-resume", "--json", "--quiet", "--tree"});
+    ASSERT_EQ(tree.exitStatus, 0) << tree.standardError;
+    // The tree comes depth first: the folders open at each level name the
+    // folder a line lies in.
+    std::vector<std::string> open;
+    std::set<std::string> seen;
+    std::size_t plans = 0;
+    for (const nlohmann::json& line : JsonLines(tree.standardOutput)) {
+        if (line["sourceKind"] != results::kSourceFormattedNtfs) continue;
+        const std::size_t level = line["level"];
+        open.resize(std::min(open.size(), level));
+        std::string inside;
+        for (const std::string& folder : open) inside += folder + "/";
+        const std::string name = line["name"];
+        if (line["isDirectory"].get<bool>()) {
+            open.resize(level);
+            open.push_back(name + "#" + std::to_string(seen.size()));
+            seen.insert(inside + name + "#" + std::to_string(seen.size()));
+            continue;
+        }
+        // The root is the area's, which both volumes' root files share.
+        if (level != 0) {
+            EXPECT_TRUE(seen.insert(inside + name).second) << "twice in one folder: " << name;
+        }
+        plans += name == "plan.txt" ? 1 : 0;
+    }
+    EXPECT_EQ(plans, 2u) << tree.standardOutput;
+}
 
 TEST_F(PartitionedImage, ProbeListsPartitionsFreeStretchesAndTheirFileSystems) {
     const BuiltDisk disk{.name = "probe",

@@ -444,6 +444,9 @@ TEST(ProfessionalFat, SectorsNoLayoutPlacesAreKeptOnlyUpToTheirBound) {
         engine->ExamineDirectorySector(area.Sector(0), sector);
     }
     EXPECT_EQ(engine->SavedSectorBytes(), SavedSectors::kMaximumBytes);
+    // Those left out are counted, for the scan's result to tell.
+    EXPECT_EQ(engine->Shortfall().sectorsNotKept,
+              1000000 - SavedSectors::kMaximumBytes / area.Sector(0).size());
     ASSERT_EQ(engine->FinishSweep(), 0);
     EXPECT_EQ(engine->SavedSectorBytes(), 0u);
     EXPECT_EQ(engine->GetItemCount(), 0u);
@@ -462,6 +465,8 @@ TEST(ProfessionalFat, FilesWaitingForALayoutAreKeptOnlyUpToTheirBound) {
         engine->ExamineDirectoryStart(area.Sector(0), sector * 8);
     }
     EXPECT_EQ(engine->PendingFileCount(), CProfessionalFatRecovery::kMaximumPendingFiles);
+    EXPECT_EQ(engine->Shortfall().filesNotKept,
+              starts * 14 - CProfessionalFatRecovery::kMaximumPendingFiles);
     EXPECT_TRUE(engine->Candidates().empty());
     ASSERT_EQ(engine->FinishSweep(), 0);
     EXPECT_EQ(engine->GetItemCount(), 0u);

@@ -36,6 +36,8 @@ public:
         std::function<void()> beforeCopy;
         // Sectors the scan says it could not read; copies add theirs.
         std::uint64_t unreadableSectors = 0;
+        // What the scan says its bounds kept it from keeping.
+        engine::ScanShortfall shortfall;
     };
 
     explicit FakeEngine(Options options) : options_(std::move(options)) {}
@@ -48,6 +50,7 @@ public:
     std::uint64_t GetItemCount() override { return itemCount_.load(); }
     std::uint64_t UnreadableSectors() override { return unreadableSectors_.load(); }
     std::uint64_t OwnUnreadableSectors() override { return ownUnreadableSectors_.load(); }
+    engine::ScanShortfall Shortfall() override { return options_.shortfall; }
     platform::Status ListByType(const std::string& filter,
                                 std::vector<results::ScanItem>& items) override;
     platform::Status ComposePath(const results::ScanItem* item, std::string& path,

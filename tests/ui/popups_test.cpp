@@ -67,6 +67,7 @@ constexpr BoxCall kCalls[] = {
     {MessageBoxKind::Question, "MSG0306", 350, 160},      {MessageBoxKind::Question, "MSG0903", 350, 160},
     {MessageBoxKind::Question, "MSG1103", 350, 160},      {MessageBoxKind::Question, "MSG1205", 350, 160},
     {MessageBoxKind::Warning, "MSG0710", 400, 180},
+    {MessageBoxKind::Warning, "MSG0712", 400, 180},
 };
 
 const char* KindName(MessageBoxKind kind) {

@@ -404,6 +404,34 @@ TEST_F(ScanWindow, ManyUnreadableSectorsEndWithTheAdviceToImageFirst) {
     }
 }
 
+// A deep scan whose bounds kept it from keeping files, folders or
+// directory sectors says so at its end; one that kept everything does not.
+TEST_F(ScanWindow, ABoundThatLeftFilesOutIsToldAtTheEnd) {
+    for (const engine::ScanShortfall shortfall :
+         {engine::ScanShortfall{}, engine::ScanShortfall{.filesNotKept = 3},
+          engine::ScanShortfall{.foldersNotKept = 2, .sectorsNotKept = 5}}) {
+        SCOPED_TRACE(shortfall.filesNotKept + 10 * shortfall.foldersNotKept);
+        const std::size_t source = AddImage(catalogue_, "ntfs-deleted.img");
+        const app::EngineMaker bounded =
+            [shortfall](const app::ProbedSource& probed, app::ScanMode, std::uint16_t volumeTag,
+                        results::CScanLog&) -> std::unique_ptr<engine::IFileRecoveryParse> {
+            auto engine = std::make_unique<FakeEngine>(FakeEngine::Options{.shortfall = shortfall});
+            engine->OpenImage(probed.source.imagePath, volumeTag);
+            return engine;
+        };
+        MessageBoxAnswers answers(IDOK);
+        CScanProcessWnd window(catalogue_, {source}, app::ScanMode::kDeep, bounded);
+        ASSERT_TRUE(window.Create(nullptr, 350, 250));
+        EXPECT_EQ(window.ShowModal(), IDOK);
+        std::vector<std::string> expected;
+        if (shortfall.Any()) {
+            expected.push_back(FormatText(Message("MSG0712"), shortfall.filesNotKept,
+                                          shortfall.foldersNotKept, shortfall.sectorsNotKept));
+        }
+        EXPECT_EQ(answers.messages, expected);
+    }
+}
+
 TEST_F(ScanWindow, AStoppedDeepScanStartedAgainAsksToResume) {
     const struct {
         int answer;

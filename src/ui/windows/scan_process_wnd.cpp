@@ -113,6 +113,7 @@ void CScanProcessWnd::OnSourceEnded() {
     session_.reset();
     unreadableSectors_ += outcome.unreadableSectors;
     imageFirst_ = imageFirst_ || outcome.imageFirst;
+    shortfall_ += outcome.shortfall;
     if (outcome.stopped || work_.StopConfirmed()) {
         Finish();
     } else {
@@ -146,6 +147,13 @@ void CScanProcessWnd::Finish() {
     if (imageFirst_) {
         CMessageBox::Show(MessageBoxKind::Warning, this,
                           FormatText(MessageText("MSG0710"), unreadableSectors_), 400, 180);
+    }
+    // Files a bound left out are not dropped without a word.
+    if (shortfall_.Any()) {
+        CMessageBox::Show(MessageBoxKind::Warning, this,
+                          FormatText(MessageText("MSG0712"), shortfall_.filesNotKept,
+                                     shortfall_.foldersNotKept, shortfall_.sectorsNotKept),
+                          400, 180);
     }
     if (toolkit::WindowImplBase* opener = GetParentWindow()) opener->PostMessage(WM_SCAN_FINISHED);
     Close(toolkit::IDOK);

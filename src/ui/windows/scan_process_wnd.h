@@ -72,6 +72,8 @@ private:
     // What the sources' scans could not read, for the advice at the end.
     std::uint64_t unreadableSectors_ = 0;
     bool imageFirst_ = false;
+    // What the sources' deep scans' bounds kept them from keeping.
+    engine::ScanShortfall shortfall_;
     // Last: destroyed first, so that its worker has ended before the rest.
     std::unique_ptr<app::ScanSession> session_;
 };
