@@ -74,11 +74,18 @@ class ScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LanguageManager::Instance().SetLanguage("English");
+        if (const char* programDataHome = std::getenv("XDG_DATA_HOME")) {
+            programDataHome_ = programDataHome;
+        }
         ::setenv("XDG_DATA_HOME", dataHome_.Path().c_str(), 1);
         ChooseEveryFileType();
     }
     void TearDown() override {
-        ::unsetenv("XDG_DATA_HOME");
+        if (programDataHome_.empty()) {
+            ::unsetenv("XDG_DATA_HOME");
+        } else {
+            ::setenv("XDG_DATA_HOME", programDataHome_.c_str(), 1);
+        }
         app::ClearChosenFileTypes();
         app::ChooseLiveFiles(false);
     }
@@ -101,6 +108,7 @@ protected:
     }
 
     TemporaryFolder dataHome_;
+    std::string programDataHome_;
     TemporaryFolder scanLogFolder_;
     results::CScanLog scanLog_{scanLogFolder_.Path()};
     app::SourceCatalogue catalogue_{scanLog_};
