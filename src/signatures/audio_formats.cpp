@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/little_endian.h"
+#include "signatures/file_stream.h"
 #include "signatures/format_bytes.h"
 #include "signatures/measuring_walk.h"
-#include "signatures/structure_reader.h"
 
 namespace korvane::signatures {
 namespace {
@@ -55,7 +55,7 @@ FileTypeId RecognizeMmf(std::span<const std::uint8_t> bytes, CarveContext&) {
 // The header chunk, then chunks of a four-letter type and a length: the
 // file ends after the last of the tracks the header announces. Chunks of
 // other types may stand between tracks and are counted too.
-std::optional<std::uint64_t> MidiChunksEnd(StructureReader& file) {
+std::optional<std::uint64_t> MidiChunksEnd(FileStream& file) {
     const auto headerBytes = file.Be(4, 4);
     const auto tracks = file.Be(10, 2);
     if (!headerBytes || !tracks || *tracks == 0) return std::nullopt;

@@ -13,7 +13,7 @@ constexpr std::uint64_t kBlockBytes = engine::kWalkBufferBytes;
 
 }  // namespace
 
-bool FileStream::Load(std::uint64_t block) {
+bool FileStream::LoadBlock(std::uint64_t block) {
     if (loadedBlock_ == block) return true;
     loadedBlock_.reset();
     const std::uint64_t start = block * kBlockBytes;
@@ -46,7 +46,7 @@ bool FileStream::Load(std::uint64_t block) {
 std::span<const std::uint8_t> FileStream::From(std::uint64_t offset) {
     const std::uint64_t block = offset / kBlockBytes;
     const auto within = static_cast<std::size_t>(offset % kBlockBytes);
-    if (!Load(block) || within >= loadedBytes_) return {};
+    if (!LoadBlock(block) || within >= loadedBytes_) return {};
     return {context_.walkBuffer.get() + within, loadedBytes_ - within};
 }
 
@@ -56,24 +56,23 @@ std::optional<std::uint8_t> FileStream::At(std::uint64_t offset) {
     return bytes[0];
 }
 
-std::optional<std::uint64_t> FileStream::Be(std::uint64_t offset, unsigned width) {
+std::optional<std::uint64_t> FileStream::Number(std::uint64_t offset, unsigned width,
+                                                bool bigEndian) {
     std::uint64_t value = 0;
     for (unsigned i = 0; i < width; ++i) {
         const std::optional<std::uint8_t> byte = At(offset + i);
         if (!byte) return std::nullopt;
-        value = value << 8 | *byte;
+        value = bigEndian ? value << 8 | *byte : value | std::uint64_t{*byte} << (8 * i);
     }
     return value;
 }
 
+std::optional<std::uint64_t> FileStream::Be(std::uint64_t offset, unsigned width) {
+    return Number(offset, width, true);
+}
+
 std::optional<std::uint64_t> FileStream::Le(std::uint64_t offset, unsigned width) {
-    std::uint64_t value = 0;
-    for (unsigned i = 0; i < width; ++i) {
-        const std::optional<std::uint8_t> byte = At(offset + i);
-        if (!byte) return std::nullopt;
-        value |= std::uint64_t{*byte} << (8 * i);
-    }
-    return value;
+    return Number(offset, width, false);
 }
 
 bool FileStream::HasBytesAt(std::uint64_t offset, std::string_view expected) {
@@ -83,11 +82,22 @@ bool FileStream::HasBytesAt(std::uint64_t offset, std::string_view expected) {
     return true;
 }
 
+bool FileStream::Holds(std::uint64_t length) {
+    return length > 0 && length <= cap_ && At(length - 1).has_value();
+}
+
 std::uint64_t EndOrWalk(const FileStream& file, std::optional<std::uint64_t> end,
                         const std::function<std::uint64_t()>& walk) {
     if (end) return *end;
     if (const auto stopped = file.StoppedAt()) return *stopped;
     return walk();
+}
+
+std::optional<std::uint64_t> EndByStructure(CarveContext& context, std::uint64_t cap,
+                                            StructureEnd end) {
+    FileStream file(context, cap);
+    if (const auto found = end(file)) return found;
+    return file.StoppedAt();
 }
 
 }  // namespace korvane::signatures

@@ -34,7 +34,7 @@ bool PointsAtDirectories(std::uint16_t tag) {
 
 class TiffWalk {
 public:
-    TiffWalk(StructureReader& file, bool bigEndian) : file_(file), bigEndian_(bigEndian) {}
+    TiffWalk(FileStream& file, bool bigEndian) : file_(file), bigEndian_(bigEndian) {}
 
     std::optional<std::uint64_t> Run(std::uint64_t firstDirectory) {
         std::vector<std::uint64_t> pending{firstDirectory};
@@ -60,7 +60,7 @@ private:
     };
 
     std::optional<std::uint64_t> Load(std::uint64_t offset, unsigned width) {
-        return file_.Load(offset, width, bigEndian_);
+        return file_.Number(offset, width, bigEndian_);
     }
 
     void Reach(std::uint64_t offset) { end_ = std::max(end_, offset); }
@@ -148,7 +148,7 @@ private:
         return true;
     }
 
-    StructureReader& file_;
+    FileStream& file_;
     bool bigEndian_;
     std::uint64_t end_ = 8;
     std::uint64_t valuesLeft_ = kMostArrayValues;
@@ -156,21 +156,21 @@ private:
 
 }  // namespace
 
-std::optional<std::uint64_t> TiffEnd(StructureReader& file) {
+std::optional<std::uint64_t> TiffEnd(FileStream& file) {
     bool bigEndian = false;
     if (file.HasBytesAt(0, "MM\0*"sv)) {
         bigEndian = true;
     } else if (!file.HasBytesAt(0, "II*\0"sv)) {
         return std::nullopt;
     }
-    const auto firstDirectory = file.Load(4, 4, bigEndian);
+    const auto firstDirectory = file.Number(4, 4, bigEndian);
     if (!firstDirectory) return std::nullopt;
     const auto end = TiffWalk(file, bigEndian).Run(*firstDirectory);
     if (!end || !file.Holds(*end)) return std::nullopt;
     return end;
 }
 
-std::optional<std::uint64_t> PsdEnd(StructureReader& file) {
+std::optional<std::uint64_t> PsdEnd(FileStream& file) {
     constexpr std::uint64_t kHeaderBytes = 26;
     constexpr std::uint64_t kMostChannels = 56;
     const auto version = file.Be(4, 2);

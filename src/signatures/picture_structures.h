@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "signatures/structure_reader.h"
+#include "signatures/file_stream.h"
 
 namespace korvane::signatures {
 
@@ -15,11 +15,11 @@ namespace korvane::signatures {
 // value stored outside its entry, strip, tile or embedded JPEG reaches,
 // following the directory chain and the sub-, Exif, GPS and
 // interoperability directories.
-std::optional<std::uint64_t> TiffEnd(StructureReader& file);
+std::optional<std::uint64_t> TiffEnd(FileStream& file);
 
 // Photoshop documents and large documents: the header, the colour mode,
 // image resource and layer sections, each with its length, and the merged
 // image, raw or run-length coded.
-std::optional<std::uint64_t> PsdEnd(StructureReader& file);
+std::optional<std::uint64_t> PsdEnd(FileStream& file);
 
 }  // namespace korvane::signatures

@@ -26,8 +26,8 @@ struct EbmlNumber {
     bool allOnes = false;
 };
 
-std::optional<EbmlNumber> ReadEbmlNumber(StructureReader& file, std::uint64_t offset,
-                                         unsigned mostBytes, bool keepMarker) {
+std::optional<EbmlNumber> ReadEbmlNumber(FileStream& file, std::uint64_t offset, unsigned mostBytes,
+                                         bool keepMarker) {
     const std::optional<std::uint8_t> first = file.At(offset);
     if (!first || *first == 0) return std::nullopt;
     const unsigned bytes = static_cast<unsigned>(std::countl_zero(*first)) + 1;
@@ -45,7 +45,7 @@ struct EbmlElement {
     std::optional<std::uint64_t> size;
 };
 
-std::optional<EbmlElement> ReadEbmlElement(StructureReader& file, std::uint64_t offset) {
+std::optional<EbmlElement> ReadEbmlElement(FileStream& file, std::uint64_t offset) {
     const auto id = ReadEbmlNumber(file, offset, 4, true);
     if (!id) return std::nullopt;
     const auto size = ReadEbmlNumber(file, offset + id->bytes, 8, false);
@@ -71,7 +71,7 @@ bool IsSegmentChild(std::uint64_t id) {
 // MPEG system clock references, 33 bits of 90 kHz, spread over the pack
 // header between marker bits: MPEG-2 packs have "01" in the first byte's
 // top bits, MPEG-1 packs "0010".
-std::optional<std::uint64_t> PackClock(StructureReader& file, std::uint64_t pack, bool mpeg2) {
+std::optional<std::uint64_t> PackClock(FileStream& file, std::uint64_t pack, bool mpeg2) {
     const auto bits = file.Be(pack + 4, 5);
     if (!bits) return std::nullopt;
     const std::uint64_t b = *bits;
@@ -101,7 +101,7 @@ bool IsRealMediaChunk(std::string_view id) {
 }
 
 // Four bytes at the offset as text; zeros where the file ends.
-std::array<char, 4> FourCharacters(StructureReader& file, std::uint64_t offset) {
+std::array<char, 4> FourCharacters(FileStream& file, std::uint64_t offset) {
     std::array<char, 4> text{};
     for (std::size_t i = 0; i < text.size(); ++i) {
         text[i] = static_cast<char>(file.At(offset + i).value_or(0));
@@ -111,7 +111,7 @@ std::array<char, 4> FourCharacters(StructureReader& file, std::uint64_t offset) 
 
 }  // namespace
 
-std::optional<std::uint64_t> IsoBoxChainEnd(StructureReader& file) {
+std::optional<std::uint64_t> IsoBoxChainEnd(FileStream& file) {
     std::uint64_t offset = 0;
     bool sawMovie = false;
     while (true) {
@@ -140,7 +140,7 @@ std::optional<std::uint64_t> IsoBoxChainEnd(StructureReader& file) {
     return offset;
 }
 
-std::optional<std::uint64_t> MatroskaEnd(StructureReader& file) {
+std::optional<std::uint64_t> MatroskaEnd(FileStream& file) {
     const auto header = ReadEbmlElement(file, 0);
     if (!header || header->id != kEbmlHeaderId || !header->size) return std::nullopt;
     const std::uint64_t segmentStart = header->headerBytes + *header->size;
@@ -166,7 +166,7 @@ std::optional<std::uint64_t> MatroskaEnd(StructureReader& file) {
     return offset;
 }
 
-std::optional<std::uint64_t> FlvTagChainEnd(StructureReader& file) {
+std::optional<std::uint64_t> FlvTagChainEnd(FileStream& file) {
     constexpr std::uint64_t kTagHeaderBytes = 11;
     constexpr std::uint64_t kTagSizeBytes = 4;
     const auto dataOffset = file.Be(5, 4);
@@ -190,7 +190,7 @@ std::optional<std::uint64_t> FlvTagChainEnd(StructureReader& file) {
     return offset;
 }
 
-std::optional<std::uint64_t> ProgramStreamEnd(StructureReader& file) {
+std::optional<std::uint64_t> ProgramStreamEnd(FileStream& file) {
     constexpr std::uint8_t kPack = 0xBA;
     constexpr std::uint8_t kSystemHeader = 0xBB;
     constexpr std::uint8_t kEndCode = 0xB9;
@@ -227,7 +227,7 @@ std::optional<std::uint64_t> ProgramStreamEnd(StructureReader& file) {
     return offset;
 }
 
-std::optional<std::uint64_t> MxfEnd(StructureReader& file) {
+std::optional<std::uint64_t> MxfEnd(FileStream& file) {
     std::uint64_t offset = 0;
     bool sawFooter = false;
     bool sawIndexPack = false;
@@ -263,7 +263,7 @@ std::optional<std::uint64_t> MxfEnd(StructureReader& file) {
     return offset;
 }
 
-std::optional<std::uint64_t> RealMediaEnd(StructureReader& file) {
+std::optional<std::uint64_t> RealMediaEnd(FileStream& file) {
     constexpr std::uint64_t kChunkHeaderBytes = 8;
     constexpr std::uint64_t kDataHeaderBytes = 18;
     constexpr std::uint64_t kPacketHeaderBytes = 12;

@@ -238,6 +238,34 @@ TEST(MeasuringWalk, ACancelDropsTheFileAndOtherStopsShortenIt) {
     }
 }
 
+// A rule that follows a format's records reads the file block by block and
+// reports each block as the walk does: a stop there gives the length read.
+TEST(MeasuringWalk, AStopWhileFollowingRecordsGivesTheLengthRead) {
+    // A movie whose data box of 150000 bytes reaches into the third block of
+    // 64 KiB, where the next box header would be read.
+    DiskBytes disk(400, 0x01);
+    disk.Put(0,
+             "\x00\x00\x00\x18"
+             "ftypisom\x00\x00\x00\x00isomisom"
+             "\x00\x00\x00\x10moov\x00\x00\x00\x00\x00\x00\x00\x00"
+             "\x00\x02\x49\xF0mdat"sv);
+    CarvedFile found;
+    {
+        CarveSetup setup(disk);
+        ProgressLog log;
+        ASSERT_EQ(CarveSector(WithProgress(setup, log).context, disk.Sector(0), 0, found), 0);
+        EXPECT_EQ(found.length, 24u + 16u + 150000u);
+        EXPECT_EQ(log.calls.size(), 2u);
+    }
+    {
+        CarveSetup setup(disk);
+        ProgressLog log{.answerOnCall = 1, .answer = 5};
+        ASSERT_EQ(CarveSector(WithProgress(setup, log).context, disk.Sector(0), 0, found), 0);
+        EXPECT_EQ(found.length, 2u * 64 * 1024);
+        EXPECT_EQ(setup.context.cancelStatus, 5);
+    }
+}
+
 TEST(MatchesExtension, ChecksTheFirstBytesAgainstTheExtensionsRow) {
     const std::vector<std::uint8_t> jpeg = SampleNamed("exif").sector;
     const std::vector<std::uint8_t> compound = SampleNamed("compound file").sector;
