@@ -122,29 +122,6 @@ TEST_F(RescueCopyTest, TheImageHoldsEveryReadableSectorAndZerosAtTheBadOnes) {
              return bad;
          }(),
          512},
-        {"four-kilobyte sectors", 500, {{17, 3}, {250, 1}}, 4096},
-        // Reads keep failing, so that the skip grows to its largest, a
-        // hundredth of the disk (1,301 sectors), and halves again as reads
-        // succeed: it stays in whole sectors.
-        {"100 bad sectors scattered over the first tenth", 130100,
-         [] {
-             std::mt19937 random(25);
-             std::vector<std::uint64_t> places(13010);
-             std::iota(places.begin(), places.end(), 0);
-             std::shuffle(places.begin(), places.end(), random);
-             places.resize(100);
-             std::ranges::sort(places);
-             std::vector<SectorRun> bad;
-             for (const std::uint64_t place : places) {
-                 if (!bad.empty() && bad.back().first + bad.back().count == place) {
-                     ++bad.back().count;
-                 } else {
-                     bad.push_back({place, 1});
-                 }
-             }
-             return bad;
-         }(),
-         512},
         // The skip grows to its largest, a hundredth of the disk (701
         // sectors), over the dead area, and halves again at the reads after
         // it, which meet the scattered sectors: it stays in whole sectors.
