@@ -51,6 +51,7 @@ bool GeometryCandidate::Contains(std::uint64_t sector, std::uint32_t cluster) co
 
 void GeometryCandidates::Clear() {
     candidates_.clear();
+    confirmed_.clear();
     starts_.clear();
     bootFound_ = false;
 }
@@ -65,6 +66,20 @@ void GeometryCandidates::AddDirectoryStart(std::uint32_t cluster, std::uint64_t 
                                            std::uint64_t areaStart) {
     Infer(cluster, sector, areaStart);
     if (starts_.size() < kMaximumDirectoryStarts) starts_.push_back({cluster, sector});
+}
+
+void GeometryCandidates::AddConfirmed(const GeometryCandidate& candidate) {
+    if (candidate.Empty() || candidates_.size() >= kMaximumCandidates) return;
+    candidates_.push_back(candidate);
+    Confirm(candidate);
+}
+
+void GeometryCandidates::Confirm(const GeometryCandidate& candidate) {
+    if (!Confirmed(candidate)) confirmed_.push_back(candidate);
+}
+
+bool GeometryCandidates::Confirmed(const GeometryCandidate& candidate) const {
+    return std::ranges::find(confirmed_, candidate) != confirmed_.end();
 }
 
 void GeometryCandidates::Infer(std::uint32_t cluster, std::uint64_t sector,
@@ -92,8 +107,9 @@ void GeometryCandidates::Infer(std::uint32_t cluster, std::uint64_t sector,
                                        static_cast<std::int64_t>(sectorsPerCluster) *
                                            (static_cast<std::int64_t>(smallerCluster) - 2);
         if (dataStart < 0) continue;
-        candidates_.push_back(CandidateAt(static_cast<std::uint32_t>(sectorsPerCluster),
-                                          static_cast<std::uint64_t>(dataStart), areaStart));
+        // Two directory starts that agree confirm the layout they imply.
+        AddConfirmed(CandidateAt(static_cast<std::uint32_t>(sectorsPerCluster),
+                                 static_cast<std::uint64_t>(dataStart), areaStart));
         return;
     }
 }

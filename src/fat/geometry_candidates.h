@@ -49,6 +49,14 @@ public:
     // Pairs the start with the earlier ones; the first pair that implies a
     // plausible layout adds it. The start is then kept for later pairs.
     void AddDirectoryStart(std::uint32_t cluster, std::uint64_t sector, std::uint64_t areaStart);
+    // A layout one directory start and the folders around it agree on.
+    void AddConfirmed(const GeometryCandidate& candidate);
+    // A layout is confirmed once a directory start lies where it puts that
+    // directory: a boot sector of a later format may declare a layout the
+    // old directories do not fit, and a file placed under such a layout by
+    // nearness alone may come back with other data.
+    void Confirm(const GeometryCandidate& candidate);
+    bool Confirmed(const GeometryCandidate& candidate) const;
 
     // The first layout under which cluster c begins at sector s.
     std::optional<GeometryCandidate> Find(std::uint64_t sector, std::uint32_t cluster) const;
@@ -74,6 +82,7 @@ private:
     void Infer(std::uint32_t cluster, std::uint64_t sector, std::uint64_t areaStart);
 
     std::vector<GeometryCandidate> candidates_;
+    std::vector<GeometryCandidate> confirmed_;
     std::vector<DirectoryStart> starts_;
     bool bootFound_ = false;
 };

@@ -133,7 +133,11 @@ void CProfessionalFatRecovery::ExamineDirectoryStart(std::span<const std::uint8_
         candidates_.AddDirectoryStart(cluster, sector, areaFirstSector_);
         candidate = candidates_.Find(sector, cluster);
     }
+    // With no other start to pair it with, the folders around it may still
+    // tell the layout.
+    if (!candidate) candidate = LayoutFromOneStart(bytes, sector, cluster);
     if (candidate) {
+        candidates_.Confirm(*candidate);
         FlushPendingFiles();
         // The sectors after a directory's start continue it.
         currentRun_ = {*candidate, cluster, sector};

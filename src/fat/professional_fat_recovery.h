@@ -159,6 +159,20 @@ private:
     void StoreNeededFolders();
     void StoreFolder(ScanItem record, std::uint32_t parent, std::uint32_t level);
 
+    // Layouts against the old folders (professional_fat_layout_checks.cpp).
+    // The layout, when exactly one cluster size puts the folders around a
+    // lone directory start (its parent, the root listing it, its
+    // sub-folders) where they were written; it is added to the candidates.
+    std::optional<GeometryCandidate> LayoutFromOneStart(std::span<const std::uint8_t> start,
+                                                        std::uint64_t sector,
+                                                        std::uint32_t cluster);
+    bool FitsAroundStart(const GeometryCandidate& layout, std::span<const std::uint8_t> start,
+                         std::uint32_t cluster);
+    // The folder's first cluster under the layout opens with its own dot
+    // pair (left in sector).
+    bool OpensFolder(const GeometryCandidate& layout, std::uint32_t cluster,
+                     std::vector<std::uint8_t>& sector);
+
     // Probes and the content check (professional_fat_probes.cpp).
     std::uint32_t FindFolderHighWord(const GeometryCandidate& candidate, std::uint16_t lowWord);
     std::uint32_t FindFileHighWord(const GeometryCandidate& candidate, const std::string& name,

@@ -52,7 +52,13 @@ void CProfessionalFatRecovery::PlacePendingFile(PendingFile& file,
         std::uint64_t{sectorSize_} * candidate.sectorsPerCluster, INT32_MAX));
     record.dataOffset = candidate.firstDataSector;
     record.volumeBase = candidate.areaStart;
-    record.state = ContentCheck(record, candidate.sectorsPerCluster);
+    // Under a layout no directory start backs, whose first cluster of the
+    // file's folder does not open that folder either, the file's clusters
+    // are a guess: its data is not called good.
+    std::vector<std::uint8_t> sector;
+    const bool layoutBacked = candidates_.Confirmed(candidate) || parent == rootCluster_ ||
+                              OpensFolder(candidate, parent, sector);
+    record.state = layoutBacked ? ContentCheck(record, candidate.sectorsPerCluster) : 0;
     record.entrySector = file.entrySector;
     const std::uint32_t level = FoundFolderLevel(candidate, parent);
     ScanItem* slot = store_->AppendItem();

@@ -85,7 +85,7 @@ TEST_P(ReformattedFat, EveryFileOfTheKeyIsFoundInItsFolderAndComesBackExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Images, ReformattedFat,
                          ::testing::Values("fat16-reformatted", "fat32-reformatted",
-                                           "fat16-wiped-boot"),
+                                           "fat16-wiped-boot", "fat32-one-old-folder"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
@@ -135,6 +135,45 @@ TEST(ReformattedFat, WithoutABootSectorTheLayoutComesFromTheDirectories) {
     ASSERT_FALSE(engine.Candidates().empty());
     EXPECT_EQ(engine.Candidates()[0].sectorsPerCluster, 2u);
     EXPECT_EQ(engine.RootCluster(), 2u);
+}
+
+TEST(ReformattedFat, OneDirectoryStartAndTheRootListingItGiveTheOldLayout) {
+    Swept swept = SweepImage("fat32-one-old-folder");
+    CProfessionalFatRecovery& engine = *swept.engine;
+    ASSERT_EQ(engine.Candidates().size(), 2u);
+    EXPECT_EQ(engine.Candidates()[0].sectorsPerCluster, 8u);
+    EXPECT_EQ(engine.Candidates()[1].sectorsPerCluster, 1u);
+    EXPECT_EQ(RootNames(engine), (std::vector<std::string>{"Sounds", "root.txt"}));
+}
+
+// The lone folder start and nothing around it: the files are still listed,
+// but under the new boot sector's layout their clusters hold other data,
+// and no file whose data differs may be called good.
+TEST(ReformattedFat, FilesUnderALayoutNothingBacksAreNotCalledGood) {
+    const std::string image = "fat32-one-old-folder-unknown-layout";
+    Swept swept = SweepImage(image);
+    ASSERT_EQ(swept.status, 0);
+    CProfessionalFatRecovery& engine = *swept.engine;
+    const std::vector<ScanItem> files = korvane::test::AllFiles(engine);
+    std::map<std::string, korvane::test::KeyEntry> key;
+    for (const korvane::test::KeyEntry& entry : korvane::test::ReadKey(image)) {
+        key[entry.path.substr(entry.path.rfind('/') + 1)] = entry;
+    }
+    korvane::test::TemporaryFolder output;
+    std::size_t found = 0;
+    for (const ScanItem& file : files) {
+        const std::string name(results::NameText(file.name));
+        const auto entry = key.find(name);
+        if (entry == key.end()) continue;
+        ++found;
+        const std::string target = output.Join(std::to_string(file.itemIndex));
+        ASSERT_EQ(engine.RecoverItem(&file, target, 0), 0) << name;
+        if (korvane::test::FileMd5(target) != entry->second.md5) {
+            EXPECT_EQ(Copy(file.state), 0u) << name;
+        }
+    }
+    // The folder's three files; the root that listed root.txt is gone.
+    EXPECT_EQ(found, 3u);
 }
 
 }  // namespace

@@ -164,6 +164,54 @@ TEST(ProfessionalFat, ALaterStartWithASmallerClusterStillGivesTheLayout) {
     EXPECT_EQ(engine->Candidates()[0], (GeometryCandidate{8, kExampleDataStart, 0}));
 }
 
+// A lone directory start (cluster 5 at sector 10,000) gives the example's
+// layout when exactly one cluster size puts a folder around it where it was
+// written; nothing around it gives no layout.
+TEST(ProfessionalFat, OneStartGivesTheLayoutItsFoldersAgreeOn) {
+    struct Case {
+        const char* what;
+        std::uint32_t parent;
+        void (*surround)(Area&);
+        bool found;
+    };
+    const Case cases[] = {
+        {"its parent opens with its own dot pair", 3,
+         [](Area& area) { area.PutDirectoryStart(ExampleClusterSector(3), 3, 0); }, true},
+        {"the root at cluster 2 lists it", 0,
+         [](Area& area) { area.Put(ExampleClusterSector(2), 0, FolderEntry("SOUNDS     ", 5)); },
+         true},
+        {"a sub-folder it lists names it with its \"..\"", 0,
+         [](Area& area) {
+             area.Put(kFirstStart, 3, FolderEntry("INNER      ", 9));
+             area.PutDirectoryStart(ExampleClusterSector(9), 9, 5);
+         },
+         true},
+        {"a sub-folder whose \"..\" names another folder", 0,
+         [](Area& area) {
+             area.Put(kFirstStart, 3, FolderEntry("INNER      ", 9));
+             area.PutDirectoryStart(ExampleClusterSector(9), 9, 7);
+         },
+         false},
+        {"nothing around it", 3, [](Area&) {}, false},
+    };
+    for (const Case& c : cases) {
+        Area area(10200);
+        area.PutDirectoryStart(kFirstStart, 5, c.parent);
+        area.Put(kFirstStart, 2, FileEntry("TONE    WAV", 12, 100));
+        c.surround(area);
+        Engine engine = Begin(area);
+        engine->ExamineDirectoryStart(area.Sector(kFirstStart), kFirstStart);
+        if (!c.found) {
+            EXPECT_TRUE(engine->Candidates().empty()) << c.what;
+            EXPECT_EQ(engine->PendingFileCount(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(engine->Candidates().size(), 1u) << c.what;
+        EXPECT_EQ(engine->Candidates()[0], (GeometryCandidate{8, kExampleDataStart, 0})) << c.what;
+        EXPECT_EQ(engine->PendingFileCount(), 0u) << c.what;
+    }
+}
+
 TEST(ProfessionalFat, TheBootSectorGivesTheFirstLayoutAndTheRootCluster) {
     test::SyntheticFatVolume volume(true, 64);
     std::vector<std::uint8_t> bytes = volume.Bytes();
