@@ -12,10 +12,6 @@ constexpr std::uint32_t kLargestSectorsPerCluster = 128;
 // The FAT12/16 root directory of a hard disk: 512 entries in 32 sectors.
 constexpr std::uint32_t kRootDirectorySectors = 32;
 
-std::uint32_t DotDotCluster(std::span<const std::uint8_t> bytes) {
-    return EntryFirstCluster(bytes.subspan(kDirectoryEntryBytes));
-}
-
 // A live folder entry of the bytes names the cluster.
 bool ListsFolder(std::span<const std::uint8_t> bytes, std::uint32_t cluster) {
     for (std::size_t offset = 0; offset + kDirectoryEntryBytes <= bytes.size();

@@ -17,11 +17,6 @@ bool BeginsWithLabel(std::span<const std::uint8_t> bytes) {
     return EntryAttributes(bytes) == kAttributeVolumeLabel;
 }
 
-// The cluster named by the ".." entry of a directory's first sector.
-std::uint32_t DotDotCluster(std::span<const std::uint8_t> bytes) {
-    return EntryFirstCluster(bytes.subspan(kDirectoryEntryBytes));
-}
-
 }  // namespace
 
 void CProfessionalFatRecovery::ParseAndContinue(std::vector<std::uint8_t> bytes,

@@ -66,6 +66,13 @@ std::uint32_t EntryFileSize(std::span<const std::uint8_t> entry);
 // ".." folder entry, both of size 0: the first sector of a subdirectory. An
 // entry that is the last of its buffer has no successor and is no pair.
 bool IsDotPair(std::span<const std::uint8_t> entry);
+// The cluster the ".." entry of a directory's first sector names: its
+// parent's, 0 for a folder of the root.
+inline std::uint32_t DotDotCluster(std::span<const std::uint8_t> bytes) {
+    return bytes.size() < 2 * kDirectoryEntryBytes
+               ? 0
+               : EntryFirstCluster(bytes.subspan(kDirectoryEntryBytes));
+}
 
 // Whether 32 bytes are plausible as a directory entry; every directory
 // parser skips entries that are not. Live entries need dates between 1990
