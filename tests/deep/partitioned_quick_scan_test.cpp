@@ -108,18 +108,18 @@ TEST(PartitionedQuickScan, ItemsCountFromTheDiskStartAndGoBackToTheirPartition) 
         // The engine of partition 3 lists its file too.
         ASSERT_EQ(items.size(), 2u);
         const ScanItem& found = items.front().volumeBase == 100 ? items.front() : items.back();
-        EXPECT_EQ(found.volumeBase, 100u);
-        EXPECT_EQ(found.entrySector, 107u);
+        EXPECT_EQ(std::uint64_t{found.volumeBase}, 100u);
+        EXPECT_EQ(std::uint64_t{found.entrySector}, 107u);
 
         std::string path;
         ASSERT_EQ(disk.scan.ComposePath(&found, path, 260), 0);
         EXPECT_EQ(path, name.empty() ? "Documents\\" : "p1\\Documents\\");
-        EXPECT_EQ(disk.first->asked.entrySector, 7u);
-        EXPECT_EQ(disk.first->asked.volumeBase, 0u);
+        EXPECT_EQ(std::uint64_t{disk.first->asked.entrySector}, 7u);
+        EXPECT_EQ(std::uint64_t{disk.first->asked.volumeBase}, 0u);
 
         disk.first->asked = {};
         EXPECT_EQ(disk.scan.RecoverItem(&found, RecoveryTarget("/nowhere"), 0), 0);
-        EXPECT_EQ(disk.first->asked.entrySector, 7u);
+        EXPECT_EQ(std::uint64_t{disk.first->asked.entrySector}, 7u);
 
         // An item that lies in no partition with an engine is refused.
         ScanItem stray = found;
